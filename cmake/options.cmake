@@ -1,0 +1,23 @@
+# Compiler settings shared by every target of the project.
+add_library(zorbellion_options INTERFACE)
+target_compile_options(zorbellion_options INTERFACE -Wall -Wextra -Wpedantic)
+if(ZORBELLION_WERROR)
+  target_compile_options(zorbellion_options INTERFACE -Werror)
+endif()
+if(ZORBELLION_SANITIZE)
+  target_compile_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE}
+                                                      -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE})
+endif()
+
+# One library per layer, from the sources of its folder; a layer links only the layers below it.
+function(zorbellion_layer name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)  # a layer still being written
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC zorbellion_options)
+endfunction()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zorb {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kMaxColumns = 80;
+
+// One character cell: a code page 437 code and an attribute (bit 7 blink, bits 6-4 background,
+// bits 3-0 foreground).
+struct Cell {
+  std::uint8_t code = ' ';
+  std::uint8_t attr = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// What the display must show: the visible page of the text screen. Cells are row-major with a
+// stride of kMaxColumns whatever the width; rows and columns count from 1 in at().
+struct Picture {
+  int width = 80;
+  std::array<Cell, kScreenRows * kMaxColumns> cells{};
+  int cursor_row = 1;  // the program's cursor, where the terminal's is left at the end
+  int cursor_col = 1;  // 1 to width + 1
+
+  const Cell& at(int row, int col) const { return cells[(row - 1) * kMaxColumns + (col - 1)]; }
+  Cell& at(int row, int col) { return cells[(row - 1) * kMaxColumns + (col - 1)]; }
+};
+
+// The device that shows the text screen. The terminal back-end is the real one.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Makes the device show the picture now. Called only when the picture changed.
+  virtual void show(const Picture& picture) = 0;
+  // Hands the device back at the end of the run: the last picture stays, the cursor mark shows at
+  // the given place (a column past the edge shows at the last column).
+  virtual void release(int cursor_row, int cursor_col) = 0;
+};
+
+class NullDisplay final : public Display {
+ public:
+  void show(const Picture&) override {}
+  void release(int, int) override {}
+};
+
+}  // namespace zorb

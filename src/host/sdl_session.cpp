@@ -1,0 +1,25 @@
+#include "host/sdl_session.h"
+
+#include <SDL.h>
+
+namespace zorb::host {
+
+namespace {
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+}  // namespace
+
+SdlSession::SdlSession() {
+  SDL_LogSetOutputFunction(discard_log, nullptr);
+  // The program handles its own signals; SDL's would swallow SIGTERM.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Buttons by position: A (south) is button 1, B (east) is button 2 on every pad.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(0) != 0) return;
+  audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  gamepads_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+SdlSession::~SdlSession() { SDL_Quit(); }
+
+}  // namespace zorb::host
