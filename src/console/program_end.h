@@ -10,7 +10,9 @@ namespace zorb {
 class ProgramEnd : public std::exception {
  public:
   static ProgramEnd exit_code(int code) noexcept { return ProgramEnd(code, 0); }
-  static ProgramEnd signal(int signal_number) noexcept { return ProgramEnd(128 + signal_number, signal_number); }
+  static ProgramEnd signal(int signal_number) noexcept {
+    return ProgramEnd(128 + signal_number, signal_number);
+  }
 
   int code() const noexcept { return code_; }
   int signal_number() const noexcept { return signal_; }  // 0 when no signal ended the run

@@ -2,7 +2,9 @@
 
 namespace zorb {
 
-const char* RuntimeError::what() const noexcept { return error_message(number_); }
+const char* RuntimeError::what() const noexcept {
+  return error_message(number_);
+}
 
 const char* error_message(int number) noexcept {
   switch (number) {
@@ -15,6 +17,8 @@ const char* error_message(int number) noexcept {
   }
 }
 
-void raise_illegal_function_call(ErrorSite site) { throw RuntimeError(kIllegalFunctionCall, site); }
+void raise_illegal_function_call(ErrorSite site) {
+  throw RuntimeError(kIllegalFunctionCall, site);
+}
 
 }  // namespace zorb

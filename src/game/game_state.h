@@ -18,7 +18,7 @@ struct Cow {
   friend bool operator==(const Cow&, const Cow&) = default;
 };
 
-inline constexpr int kCowSlots = 11;   // slots 0 to 10; new_game fills 1 to 10
+inline constexpr int kCowSlots = 11;  // slots 0 to 10; new_game fills 1 to 10
 inline constexpr int kFirstPlaySlot = 1;
 inline constexpr int kLastPlaySlot = 7;  // play uses slots 1 to 7
 

@@ -20,6 +20,8 @@ SdlSession::SdlSession() {
   gamepads_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
 }
 
-SdlSession::~SdlSession() { SDL_Quit(); }
+SdlSession::~SdlSession() {
+  SDL_Quit();
+}
 
 }  // namespace zorb::host

@@ -14,8 +14,8 @@ TEST(RandomSource, FirstStatesAfterStartUp) {
     random.random_unit();
     states.push_back(random.state());
   }
-  EXPECT_EQ(states, (std::vector<std::uint32_t>{11'837'123, 8'949'370, 9'722'709, 4'858'052,
-                                                5'065'847}));
+  EXPECT_EQ(states,
+            (std::vector<std::uint32_t>{11'837'123, 8'949'370, 9'722'709, 4'858'052, 5'065'847}));
 }
 
 TEST(RandomSource, FirstFractionIsTheStateOverTwoToThe24) {

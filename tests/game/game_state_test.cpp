@@ -32,6 +32,5 @@ TEST(NewGame, SetsUpTenSlotsOnRowTwoWithTenDrawsInSlotOrder) {
   EXPECT_EQ(game.cows[0], (Cow{1, 2, 3})) << "slot 0 is never written";
 }
 
-
 }  // namespace
 }  // namespace zorb
