@@ -1,0 +1,56 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string_view>
+
+namespace zorb::host {
+
+// The terminal exists but its modes could not be read or set.
+class StartupFailure : public std::exception {
+ public:
+  const char* what() const noexcept override { return "terminal set-up failed"; }
+};
+
+// The controlling terminal (/dev/tty), shared by the display and the keyboard. One instance for
+// the whole run. take_over() puts it into raw mode (no echo, no canonical mode, no ISIG, VMIN=0,
+// VTIME=0) with the cursor hidden and autowrap off; restore() puts back what it found. The
+// restore string is precomputed so that a signal handler can write it.
+class Terminal {
+ public:
+  // nullptr when the process has no controlling terminal (then the display is null).
+  static std::unique_ptr<Terminal> open_controlling();
+  explicit Terminal(int fd);  // takes ownership of fd
+  ~Terminal();                // restores if still taken over
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void take_over();  // throws StartupFailure
+  void restore();    // idempotent; leaves the cursor where set_exit_cursor said
+  // Async-signal-safe: one write of the precomputed string, then tcsetattr.
+  void restore_from_signal() noexcept;
+  // After SIGCONT: raw mode and the modes again (and the keyboard protocol, if it was pushed).
+  void resume();
+
+  // One write() loop of the whole batch; throws ProgramEnd(129) when the terminal went away.
+  void write_all(std::string_view bytes);
+  int fd() const { return fd_; }
+
+  struct Size {
+    int rows = 0;
+    int cols = 0;
+  };
+  Size size() const;  // TIOCGWINSZ; 0 x 0 when unknown
+
+  // The kitty keyboard flags were pushed, so every restore pops them (CSI < u).
+  void set_keyboard_protocol_pushed(bool pushed);
+  // Where the restore leaves the terminal's cursor (1-based; a column past 80 shows at 80).
+  void set_exit_cursor(int row, int col);
+
+ private:
+  struct State;
+  int fd_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zorb::host
