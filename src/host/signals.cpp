@@ -1,16 +1,142 @@
 #include "host/signals.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 
 #include "console/program_end.h"
+#include "host/monotonic_clock.h"
+#include "host/terminal.h"
 
 namespace zorb::host {
 
 namespace {
-// Set by the handler of a terminating signal; read by the game thread at its next wait.
+
+// Reached from the handlers, which can take no arguments: the one place of global state.
 std::atomic<int> g_termination_signal{0};
+SignalTargets g_targets;
+pthread_t g_game_thread;
+std::atomic<bool> g_installed{false};
+
+constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr std::array kHandledSignals{SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
+                                     SIGCONT, SIGWINCH, SIGPIPE, SIGSEGV, SIGBUS,
+                                     SIGFPE,  SIGILL,   SIGABRT, SIGTRAP, SIGSYS};
+std::array<struct sigaction, kHandledSignals.size()> g_previous{};
+
+void restore_terminal_now() noexcept {
+  if (g_targets.terminal != nullptr) g_targets.terminal->restore_from_signal();
+}
+
+void copy_captured_stderr() noexcept {
+  if (g_targets.captured_stderr_fd < 0 || g_targets.real_stderr_fd < 0) return;
+  char buffer[4096];
+  lseek(g_targets.captured_stderr_fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(g_targets.captured_stderr_fd, buffer, sizeof buffer)) > 0;) {
+    if (write(g_targets.real_stderr_fd, buffer, static_cast<size_t>(n)) < 0) break;
+  }
+}
+
+void die_of(int signal_number) noexcept {
+  signal(signal_number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+void on_termination(int signal_number) {
+  int expected = 0;
+  if (!g_termination_signal.compare_exchange_strong(expected, signal_number)) {
+    // Asked twice: the orderly end is stuck or too slow; end now, with the terminal usable.
+    restore_terminal_now();
+    copy_captured_stderr();
+    die_of(signal_number);
+  }
+}
+
+void on_crash(int signal_number) {
+  restore_terminal_now();
+  copy_captured_stderr();
+  die_of(signal_number);
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  restore_terminal_now();
+  if (g_targets.clock != nullptr) g_targets.clock->note_stop();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  if (g_targets.clock != nullptr) g_targets.clock->note_continue();
+  if (g_targets.resume != nullptr) g_targets.resume(g_targets.context);
+  if (g_targets.repaint != nullptr) g_targets.repaint(g_targets.context);
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  if (g_targets.repaint != nullptr) g_targets.repaint(g_targets.context);
+  errno = saved_errno;
+}
+
+void install(std::size_t index, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(kHandledSignals[index], &action, &g_previous[index]);
+}
+
+void (*handler_for(int signal_number))(int) {
+  switch (signal_number) {
+    case SIGINT:
+    case SIGPIPE:
+      return SIG_IGN;
+    case SIGTSTP:
+      return on_stop;
+    case SIGCONT:
+      return on_continue;
+    case SIGWINCH:
+      return on_resize;
+    case SIGTERM:
+    case SIGHUP:
+    case SIGQUIT:
+      return on_termination;
+    default:
+      return on_crash;
+  }
+}
+
+void install_alternate_stack() {
+  static std::array<char, 64 * 1024> stack;  // the crash handler's, so a stack overflow is caught
+  stack_t alternate{};
+  alternate.ss_sp = stack.data();
+  alternate.ss_size = stack.size();
+  sigaltstack(&alternate, nullptr);
+}
+
 }  // namespace
 
 namespace detail {
@@ -25,6 +151,7 @@ int termination_signal() noexcept {
 }
 
 void check_termination() {
+  if (!g_installed.load() || !pthread_equal(pthread_self(), g_game_thread)) return;
   if (const int signal_number = termination_signal(); signal_number != 0) {
     throw ProgramEnd::signal(signal_number);
   }
@@ -38,6 +165,32 @@ void block_async_signals() noexcept {
     sigaddset(&set, signal_number);
   }
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void install_signal_handlers(const SignalTargets& targets) {
+  g_targets = targets;
+  g_game_thread = pthread_self();
+  install_alternate_stack();
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    const int signal_number = kHandledSignals[i];
+    const bool crash =
+        std::find(kCrashSignals.begin(), kCrashSignals.end(), signal_number) != kCrashSignals.end();
+    // No SA_RESTART: a termination signal must interrupt the game thread's wait.
+    install(i, handler_for(signal_number), crash ? SA_ONSTACK | SA_NODEFER : 0);
+  }
+  g_installed.store(true);
+}
+
+void remove_signal_handlers() noexcept {
+  if (!g_installed.exchange(false)) return;
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+  }
+  g_targets = SignalTargets{};
+}
+
+void reraise_termination_signal() noexcept {
+  if (const int signal_number = termination_signal(); signal_number != 0) die_of(signal_number);
 }
 
 }  // namespace zorb::host

@@ -1,0 +1,163 @@
+#include "support/terminal/pty_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zorb::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void exec_child(const std::string& binary, const std::vector<std::string>& args,
+                             const PtyOptions& options, int stdin_read) {
+  if (stdin_read >= 0) dup2(stdin_read, STDIN_FILENO);
+  if (!options.stdout_file.empty()) {
+    const int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) dup2(out, STDOUT_FILENO);
+  }
+  clearenv();
+  for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  for (int fd = 3; fd < 256; ++fd) close(fd);
+  execv(binary.c_str(), argv.data());
+  _exit(127);
+}
+
+ExitStatus decode(int wait_status) {
+  if (WIFSIGNALED(wait_status)) return ExitStatus{-1, WTERMSIG(wait_status)};
+  return ExitStatus{WEXITSTATUS(wait_status), 0};
+}
+
+}  // namespace
+
+PtyProcess::PtyProcess(const std::string& binary, const std::vector<std::string>& args,
+                       PtyOptions options, Sink sink)
+    : sink_(std::move(sink)) {
+  int pipe_fds[2] = {-1, -1};
+  if (options.stdin_pipe && pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.cols);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty");
+  if (pid_ == 0) exec_child(binary, args, options, pipe_fds[0]);
+  if (options.stdin_pipe) {
+    close(pipe_fds[0]);
+    stdin_write_ = pipe_fds[1];
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProcess::~PtyProcess() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (stdin_write_ >= 0) close(stdin_write_);
+  if (master_ >= 0) close(master_);
+}
+
+void PtyProcess::pump(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  char buffer[65536];
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd poll_fd{master_, POLLIN, 0};
+    if (poll(&poll_fd, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return;
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;  // EIO once the program and its children closed the terminal
+    if (sink_) sink_(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+}
+
+bool PtyProcess::pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    pump(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void PtyProcess::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EAGAIN) {
+      pump(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtyProcess::feed_stdin(std::string_view bytes) {
+  while (!bytes.empty() && stdin_write_ >= 0) {
+    const ssize_t n = write(stdin_write_, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtyProcess::close_stdin() {
+  if (stdin_write_ >= 0) close(stdin_write_);
+  stdin_write_ = -1;
+}
+
+void PtyProcess::resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the program
+}
+
+void PtyProcess::send_signal(int signal_number) {
+  kill(pid_, signal_number);
+}
+
+bool PtyProcess::waiting_for_stdin() const {
+  // The first fields of /proc/<pid>/syscall are the system call number and its first argument.
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+  long number = -1;
+  std::string first_argument;
+  if (!(file >> number >> first_argument)) return false;
+  return number == 0 /* read */ && first_argument == "0x0";
+}
+
+std::optional<ExitStatus> PtyProcess::wait_exit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!status_) {
+    int wait_status = 0;
+    if (waitpid(pid_, &wait_status, WNOHANG) == pid_) {
+      status_ = decode(wait_status);
+      break;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    pump(std::chrono::milliseconds(5));
+  }
+  pump(std::chrono::milliseconds(20));
+  return status_;
+}
+
+termios PtyProcess::terminal_modes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);
+  return modes;
+}
+
+}  // namespace zorb::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorb::testing {
+
+// How the program ended: an exit code, or the signal that killed it.
+struct ExitStatus {
+  int code = -1;
+  int signal = 0;
+  bool exited() const { return signal == 0 && code >= 0; }
+};
+
+struct PtyOptions {
+  int rows = 25;
+  int cols = 80;
+  bool stdin_pipe = false;  // standard input a pipe the test writes, the pty still the terminal
+  std::string stdout_file;  // when set, standard output goes to this file
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+};
+
+// A program running on a pseudo-terminal of its own, as a person's terminal would run it. The
+// test reads what it writes to the terminal and types at it.
+class PtyProcess {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+
+  PtyProcess(const std::string& binary, const std::vector<std::string>& args, PtyOptions options,
+             Sink sink);
+  ~PtyProcess();  // kills the program if it still runs
+  PtyProcess(const PtyProcess&) = delete;
+  PtyProcess& operator=(const PtyProcess&) = delete;
+
+  // Reads what the program wrote within the time (or until nothing more comes) into the sink.
+  void pump(std::chrono::milliseconds timeout);
+  // Pumps until the predicate holds or the time is up; returns whether it held.
+  bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+  void type(std::string_view bytes);        // at the terminal
+  void feed_stdin(std::string_view bytes);  // into the standard input pipe
+  void close_stdin();
+  void resize(int rows, int cols);
+  void send_signal(int signal_number);
+
+  // Whether the program's game thread is blocked reading standard input (fd 0).
+  bool waiting_for_stdin() const;
+  // Pumps output until the program ends or the time is up.
+  std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout);
+
+  termios terminal_modes() const;
+  pid_t pid() const { return pid_; }
+  int master_fd() const { return master_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int stdin_write_ = -1;
+  Sink sink_;
+  std::optional<ExitStatus> status_;
+};
+
+}  // namespace zorb::testing
