@@ -16,11 +16,37 @@ class Beeper;
 // both widths, of which the program uses 0 to 2 at 80 columns.
 //
 // Arguments are the program's 16-bit numbers; one out of range raises RuntimeError 5 before
-// anything changes.
+// anything changes. Drawing goes into the pages only; refresh() brings the display up to date.
 class TextScreen final : public ScreenRefresh {
  public:
   static constexpr int kRows = kScreenRows;
   static constexpr int kPageCount = 8;
+  // The last row that scrolls; the bottom row lies outside the scrolling area.
+  static constexpr int kLastScrollRow = kRows - 1;
+
+  struct Page {
+    std::array<Cell, kRows * kMaxColumns> cells;  // stride kMaxColumns at both widths
+    int cursor_row = 1;                           // remembered while another page is active
+    int cursor_col = 1;
+    friend bool operator==(const Page&, const Page&) = default;
+  };
+
+  // Everything the operations change, as plain data, so a caller can compare two moments.
+  struct State {
+    std::array<Page, kPageCount> pages{};
+    int width = 80;
+    int active = 0;
+    int visible = 0;
+    int row = 1;
+    int col = 1;  // 1 to width + 1: width + 1 is past the edge, wrapped by the next character
+    int fg = 7;
+    int bg = 0;
+    std::uint8_t attr = 7;
+    int start_width = 80;  // as found by init_screen, for restore_screen
+    int start_active = 0;
+    int start_visible = 0;
+    friend bool operator==(const State&, const State&) = default;
+  };
 
   explicit TextScreen(Display& display);
 
@@ -43,42 +69,36 @@ class TextScreen final : public ScreenRefresh {
   // Shows the visible page on the display if it changed since it was last shown.
   void refresh() override;
 
-  int width() const { return width_; }
-  int active_page() const { return active_; }
-  int visible_page() const { return visible_; }
-  int cursor_row() const { return row_; }
-  int cursor_col() const { return col_; }  // 1 to width + 1
-  int foreground() const { return fg_; }
-  int background() const { return bg_; }
-  std::uint8_t attribute() const { return attr_; }
+  int width() const { return s_.width; }
+  int active_page() const { return s_.active; }
+  int visible_page() const { return s_.visible; }
+  int cursor_row() const { return s_.row; }
+  int cursor_col() const { return s_.col; }  // 1 to width + 1
+  int foreground() const { return s_.fg; }
+  int background() const { return s_.bg; }
+  std::uint8_t attribute() const { return s_.attr; }
   Cell cell(int page, int row, int col) const;
+  const State& state() const { return s_; }
 
  private:
-  struct Page {
-    std::array<Cell, kRows * kMaxColumns> cells;
-    int cursor_row = 1;
-    int cursor_col = 1;
-  };
-
-  Cell* row_cells(int row) { return &pages_[active_].cells[(row - 1) * kMaxColumns]; }
+  Cell* row_cells(int row) { return &s_.pages[s_.active].cells[(row - 1) * kMaxColumns]; }
+  void write_bytes(std::string_view s);
   void put_run(std::string_view run);
+  void put_blanks(int count);
   void put_control(std::uint8_t byte);
+  void put_tab();
+  void cursor_right();
+  void cursor_left();
   void line_end();
+  void scroll_up();
+  void beep();
   void blank_page(Page& page, std::uint8_t attr_rows_1_to_24, std::uint8_t attr_row_25);
-  void touched(int page) { dirty_ |= page == visible_; }
+  void touched(int page) { dirty_ |= page == s_.visible; }
 
   Display& display_;
   Beeper* beeper_ = nullptr;
-  std::array<Page, kPageCount> pages_{};
-  int width_ = 80;
-  int active_ = 0;
-  int visible_ = 0;
-  int row_ = 1;
-  int col_ = 1;
-  int fg_ = 7;
-  int bg_ = 0;
-  std::uint8_t attr_ = 7;
-  bool dirty_ = true;
+  State s_{};
+  bool dirty_ = true;  // the visible page's cells differ from shown_
   Picture shown_{};
 };
 
