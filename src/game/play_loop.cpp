@@ -1,0 +1,30 @@
+#include "game/play_loop.h"
+
+namespace zorb {
+
+namespace {
+
+// Returns the start of the next frame.
+std::int64_t pace_frame(Console& console, std::int64_t frame_start) {
+  const std::int64_t deadline = frame_start + kFramePeriod;
+  const std::int64_t now = console.clock.now_ns();
+  if (now >= deadline) {
+    console.screen.refresh();
+    return now;
+  }
+  pause_until(console, deadline);
+  return deadline;
+}
+
+}  // namespace
+
+FrameOutcome run_frames(Console& console, GameState& game) {
+  std::int64_t frame_start = console.clock.now_ns();
+  for (;;) {
+    const FrameOutcome outcome = run_frame(console, game);
+    if (outcome != FrameOutcome::Continue) return outcome;
+    frame_start = pace_frame(console, frame_start);
+  }
+}
+
+}  // namespace zorb

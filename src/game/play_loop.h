@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "game/frame.h"
+#include "game/game_state.h"
+
+namespace zorb {
+
+// The shortest a frame may last, so that play keeps a human pace whatever the machine: a frame
+// without music would otherwise take microseconds.
+inline constexpr std::int64_t kFramePeriod = 25 * kNanosPerMilli;
+
+// Runs frames until one ends play, and returns how it ended. A frame that went on for less than
+// kFramePeriod from its start waits out the rest (with the picture brought up to date first); a
+// longer one, slowed by its music, waits nothing. After a wait the next frame counts from the
+// deadline, so a late wake-up does not push every later frame back.
+FrameOutcome run_frames(Console& console, GameState& game);
+
+}  // namespace zorb
