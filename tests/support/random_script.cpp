@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t kStates = 1U << 24;
 
-bool gives(std::uint32_t state, std::initializer_list<Draw> draws) {
+bool gives(std::uint32_t state, const std::vector<Draw>& draws) {
   RandomSource random(state);
   for (const Draw& d : draws) {
     const std::int16_t value = random.random_int(d.n);
@@ -19,7 +19,7 @@ bool gives(std::uint32_t state, std::initializer_list<Draw> draws) {
 
 }  // namespace
 
-std::uint32_t state_giving(std::initializer_list<Draw> draws) {
+std::uint32_t state_giving(const std::vector<Draw>& draws) {
   for (std::uint32_t state = 0; state < kStates; ++state) {
     if (gives(state, draws)) return state;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "console/random.h"
@@ -26,7 +25,7 @@ constexpr Draw draw_in(std::int16_t n, std::int16_t low, std::int16_t high) {
 
 // The first generator state from which the draws come out as scripted, in order. Lets a scenario
 // say which numbers chance deals it instead of naming a magic state. Fails the test if none.
-std::uint32_t state_giving(std::initializer_list<Draw> draws);
+std::uint32_t state_giving(const std::vector<Draw>& draws);
 
 // The state after the given draws from `state`: where a scenario must leave the generator when it
 // draws exactly those numbers.
