@@ -1,0 +1,153 @@
+#include "console/music_player.h"
+
+#include "console/music_duration.h"
+#include "console/music_sites.h"
+#include "console/music_text.h"
+
+namespace zorb {
+
+namespace {
+constexpr int kLowestToneHz = 37;
+constexpr int kHighestToneHz = 32'767;
+constexpr int kBeepHz = 800;
+// A quarter second, rounded to whole ticks.
+constexpr std::uint16_t kBeepTicks = (kTimerHz / 4 + kClocksPerTick / 2) / kClocksPerTick;
+}  // namespace
+
+MusicPlayer::MusicPlayer(Clock& clock, ToneSink& sink, ScreenRefresh& screen)
+    : clock_(clock), screen_(screen), engine_(sink) {}
+
+// The clock is read under the lock, so the engine never runs a tick later than one it has run.
+std::unique_lock<std::mutex> MusicPlayer::lock_at_now() {
+  std::unique_lock lock(mutex_);
+  engine_.advance_to(clock_.now_ns());
+  return lock;
+}
+
+void MusicPlayer::play_music(std::string_view text) {
+  MusicText reader(text);
+  bool queued_note = false;
+  while (!reader.at_end()) queued_note = play_command(reader) || queued_note;
+  if (queued_note) start_engine();
+  if (!state_.background) wait_until_not_busy();
+}
+
+// Reads and queues one command; true when it queued a note. While the queue is full the command
+// is read again from its first character, and only what did not fit yet is queued.
+bool MusicPlayer::play_command(MusicText& text) {
+  const std::size_t start = text.position();
+  std::size_t queued = 0;
+  for (;;) {
+    const CommandEntries entries = text.read_command(state_);
+    queued = queue_from(entries, queued);
+    if (queued == entries.count) return entries.count > 0;
+    wait_for_room();
+    text.rewind_to(start);
+  }
+}
+
+// Queues entries from `first` on while there is room; returns how many are queued in all.
+std::size_t MusicPlayer::queue_from(const CommandEntries& entries, std::size_t first) {
+  auto lock = lock_at_now();
+  while (first < entries.count && engine_.try_queue(entries.entries[first])) ++first;
+  return first;
+}
+
+void MusicPlayer::queue_tone(const ToneEntry& entry) {
+  for (;;) {
+    {
+      auto lock = lock_at_now();
+      if (engine_.try_queue(entry)) return;
+    }
+    wait_for_room();
+  }
+}
+
+// Makes sure the engine runs and sleeps until its next tick, which may take an entry.
+void MusicPlayer::wait_for_room() {
+  std::int64_t deadline = 0;
+  {
+    auto lock = lock_at_now();
+    if (!engine_.queue().full()) return;
+    start_engine_locked();
+    deadline = engine_.next_tick_ns();
+  }
+  screen_.refresh();
+  clock_.sleep_until(deadline);
+}
+
+void MusicPlayer::wait_until_not_busy() {
+  bool refreshed = false;
+  for (;;) {
+    std::int64_t deadline = 0;
+    {
+      auto lock = lock_at_now();
+      if (!engine_.is_busy()) return;
+      // Notes that a failed text left unstarted would otherwise be waited for forever.
+      start_engine_locked();
+      deadline = engine_.next_tick_ns();
+    }
+    if (!refreshed) screen_.refresh();
+    refreshed = true;
+    clock_.sleep_until(deadline);
+  }
+}
+
+void MusicPlayer::play_tone(int frequency, float duration) {
+  const ToneLength length = tone_length(duration);
+  if (length.stops_sound) {
+    stop_all_sound();
+    return;
+  }
+  if (length.units == 0) return;
+  if (!state_.background) wait_until_not_busy();
+  if (frequency != 0 && (frequency < kLowestToneHz || frequency > kHighestToneHz)) {
+    music_site::fail(music_site::kToneFrequency);
+  }
+  queue_tone(ToneEntry{true, units_to_ticks(length.units), frequency});
+  start_engine();
+}
+
+void MusicPlayer::stop_all_sound() {
+  auto lock = lock_at_now();
+  engine_.stop_all_sound(clock_.now_ns());
+}
+
+void MusicPlayer::beep() {
+  queue_tone(ToneEntry{true, kBeepTicks, kBeepHz});
+  start_engine();
+}
+
+void MusicPlayer::start_engine() {
+  auto lock = lock_at_now();
+  start_engine_locked();
+}
+
+void MusicPlayer::start_engine_locked() {
+  if (engine_.engine_running()) return;
+  engine_.start_engine(clock_.now_ns());
+  engine_started_.notify_all();
+}
+
+EngineStatus MusicPlayer::status() {
+  auto lock = lock_at_now();
+  const NoteQueue& queue = engine_.queue();
+  EngineStatus out{engine_.engine_running(),  engine_.is_busy(),  engine_.waiting_notes(),
+                   engine_.remaining_ticks(), queue.size(),       0,
+                   engine_.start_ns(),        engine_.ticks_run()};
+  for (std::size_t i = 0; i < queue.size(); ++i) out.queued_notes += queue.at(i).counts_as_note;
+  return out;
+}
+
+std::optional<std::int64_t> MusicPlayer::advance_to_now() {
+  auto lock = lock_at_now();
+  if (!engine_.engine_running()) return std::nullopt;
+  return engine_.next_tick_ns();
+}
+
+void MusicPlayer::wait_for_work(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  engine_started_.wait(lock, stop, [this] { return engine_.engine_running(); });
+}
+
+}  // namespace zorb

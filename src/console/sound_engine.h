@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/note_queue.h"
+#include "console/tone_sink.h"
+
+namespace zorb {
+
+// The engine ticks every 2,048 periods of the 1,193,182 Hz timer clock: 582.6 times a second.
+inline constexpr std::int64_t kTimerHz = 1'193'182;
+inline constexpr std::int64_t kClocksPerTick = 2'048;
+
+// Clock time of tick `tick` of an engine started at `start_ns`, exact in integers: a rounded
+// period would drift by hundreds of parts per million.
+std::int64_t engine_tick_ns(std::int64_t start_ns, std::int64_t tick);
+
+// The sound engine's state machine: the note queue, its counters and the ticks that play it.
+// It keeps no time of its own: callers pass clock times and guard it with one lock, so that
+// queueing a note and counting it, or taking one and uncounting it, is one step.
+class SoundEngine {
+ public:
+  explicit SoundEngine(ToneSink& sink) : sink_(sink) {}
+
+  // Game side: adds an entry at the back and counts it; false when the queue is full.
+  bool try_queue(const ToneEntry& entry);
+  // Starts ticking from `now_ns` when stopped: the first tick falls one period later.
+  void start_engine(std::int64_t now_ns);
+  // Empties the queue, silences the speaker and stops the engine.
+  void stop_all_sound(std::int64_t now_ns);
+
+  // Runs every tick due at or before `now_ns`, in order.
+  void advance_to(std::int64_t now_ns);
+  // Runs the next tick, at its own time.
+  void engine_tick();
+
+  // At least two notes waiting, or at least two ticks left of the entry now sounding.
+  bool is_busy() const { return waiting_notes_ >= 2 || remaining_ticks_ >= 2; }
+  bool engine_running() const { return engine_running_; }
+  int waiting_notes() const { return waiting_notes_; }
+  std::uint16_t remaining_ticks() const { return remaining_ticks_; }
+  const NoteQueue& queue() const { return queue_; }
+  // When the engine started, and how many ticks it has run since.
+  std::int64_t start_ns() const { return start_ns_; }
+  std::int64_t ticks_run() const { return ticks_run_; }
+  // Time of the next tick; meaningful while the engine runs.
+  std::int64_t next_tick_ns() const { return engine_tick_ns(start_ns_, ticks_run_ + 1); }
+
+ private:
+  void start_next_entry(std::int64_t at_ns);
+  void stop(std::int64_t at_ns);
+
+  ToneSink& sink_;
+  NoteQueue queue_;
+  int waiting_notes_ = 0;
+  std::uint16_t remaining_ticks_ = 0;
+  bool engine_running_ = false;
+  std::int64_t start_ns_ = 0;
+  std::int64_t ticks_run_ = 0;
+  std::int64_t last_change_ns_ = 0;
+};
+
+}  // namespace zorb
