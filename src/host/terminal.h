@@ -13,9 +13,10 @@ class StartupFailure : public std::exception {
 };
 
 // The controlling terminal (/dev/tty), shared by the display and the keyboard. One instance for
-// the whole run. take_over() puts it into raw mode (no echo, no canonical mode, no ISIG, VMIN=0,
-// VTIME=0) with the cursor hidden and autowrap off; restore() puts back what it found. The
-// restore string is precomputed so that a signal handler can write it.
+// the whole run. take_over() puts it into raw mode (no echo, no canonical mode, no ISIG, no flow
+// control, no CR/NL translation of input, VMIN=0, VTIME=0) with the cursor hidden and autowrap
+// off; restore() puts back what it found. The restore string is precomputed so that a signal
+// handler can write it.
 class Terminal {
  public:
   // nullptr when the process has no controlling terminal (then the display is null).
@@ -25,14 +26,17 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  void take_over();  // throws StartupFailure
+  void take_over();  // throws StartupFailure, after putting back whatever it had changed
   void restore();    // idempotent; leaves the cursor where set_exit_cursor said
-  // Async-signal-safe: one write of the precomputed string, then tcsetattr.
+  // Async-signal-safe: one write of the precomputed string, then tcsetattr. resume() takes the
+  // terminal over again afterwards (SIGTSTP, then SIGCONT).
   void restore_from_signal() noexcept;
   // After SIGCONT: raw mode and the modes again (and the keyboard protocol, if it was pushed).
-  void resume();
+  // Async-signal-safe; does nothing unless the terminal was taken over.
+  void resume() noexcept;
 
   // One write() loop of the whole batch; throws ProgramEnd(129) when the terminal went away.
+  // Interrupted writes check for a termination signal (host/signals.h) and go on.
   void write_all(std::string_view bytes);
   int fd() const { return fd_; }
 
@@ -42,13 +46,16 @@ class Terminal {
   };
   Size size() const;  // TIOCGWINSZ; 0 x 0 when unknown
 
-  // The kitty keyboard flags were pushed, so every restore pops them (CSI < u).
+  // The kitty keyboard flags were pushed, so every restore pops them (CSI < u) and resume()
+  // pushes them again.
   void set_keyboard_protocol_pushed(bool pushed);
   // Where the restore leaves the terminal's cursor (1-based; a column past 80 shows at 80).
+  // Until it is called the restore leaves the cursor where it is.
   void set_exit_cursor(int row, int col);
 
  private:
   struct State;
+  void rebuild_restore_string();
   int fd_;
   std::unique_ptr<State> state_;
 };
