@@ -1,0 +1,184 @@
+#include "screens/quit_screen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/program_end.h"
+#include "support/manual_clock.h"
+#include "support/recording_sound.h"
+#include "support/screen_text.h"
+#include "support/scripted_controls.h"
+
+namespace zorb {
+namespace {
+
+using testing::glyph_utf8;
+using testing::row_attrs;
+using testing::row_text;
+
+// Keeps every picture the display was asked to show.
+class RecordingDisplay final : public Display {
+ public:
+  void show(const Picture& picture) override { shown.push_back(picture); }
+  void release(int, int) override {}
+  std::vector<Picture> shown;
+};
+
+bool same_cells(const Picture& a, const Picture& b) {
+  return a.cells == b.cells;
+}
+
+struct QuitRun {
+  testing::EventLog log;
+  RecordingDisplay display;
+  TextScreen screen{display};
+  testing::RecordingSound sound{log};
+  testing::ScriptedControls controls{log};
+  RandomSource random;
+  testing::ManualClock clock;
+  Console console{screen, sound, controls, random, clock};
+  Picture game_picture;
+  int exit_code = -1;
+
+  // Leaves a game on page 0 and stray drawing on pages 1 and 2, in colours the box never uses.
+  QuitRun() {
+    screen.init_screen();
+    for (int page : {2, 1, 0}) {
+      screen.select_pages(page, 0);
+      screen.set_colors(14, 4);
+      screen.clear_screen();
+      screen.set_cursor(page + 1, 3);
+      screen.write_text("game " + std::to_string(page));
+    }
+    screen.set_cursor(25, 1);
+    screen.refresh();
+    game_picture = display.shown.back();
+  }
+  void run() {
+    try {
+      run_quit_screen(console);
+    } catch (const ProgramEnd& end) {
+      exit_code = end.code();
+    }
+  }
+};
+
+std::string glyphs(unsigned char code, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += glyph_utf8(code);
+  return text;
+}
+
+// A row inside the borders: the content in UTF-8, blanks up to the right border.
+std::string inner_row(const std::string& content) {
+  const auto glyphs = std::count_if(content.begin(), content.end(),
+                                    [](char byte) { return (byte & 0xC0) != 0x80; });
+  return glyph_utf8(186) + content + std::string(static_cast<std::size_t>(78 - glyphs), ' ') +
+         glyph_utf8(186);
+}
+
+const std::string kBanner = std::string(15, ' ') + ">>>-----" + glyph_utf8(16) +
+                            std::string(6, ' ') + "F R E E W A R E" + std::string(5, ' ') +
+                            glyph_utf8(17) + "-----<<<";
+
+TEST(QuitScreen, the_box_has_double_borders_in_white_on_blue_with_only_the_banner_blinking) {
+  QuitRun run;
+  run.run();
+  const TextScreen& screen = run.screen;
+  EXPECT_EQ(row_text(screen, 2), glyph_utf8(201) + glyphs(205, 78) + glyph_utf8(187));
+  EXPECT_EQ(row_text(screen, 19), glyph_utf8(200) + glyphs(205, 78) + glyph_utf8(188));
+  for (int row = 2; row <= 19; ++row) {
+    EXPECT_EQ(row_attrs(screen, row), row == 6 ? "31 159*78 31" : "31*80") << row;
+  }
+  for (int row = 3; row <= 18; ++row) {
+    EXPECT_EQ(row_text(screen, row, 1, 1), glyph_utf8(186)) << row;
+    EXPECT_EQ(row_text(screen, row, 80, 80), glyph_utf8(186)) << row;
+  }
+}
+
+TEST(QuitScreen, the_fixed_rows_read_as_the_program_words_them) {
+  QuitRun run;
+  run.run();
+  for (int row : {5, 7, 12, 16}) EXPECT_EQ(row_text(run.screen, row), inner_row("")) << row;
+  EXPECT_EQ(row_text(run.screen, 6), inner_row(kBanner));
+  EXPECT_EQ(row_text(run.screen, 13), inner_row("       Send comments to:   Quillfen  "));
+}
+
+struct FreeRow {
+  int row;
+  int indent;          // blanks before the text
+  std::string starts;  // what follows the indent
+};
+
+TEST(QuitScreen, the_notices_keep_their_indents_and_end_before_the_right_border) {
+  QuitRun run;
+  run.run();
+  const std::vector<FreeRow> rows = {
+      {3, 4, "Zorbellion"}, {4, 10, "S"},  {8, 2, "Z"},
+      {9, 2, "c"},          {10, 2, "I"},  {11, 2, "Q"},
+      {14, 27, "s"},        {15, 27, "a"}, {17, 1, glyph_utf8(16) + " P"},
+      {18, 3, "R"},
+  };
+  for (const FreeRow& free : rows) {
+    SCOPED_TRACE(free.row);
+    const std::string text = row_text(run.screen, free.row, 2, 79);
+    EXPECT_EQ(text.substr(0, static_cast<std::size_t>(free.indent)),
+              std::string(static_cast<std::size_t>(free.indent), ' '));
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(free.indent), free.starts.size()), free.starts);
+    // Content of at most 76 characters leaves the two cells before the border blank.
+    EXPECT_EQ(row_text(run.screen, free.row, 78, 79), "  ");
+  }
+}
+
+TEST(QuitScreen, the_rows_around_the_box_are_blank_whatever_the_game_showed) {
+  QuitRun run;
+  run.run();
+  for (int row : {1, 20, 21, 22, 23, 24, 25}) {
+    EXPECT_EQ(row_text(run.screen, row), std::string(80, ' ')) << row;
+    EXPECT_EQ(row_attrs(run.screen, row), "7*80") << row;
+  }
+}
+
+TEST(QuitScreen, the_box_comes_into_view_only_when_it_is_complete) {
+  QuitRun run;
+  run.run();
+  ASSERT_GE(run.display.shown.size(), 2u);
+  const Picture& box = run.display.shown.back();
+  for (std::size_t i = 0; i + 1 < run.display.shown.size(); ++i) {
+    EXPECT_TRUE(same_cells(run.display.shown[i], run.game_picture)) << "picture " << i;
+  }
+  EXPECT_EQ(box.at(2, 1).code, 201);
+  EXPECT_EQ(box.at(19, 80).code, 188);
+  EXPECT_EQ(box.cursor_row, 20);
+  EXPECT_EQ(box.cursor_col, 1);
+}
+
+TEST(QuitScreen, leaves_pages_one_and_two_blank_in_grey_on_black) {
+  QuitRun run;
+  run.run();
+  for (int page : {1, 2}) {
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        ASSERT_EQ(run.screen.cell(page, row, col), (Cell{' ', 7}))
+            << "page " << page << " row " << row << " col " << col;
+      }
+    }
+  }
+}
+
+TEST(QuitScreen, ends_the_program_with_exit_code_0_showing_page_0_with_the_cursor_below_the_box) {
+  QuitRun run;
+  run.run();
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.screen.active_page(), 0);
+  EXPECT_EQ(run.screen.visible_page(), 0);
+  EXPECT_EQ(run.screen.cursor_row(), 20);
+  EXPECT_EQ(run.screen.cursor_col(), 1);
+}
+
+}  // namespace
+}  // namespace zorb
