@@ -18,6 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::row_attrs;
 using testing::row_text;
+using testing::row_view;
 
 // A clock that jumps to each deadline and lets the test look at the screen at every pause.
 class PauseClock final : public Clock {
@@ -26,9 +27,9 @@ class PauseClock final : public Clock {
   void sleep_until(std::int64_t deadline_ns) override {
     if (deadline_ns > now_) now_ = deadline_ns;
     ++pauses;
-    if (on_pause) on_pause(pauses);
+    if (on_pause) on_pause();
   }
-  std::function<void(int pause)> on_pause;
+  std::function<void()> on_pause;
   int pauses = 0;
 
  private:
@@ -46,13 +47,12 @@ struct IntroRun {
 
   IntroRun() {
     fakes.screen.init_screen();
-    clock.on_pause = [this](int) { at_pause.push_back(band_rows()); };
+    clock.on_pause = [this] { at_pause.push_back(band_rows()); };
   }
   BandRows band_rows() const {
     BandRows rows;
     for (int row = 7; row <= 12; ++row) {
-      rows.push_back(row_text(fakes.screen, row, 1, 40) + " | " +
-                     row_attrs(fakes.screen, row, 1, 40));
+      rows.push_back(row_view(fakes.screen, row, 1, 40));
     }
     return rows;
   }

@@ -14,8 +14,8 @@ namespace zorb {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::row_attrs;
 using testing::row_text;
+using testing::row_view;
 
 // Jumps to each deadline and writes the pause into the console's log, beside the key polls.
 class PauseClock final : public Clock {
@@ -48,8 +48,7 @@ struct TitleRun {
     clock.on_pause = [this] {
       std::vector<std::string> rows;
       for (int row = 1; row <= 25; ++row) {
-        rows.push_back(row_text(fakes.screen, row, 1, 40) + " | " +
-                       row_attrs(fakes.screen, row, 1, 40));
+        rows.push_back(row_view(fakes.screen, row, 1, 40));
       }
       passes.push_back(rows);
     };
