@@ -1,0 +1,64 @@
+// How long a stick movement takes to reach the game's reading: the input thread's poll period
+// plus SDL's own update, measured on a virtual controller.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "host/gamepads.h"
+#include "host/sdl_session.h"
+
+namespace {
+
+using zorb::host::Gamepads;
+using zorb::host::SdlSession;
+
+SDL_Joystick* attach_virtual_controller() {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "bench pad";
+  return SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
+}
+
+void wait_until_read(Gamepads& pads, bool left) {
+  for (;;) {
+    const auto seen = pads.updates();
+    const int value = pads.axis(0);
+    if (left ? (value >= 0 && value < 50) : value > 100) return;
+    pads.wait_for_update(seen, std::chrono::milliseconds(100));
+  }
+}
+
+void BM_StickMovementToReading(benchmark::State& state) {
+  SdlSession session;
+  Gamepads pads(session.gamepads());
+  SDL_Joystick* pad = attach_virtual_controller();
+  pads.start();
+  bool left = false;
+  for (auto _ : state) {
+    left = !left;
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, left ? -32768 : 32767);
+    wait_until_read(pads, left);
+  }
+  pads.stop();
+  SDL_JoystickClose(pad);
+}
+BENCHMARK(BM_StickMovementToReading)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+void BM_AxisRead(benchmark::State& state) {
+  Gamepads pads(false);
+  for (auto _ : state) benchmark::DoNotOptimize(pads.axis(0));
+}
+BENCHMARK(BM_AxisRead);
+
+}  // namespace
+
+BENCHMARK_MAIN();
