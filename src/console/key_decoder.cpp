@@ -1,0 +1,478 @@
+#include "console/key_decoder.h"
+
+#include <array>
+#include <optional>
+
+namespace zorb {
+
+namespace {
+
+constexpr char kEsc = 0x1b;
+// Longer unfinished sequences are garbage: dropped, so that nothing grows without bound.
+constexpr std::size_t kMaxSequence = 64;
+
+// Bits of the "1 + modifiers" parameter of xterm and kitty; the lock bits are ignored.
+constexpr unsigned kShift = 1;
+constexpr unsigned kAlt = 2;
+constexpr unsigned kCtrl = 4;
+
+// Keys that have no character code on a PC, in the order of kScanCodes.
+enum class PcKey : std::uint8_t {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kBegin,
+  kBackTab,
+};
+
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+// The PC keyboard's scan codes of each key, alone and with Shift, Ctrl or Alt.
+constexpr std::array<ScanCodes, 24> kScanCodes{{
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155}, {77, 77, 116, 157},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {76, 76, 143, 76},  {15, 15, 15, 15},
+}};
+
+std::string one(unsigned code) {
+  return std::string(1, static_cast<char>(code));
+}
+std::string extended(unsigned scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
+void push_key(std::vector<KeyEvent>& out, std::string text, Arrow arrow = Arrow::kNone,
+              KeyAction action = KeyAction::kPress) {
+  out.push_back(KeyEvent{KeyEvent::Kind::kKey, std::move(text), arrow, action});
+}
+
+Arrow arrow_of(PcKey key) {
+  switch (key) {
+    case PcKey::kUp:
+      return Arrow::kUp;
+    case PcKey::kDown:
+      return Arrow::kDown;
+    case PcKey::kLeft:
+      return Arrow::kLeft;
+    case PcKey::kRight:
+      return Arrow::kRight;
+    default:
+      return Arrow::kNone;
+  }
+}
+
+void push_pc_key(std::vector<KeyEvent>& out, PcKey key, unsigned mods, KeyAction action) {
+  const Arrow arrow = arrow_of(key);
+  if (action == KeyAction::kRelease) {
+    // Only the keyboard joystick cares that a key was let go.
+    if (arrow != Arrow::kNone) push_key(out, "", arrow, action);
+    return;
+  }
+  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
+  const unsigned scan = (mods & kAlt)     ? codes.alt
+                        : (mods & kCtrl)  ? codes.ctrl
+                        : (mods & kShift) ? codes.shift
+                                          : codes.plain;
+  push_key(out, extended(scan), arrow, action);
+}
+
+std::optional<unsigned> row_scan(std::string_view row, unsigned first, std::uint32_t c) {
+  const std::size_t at = row.find(static_cast<char>(c));
+  if (at == std::string_view::npos) return std::nullopt;
+  return first + static_cast<unsigned>(at);
+}
+
+// The scan code that Alt with this character gives on a PC.
+std::optional<unsigned> alt_scan(std::uint32_t c) {
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (c == 0 || c > 127) return std::nullopt;
+  if (auto scan = row_scan("qwertyuiop[]", 16, c)) return scan;
+  if (auto scan = row_scan("asdfghjkl;'`", 30, c)) return scan;
+  if (auto scan = row_scan("\\zxcvbnm,./", 43, c)) return scan;
+  if (auto scan = row_scan("1234567890-=", 120, c)) return scan;
+  switch (c) {
+    case 13:
+      return 28;
+    case 9:
+      return 165;
+    case 8:
+    case 127:
+      return 14;
+    default:
+      return std::nullopt;
+  }
+}
+
+// What Ctrl with this character gives on a PC, when it differs from the character.
+std::optional<std::string> ctrl_text(std::uint32_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return one(c & 0x1f);
+  switch (c) {
+    case '@':
+    case '2':
+    case ' ':
+      return extended(3);
+    case '[':
+      return one(27);
+    case '\\':
+      return one(28);
+    case ']':
+      return one(29);
+    case '^':
+    case '6':
+      return one(30);
+    case '_':
+    case '-':
+      return one(31);
+    case 13:
+      return one(10);
+    case 8:
+    case 127:
+      return one(127);
+    case 9:
+      return extended(148);
+    default:
+      return std::nullopt;
+  }
+}
+
+// A character as a one-byte key. Backspace is 8 on a PC; a character beyond one byte shows as
+// "?", since the game only needs it to be some key.
+std::string char_text(std::uint32_t c) {
+  if (c == 127) return one(8);
+  if (c == 0) return extended(3);  // Ctrl+@, as a PC gives it
+  return c < 256 ? one(c) : one('?');
+}
+
+// The numbers of a CSI sequence: up to four fields separated by ';', each with up to three
+// parts separated by ':'. Absent numbers are -1.
+struct CsiParams {
+  std::array<std::array<int, 3>, 4> field{};
+
+  explicit CsiParams(std::string_view body) {
+    for (auto& parts : field) parts.fill(-1);
+    std::size_t f = 0;
+    std::size_t p = 0;
+    for (const char c : body) {
+      if (c == ';') {
+        ++f, p = 0;
+      } else if (c == ':') {
+        ++p;
+      } else if (f < field.size() && p < field[f].size()) {
+        int& n = field[f][p];
+        n = n < 0 ? 0 : n;
+        if (n < 10'000'000) n = n * 10 + (c - '0');
+      }
+    }
+  }
+  int value(std::size_t f, std::size_t p, int fallback) const {
+    return field[f][p] < 0 ? fallback : field[f][p];
+  }
+  unsigned mods() const {
+    const int m = value(1, 0, 1);
+    return m >= 1 ? static_cast<unsigned>(m - 1) : 0;
+  }
+  KeyAction action() const {
+    switch (value(1, 1, 1)) {
+      case 2:
+        return KeyAction::kRepeat;
+      case 3:
+        return KeyAction::kRelease;
+      default:
+        return KeyAction::kPress;
+    }
+  }
+};
+
+std::optional<PcKey> tilde_key(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return PcKey::kHome;
+    case 2:
+      return PcKey::kInsert;
+    case 3:
+      return PcKey::kDelete;
+    case 4:
+    case 8:
+      return PcKey::kEnd;
+    case 5:
+      return PcKey::kPageUp;
+    case 6:
+      return PcKey::kPageDown;
+    case 23:
+      return PcKey::kF11;
+    case 24:
+      return PcKey::kF12;
+    default:
+      break;
+  }
+  if (n >= 11 && n <= 15) return static_cast<PcKey>(static_cast<int>(PcKey::kF1) + n - 11);
+  if (n >= 17 && n <= 21) return static_cast<PcKey>(static_cast<int>(PcKey::kF6) + n - 17);
+  return std::nullopt;
+}
+
+std::optional<PcKey> letter_key(char final) {
+  switch (final) {
+    case 'A':
+      return PcKey::kUp;
+    case 'B':
+      return PcKey::kDown;
+    case 'C':
+      return PcKey::kRight;
+    case 'D':
+      return PcKey::kLeft;
+    case 'H':
+      return PcKey::kHome;
+    case 'F':
+      return PcKey::kEnd;
+    case 'E':
+      return PcKey::kBegin;
+    case 'P':
+      return PcKey::kF1;
+    case 'Q':
+      return PcKey::kF2;
+    case 'R':
+      return PcKey::kF3;  // we never ask for the cursor position, so this is F3
+    case 'S':
+      return PcKey::kF4;
+    case 'Z':
+      return PcKey::kBackTab;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Keys of the keypad in kitty's private-use range, as the characters they type.
+std::optional<std::string> kitty_keypad_text(int code) {
+  if (code >= 57399 && code <= 57408) return one('0' + (code - 57399));
+  constexpr std::string_view kSymbols = "./*-+\r=,";
+  if (code >= 57409 && code <= 57416)
+    return one(static_cast<unsigned char>(kSymbols[code - 57409]));
+  return std::nullopt;
+}
+
+std::optional<PcKey> kitty_keypad_key(int code) {
+  constexpr std::array kKeys{PcKey::kLeft,   PcKey::kRight,    PcKey::kUp,   PcKey::kDown,
+                             PcKey::kPageUp, PcKey::kPageDown, PcKey::kHome, PcKey::kEnd,
+                             PcKey::kInsert, PcKey::kDelete,   PcKey::kBegin};
+  if (code < 57417 || code >= 57417 + static_cast<int>(kKeys.size())) return std::nullopt;
+  return kKeys[static_cast<std::size_t>(code - 57417)];
+}
+
+void push_kitty_functional(std::vector<KeyEvent>& out, int code, unsigned mods, KeyAction action) {
+  constexpr int kPause = 57362;
+  if (auto key = kitty_keypad_key(code)) return push_pc_key(out, *key, mods, action);
+  if (action == KeyAction::kRelease) return;
+  if (auto text = kitty_keypad_text(code)) return push_key(out, *text, Arrow::kNone, action);
+  if (code == kPause && (mods & kCtrl)) push_key(out, std::string(2, '\0'), Arrow::kNone, action);
+  // Modifier keys, media keys and F13 onwards type nothing.
+}
+
+std::string kitty_char_text(std::uint32_t code, int shifted, unsigned mods) {
+  if (mods & kAlt) {
+    if (auto scan = alt_scan(code)) return extended(*scan);
+  }
+  if (mods & kCtrl) {
+    if (auto text = ctrl_text(code)) return *text;
+  }
+  if (mods & kShift) {
+    if (shifted >= 0) return char_text(static_cast<std::uint32_t>(shifted));
+    if (code >= 'a' && code <= 'z') return one(code - ('a' - 'A'));
+  }
+  return char_text(code);
+}
+
+void push_kitty_key(std::vector<KeyEvent>& out, const CsiParams& params) {
+  const int code = params.value(0, 0, 0);
+  if (code >= 57344) return push_kitty_functional(out, code, params.mods(), params.action());
+  if (params.action() == KeyAction::kRelease) return;
+  push_key(out,
+           kitty_char_text(static_cast<std::uint32_t>(code), params.value(0, 1, -1), params.mods()),
+           Arrow::kNone, params.action());
+}
+
+bool is_private_marker(char c) {
+  return c >= '<' && c <= '?';
+}
+bool is_intermediate(char c) {
+  return c >= 0x20 && c <= 0x2f;
+}
+
+void push_reply(std::vector<KeyEvent>& out, char final) {
+  if (final == 'u') out.push_back(KeyEvent{KeyEvent::Kind::kKeyboardProtocolReply, "", {}, {}});
+  if (final == 'c') out.push_back(KeyEvent{KeyEvent::Kind::kDeviceAttributesReply, "", {}, {}});
+}
+
+void decode_csi_body(std::string_view body, char final, std::vector<KeyEvent>& out) {
+  if (!body.empty() && body[0] == '?') return push_reply(out, final);
+  for (const char c : body) {
+    if (is_private_marker(c) || is_intermediate(c)) return;  // not a key
+  }
+  const CsiParams params(body);
+  if (final == 'u') return push_kitty_key(out, params);
+  const std::optional<PcKey> key =
+      final == '~' ? tilde_key(params.value(0, 0, -1)) : letter_key(final);
+  if (key) push_pc_key(out, *key, params.mods(), params.action());
+}
+
+bool is_final(unsigned char c) {
+  return c >= 0x40 && c <= 0x7e;
+}
+
+// ESC [ params intermediates final. Returns the bytes used, 0 while unfinished.
+std::size_t decode_csi(std::string_view s, std::vector<KeyEvent>& out) {
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3f) ++i;
+  if (i == s.size()) return s.size() > kMaxSequence ? s.size() : 0;
+  if (!is_final(static_cast<unsigned char>(s[i]))) return i;  // broken: dropped
+  decode_csi_body(s.substr(2, i - 2), s[i], out);
+  return i + 1;
+}
+
+std::optional<std::string> ss3_keypad_text(char final) {
+  if (final >= 'p' && final <= 'y') return one('0' + (final - 'p'));
+  switch (final) {
+    case 'M':
+      return one(13);
+    case 'X':
+      return one('=');
+    case 'j':
+      return one('*');
+    case 'k':
+      return one('+');
+    case 'l':
+      return one(',');
+    case 'm':
+      return one('-');
+    case 'n':
+      return one('.');
+    case 'o':
+      return one('/');
+    default:
+      return std::nullopt;
+  }
+}
+
+// ESC O final: cursor keys, F1 to F4 and the keypad in application mode.
+std::size_t decode_ss3(std::string_view s, std::vector<KeyEvent>& out) {
+  if (s.size() < 3) return 0;
+  const char final = s[2];
+  if (!is_final(static_cast<unsigned char>(final))) {
+    push_key(out, extended(*alt_scan('o')));
+    return 2;
+  }
+  if (auto text = ss3_keypad_text(final)) {
+    push_key(out, *text);
+  } else if (auto key = letter_key(final)) {
+    push_pc_key(out, *key, 0, KeyAction::kPress);
+  }
+  return 3;
+}
+
+std::size_t decode_escape(std::string_view s, std::vector<KeyEvent>& out) {
+  if (s.size() < 2) return 0;
+  const char next = s[1];
+  if (next == '[') return decode_csi(s, out);
+  if (next == 'O') return decode_ss3(s, out);
+  if (next != kEsc) {
+    if (auto scan = alt_scan(static_cast<unsigned char>(next))) {
+      push_key(out, extended(*scan));
+      return 2;
+    }
+  }
+  push_key(out, one(27));
+  return 1;
+}
+
+std::size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 1;
+}
+
+// One UTF-8 character as one key; a byte that starts no valid character is a key of its own.
+std::size_t decode_utf8(std::string_view s, std::vector<KeyEvent>& out) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  const std::size_t length = utf8_length(lead);
+  std::uint32_t code = lead & (0x7f >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k == s.size()) return 0;
+    const auto next = static_cast<unsigned char>(s[k]);
+    if ((next & 0xc0) != 0x80) {
+      push_key(out, one(lead));
+      return 1;
+    }
+    code = (code << 6) | (next & 0x3f);
+  }
+  push_key(out, length == 1 ? one(lead) : char_text(code));
+  return length;
+}
+
+std::size_t decode_one(std::string_view s, std::vector<KeyEvent>& out) {
+  const auto first = static_cast<unsigned char>(s[0]);
+  if (first == kEsc) return decode_escape(s, out);
+  if (first >= 0x80) return decode_utf8(s, out);
+  push_key(out, char_text(first));
+  return 1;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns, std::vector<KeyEvent>& out) {
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  last_byte_ns_ = now_ns;
+  const std::string_view all(pending_);
+  std::size_t used = 0;
+  while (used < all.size()) {
+    const std::size_t n = decode_one(all.substr(used), out);
+    if (n == 0) break;
+    used += n;
+  }
+  pending_.erase(0, used);
+}
+
+void KeyDecoder::expire(std::int64_t now_ns, std::vector<KeyEvent>& out) {
+  if (pending_.empty() || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
+  const std::string unfinished = std::move(pending_);
+  pending_.clear();
+  if (unfinished[0] != kEsc) {
+    for (const char c : unfinished) push_key(out, one(static_cast<unsigned char>(c)));
+  } else if (unfinished.size() == 1) {
+    push_key(out, one(27));
+  } else if (unfinished.size() == 2) {
+    push_key(out, extended(*alt_scan(static_cast<unsigned char>(unfinished[1]))));  // Alt+[ or O
+  }
+  // A longer unfinished sequence is a broken one: dropped.
+}
+
+std::int64_t KeyDecoder::deadline_ns() const {
+  return pending_.empty() ? -1 : last_byte_ns_ + kEscapeTimeoutNs;
+}
+
+}  // namespace zorb
