@@ -1,0 +1,192 @@
+#include "host/square_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "support/alias_meter.h"
+
+namespace zorb::host {
+namespace {
+
+constexpr std::uint32_t kRate = 48'000;
+constexpr double kSamplesPerClock = double{kRate} / SquareSynth::kTimerHz;
+constexpr int kSettle = kRate / 2;  // the DC blocker's start-up has died away by then
+
+std::vector<float> render(SquareSynth& synth, std::size_t count) {
+  std::vector<float> out(count);
+  synth.render(out);
+  return out;
+}
+
+std::vector<float> steady_tone(std::uint32_t period, std::size_t count) {
+  SquareSynth synth(kRate);
+  synth.set_period(period);
+  render(synth, kSettle);
+  return render(synth, count);
+}
+
+struct Crossing {
+  double at;  // sample position, interpolated
+  bool rising;
+};
+
+std::vector<Crossing> crossings(const std::vector<float>& s) {
+  std::vector<Crossing> found;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if ((s[i - 1] < 0) == (s[i] < 0)) continue;
+    const double fraction = s[i - 1] / (s[i - 1] - s[i]);
+    found.push_back({static_cast<double>(i - 1) + fraction, s[i] >= 0});
+  }
+  return found;
+}
+
+double measured_hz(const std::vector<float>& s) {
+  std::vector<double> rises;
+  for (const Crossing& c : crossings(s)) {
+    if (c.rising) rises.push_back(c.at);
+  }
+  const double periods = static_cast<double>(rises.size() - 1);
+  return kRate * periods / (rises.back() - rises.front());
+}
+
+struct PitchCase {
+  std::uint32_t period;
+  double hz;
+};
+
+class Pitch : public ::testing::TestWithParam<PitchCase> {};
+
+TEST_P(Pitch, plays_the_timer_frequency_of_its_period) {
+  EXPECT_NEAR(measured_hz(steady_tone(GetParam().period, kRate)), GetParam().hz, 0.02);
+}
+
+// 440 Hz asks for floor(1,193,180 / 440) = 2711 clocks, which sound at 440.13 Hz.
+INSTANTIATE_TEST_SUITE_P(Periods, Pitch,
+                         ::testing::Values(PitchCase{2711, 440.1262}, PitchCase{1355, 880.5771},
+                                           PitchCase{149, 8007.9329}));
+
+// Mean length of the high halves minus that of the low halves, in samples.
+double high_minus_low(const std::vector<float>& s) {
+  const std::vector<Crossing> cs = crossings(s);
+  double high = 0, low = 0;
+  int highs = 0, lows = 0;
+  for (std::size_t i = 1; i < cs.size(); ++i) {
+    const double length = cs[i].at - cs[i - 1].at;
+    if (cs[i - 1].rising) {
+      high += length;
+      ++highs;
+    } else {
+      low += length;
+      ++lows;
+    }
+  }
+  return high / highs - low / lows;
+}
+
+TEST(SquareSynth, an_odd_period_is_high_for_the_longer_half) {
+  EXPECT_NEAR(high_minus_low(steady_tone(2711, kRate)), kSamplesPerClock, 0.003);
+  EXPECT_NEAR(high_minus_low(steady_tone(2712, kRate)), 0.0, 0.003);
+}
+
+TEST(SquareSynth, plays_at_about_minus_12_dbfs) {
+  float peak = 0;
+  for (float v : steady_tone(2711, kRate)) peak = std::max(peak, std::abs(v));
+  const double dbfs = 20 * std::log10(peak);
+  EXPECT_GT(dbfs, -13.0);
+  EXPECT_LT(dbfs, -10.0);
+}
+
+class Boundary : public ::testing::TestWithParam<int> {};
+
+TEST_P(Boundary, a_tone_starts_at_the_sample_it_is_set_at) {
+  const int at = GetParam();
+  SquareSynth synth(kRate);
+  render(synth, at);
+  synth.set_period(2711);
+  const std::vector<float> s = render(synth, 64);
+  const int edge = SquareSynth::kDelaySamples;  // the edge's middle, counted from `at`
+  EXPECT_EQ(s[0], 0.0f);                        // nothing reaches back before the change
+  EXPECT_NEAR(s[edge], SquareSynth::kAmplitude / 2, 1e-3);
+  EXPECT_LT(s[edge - 1], s[edge]);
+  EXPECT_GT(s[edge + 1], s[edge]);
+}
+
+TEST_P(Boundary, a_new_tone_begins_its_first_high_half_at_the_sample_it_is_set_at) {
+  const int at = GetParam();
+  SquareSynth synth(kRate);
+  synth.set_period(1807);
+  render(synth, kSettle + at);
+  synth.set_period(2711);
+  const std::vector<float> s = render(synth, 400);
+  // Wherever the old wave stood, the new one is high from the change on and first falls after
+  // ceil(2711 / 2) = 1356 clocks.
+  const double fall = SquareSynth::kDelaySamples + 1356 * kSamplesPerClock;
+  double first_fall = -1;
+  for (const Crossing& c : crossings(s)) {
+    if (!c.rising && c.at > SquareSynth::kDelaySamples + 1) {
+      first_fall = c.at;
+      break;
+    }
+  }
+  EXPECT_NEAR(first_fall, fall, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Boundary, ::testing::Values(1000, 1001, 1017, 4093));
+
+TEST(SquareSynth, between_notes_only_the_dc_blocker_settles) {
+  SquareSynth synth(kRate);
+  synth.set_period(2711);
+  render(synth, 4800);
+  synth.set_period(0);
+  const std::vector<float> gap = render(synth, 4800);
+  // Once the last edge's band-limited tail has passed, no sound is made: the output only decays.
+  const int quiet = 2 * SquareSynth::kDelaySamples + 1;
+  const float first = gap[quiet];
+  EXPECT_LT(std::abs(first), 0.1 * SquareSynth::kAmplitude);
+  for (std::size_t i = quiet + 1; i < gap.size(); ++i) {
+    ASSERT_LT(std::abs(gap[i]), std::abs(gap[i - 1]) + 1e-9f) << i;
+    ASSERT_EQ(gap[i] < 0, first < 0) << i;
+  }
+}
+
+TEST(SquareSynth, is_exactly_silent_before_any_tone) {
+  SquareSynth synth(kRate);
+  for (float v : render(synth, 4096)) ASSERT_EQ(v, 0.0f);
+}
+
+struct AudibleCase {
+  std::uint32_t period;
+  bool audible;
+};
+
+class Audible : public ::testing::TestWithParam<AudibleCase> {};
+
+TEST_P(Audible, periods_too_short_to_hear_are_silence) {
+  float peak = 0;
+  for (float v : steady_tone(GetParam().period, 4096)) peak = std::max(peak, std::abs(v));
+  // 50 clocks (23.9 kHz) still plays, though its band-limiting leaves little of it.
+  EXPECT_EQ(peak > 0.0f, GetParam().audible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, Audible,
+                         ::testing::Values(AudibleCase{0, false}, AudibleCase{1, false},
+                                           AudibleCase{49, false}, AudibleCase{50, true}));
+
+class Aliasing : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(Aliasing, stays_below_minus_80_dbc) {
+  const std::uint32_t period = GetParam();
+  const std::vector<float> s = steady_tone(period, 65536);
+  const double dbc = testing::AliasMeter::aliasing_dbc(s, kRate, 1193182.0 / period);
+  RecordProperty("aliasing_dbc", std::to_string(dbc));
+  EXPECT_LT(dbc, -80.0);
+}
+
+// 440 Hz and 8 kHz.
+INSTANTIATE_TEST_SUITE_P(Periods, Aliasing, ::testing::Values(2711u, 149u));
+
+}  // namespace
+}  // namespace zorb::host
