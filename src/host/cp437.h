@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorb::host {
+
+// Unicode code point shown for a code page 437 code: the graphic glyphs for 1-31 and 127, a
+// blank for 0, 32 and 255, so no code ever reaches the terminal as a control character.
+char32_t cp437_code_point(std::uint8_t code);
+
+// A printable ASCII stand-in for a code, for terminals whose locale is not UTF-8.
+char cp437_ascii(std::uint8_t code);
+
+// Whether the code shows as an empty cell (only its background is seen).
+constexpr bool cp437_is_blank(std::uint8_t code) {
+  return code == 0 || code == 32 || code == 255;
+}
+
+// The bytes written for each code: UTF-8, or the ASCII stand-ins.
+class GlyphTable {
+ public:
+  explicit GlyphTable(bool utf8);
+  std::string_view operator[](std::uint8_t code) const { return glyphs_[code]; }
+
+ private:
+  std::array<std::string, 256> glyphs_;
+};
+
+}  // namespace zorb::host
