@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/button_latches.h"
+#include "console/clock.h"
+#include "console/controls.h"
+#include "console/joystick_port.h"
+#include "console/key_decoder.h"
+#include "console/key_source.h"
+#include "console/keyboard_stick.h"
+#include "console/runtime_error.h"
+#include "console/screen_refresh.h"
+
+namespace zorb {
+
+// Call sites of the input service's failures.
+namespace input_site {
+inline constexpr ErrorSite kAxisNumber{site_module::kInput, 0x0001};
+inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
+}  // namespace input_site
+
+// The console's keyboard and joystick. Keys come from the key source: decoded terminal bytes
+// kept in a small keyboard buffer, or, from redirected standard input, one byte per key. The
+// joystick is the host's joysticks, plus the keyboard joystick (arrows and the keys 1 and 2)
+// when keys come from the terminal.
+class InputDevices final : public Controls {
+ public:
+  // Keys typed beyond this many unread ones are dropped, as a full keyboard buffer drops them.
+  static constexpr std::size_t kKeyBufferSize = 256;
+
+  InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock, ScreenRefresh& refresh,
+               bool keyboard_stick);
+
+  std::string read_key() override;
+  std::string wait_key() override;
+  int joystick_axis(int n) override;
+  int joystick_button(int n) override;
+
+  // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
+  void discard_pending_keys();
+
+ private:
+  std::string next_byte_key();
+  void pump();
+  void decode(std::string_view bytes, std::int64_t now_ns);
+  void handle(const KeyEvent& event, std::int64_t now_ns);
+  void handle_key(const KeyEvent& event, std::int64_t now_ns);
+  void start_sampling();
+  void measure_axes();
+
+  KeySource& keys_;
+  JoystickPort& joystick_;
+  Clock& clock_;
+  ScreenRefresh& refresh_;
+  const bool keyboard_stick_on_;
+  KeyDecoder decoder_;
+  KeyboardStick stick_;
+  ButtonLatches latches_;
+  std::vector<KeyEvent> events_;
+  std::deque<std::string> buffer_;
+  std::array<int, 4> axis_values_{};
+  bool protocol_on_ = false;
+};
+
+}  // namespace zorb

@@ -1,0 +1,317 @@
+#include "console/input_devices.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/program_end.h"
+#include "support/fake_joystick_port.h"
+#include "support/fake_key_source.h"
+#include "support/manual_clock.h"
+
+namespace zorb {
+namespace {
+
+using testing::FakeJoystickPort;
+using testing::FakeKeySource;
+
+constexpr std::int64_t kMs = kNanosPerMilli;
+constexpr std::int64_t kTickNs = 54'925'402;  // just past one clock tick
+
+class Refreshes final : public ScreenRefresh {
+ public:
+  void refresh() override { ++count; }
+  int count = 0;
+};
+
+struct Rig {
+  explicit Rig(FakeKeySource::Mode mode = FakeKeySource::Mode::kTerminal)
+      : keys(mode), input(keys, port, clock, refresh, true) {}
+  testing::ManualClock clock;
+  FakeKeySource keys;
+  FakeJoystickPort port;
+  Refreshes refresh;
+  InputDevices input;
+};
+
+const std::string kLeft = "\x1b[D";
+const std::string kKittyReply = "\x1b[?0u";
+
+TEST(InputDevicesKeys, TwoKeysTypedBetweenPollsComeOneByOne) {
+  Rig rig;
+  rig.keys.type("ab");
+  EXPECT_EQ(rig.input.read_key(), "a");
+  EXPECT_EQ(rig.input.read_key(), "b");
+  EXPECT_EQ(rig.input.read_key(), "");
+  EXPECT_EQ(rig.keys.waits, 0) << "read_key never waits";
+}
+
+TEST(InputDevicesKeys, ArrowIsTwoCharactersStartingWithNul) {
+  Rig rig;
+  rig.keys.type(kLeft);
+  const std::string key = rig.input.read_key();
+  EXPECT_EQ(key, std::string("\0K", 2));
+  EXPECT_NE(key, " ");
+  EXPECT_NE(key, "e");
+}
+
+TEST(InputDevicesKeys, CtrlBreakIsNulNulAndTheRunGoesOn) {
+  Rig rig;
+  rig.keys.type(
+      "\x1b[57362;5u"
+      "e");
+  EXPECT_EQ(rig.input.read_key(), std::string(2, '\0'));
+  EXPECT_EQ(rig.input.read_key(), "e");
+}
+
+TEST(InputDevicesKeys, CtrlCIsTheKeyWithCodeThree) {
+  Rig rig;
+  rig.keys.type("\x03\x1b[99;5u");
+  EXPECT_EQ(rig.input.read_key(), "\x03");
+  EXPECT_EQ(rig.input.read_key(), "\x03");
+}
+
+TEST(InputDevicesKeys, FullKeyboardBufferDropsFurtherKeys) {
+  Rig rig;
+  rig.keys.type(std::string(InputDevices::kKeyBufferSize + 10, 'a'));
+  std::size_t keys = 0;
+  while (!rig.input.read_key().empty()) ++keys;
+  EXPECT_EQ(keys, InputDevices::kKeyBufferSize);
+}
+
+TEST(InputDevicesKeys, DiscardForgetsTheKeysTypedAhead) {
+  Rig rig;
+  rig.keys.type("abc");
+  rig.input.discard_pending_keys();
+  EXPECT_EQ(rig.input.read_key(), "");
+}
+
+TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
+  Rig rig;
+  // A kitty key release and the answers to our queries are no keys.
+  const std::vector<std::string> arrivals{"\x1b[1;1:3D", kKittyReply, "\x1b[?62c", "x"};
+  rig.keys.on_wait = [&](std::int64_t deadline) {
+    EXPECT_EQ(deadline, KeySource::kNoDeadline);
+    EXPECT_EQ(rig.refresh.count, rig.keys.waits) << "refreshed before every wait";
+    rig.keys.type(arrivals[static_cast<std::size_t>(rig.keys.waits - 1)]);
+  };
+  EXPECT_EQ(rig.input.wait_key(), "x");
+  EXPECT_EQ(rig.keys.waits, 4);
+}
+
+TEST(InputDevicesWait, LoneEscEndsTheWaitAtItsTimeout) {
+  Rig rig;
+  rig.clock.set(1000 * kMs);
+  rig.keys.on_wait = [&](std::int64_t deadline) {
+    if (rig.keys.waits == 1) return rig.keys.type("\x1b");
+    EXPECT_EQ(deadline, 1050 * kMs);
+    rig.clock.set(deadline);
+  };
+  EXPECT_EQ(rig.input.wait_key(), "\x1b");
+  EXPECT_EQ(rig.keys.waits, 2);
+}
+
+TEST(InputDevicesRedirected, EveryByteIsOneKeyAndTheEndOfInputEndsTheRun) {
+  Rig rig(FakeKeySource::Mode::kRedirected);
+  rig.keys.type(kLeft);
+  EXPECT_EQ(rig.input.read_key(), "\x1b");
+  EXPECT_EQ(rig.input.read_key(), "[");
+  EXPECT_EQ(rig.input.wait_key(), "D");
+  EXPECT_EQ(rig.refresh.count, 3) << "refreshed before every read that may wait";
+  try {
+    rig.input.read_key();
+    FAIL() << "the end of input must end the run";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.code(), 0);
+  }
+}
+
+TEST(InputDevicesRedirected, NoKeyboardJoystickSoAMissingJoystickReadsZero) {
+  Rig rig(FakeKeySource::Mode::kRedirected);
+  rig.keys.type("1" + kLeft);
+  for (int i = 0; i < 4; ++i) rig.input.read_key();
+  rig.clock.advance(kTickNs);
+  EXPECT_EQ(rig.input.joystick_axis(0), 0);
+  EXPECT_EQ(rig.input.joystick_axis(0), 0);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  EXPECT_EQ(rig.input.joystick_button(4), 0);
+}
+
+TEST(InputDevicesAxes, AxisNotReportedKeepsItsLastValue) {
+  Rig rig;
+  EXPECT_EQ(rig.input.joystick_axis(1), 0);
+  rig.port.axes = {120, 30, 200, 255};
+  EXPECT_EQ(rig.input.joystick_axis(2), 200);
+  rig.port.axes = {-1, -1, -1, -1};
+  EXPECT_EQ(rig.input.joystick_axis(0), 120);
+  EXPECT_EQ(rig.input.joystick_axis(1), 30);
+  EXPECT_EQ(rig.input.joystick_axis(3), 255);
+}
+
+TEST(InputDevicesAxes, KeyboardStickRestsInTheCentreWithNoGamepad) {
+  Rig rig;
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
+  rig.keys.type(kLeft);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
+  EXPECT_EQ(rig.input.read_key(), std::string("\0K", 2)) << "the arrow is still a key";
+}
+
+TEST(InputDevicesAxes, HeldArrowOverridesTheGamepadWhichStandsOtherwise) {
+  Rig rig;
+  rig.port.axes[0] = 30;
+  EXPECT_EQ(rig.input.joystick_axis(0), 30);
+  rig.keys.type("\x1b[C");
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullRight);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullRight);
+  EXPECT_EQ(rig.input.joystick_axis(0), 30);
+}
+
+TEST(InputDevicesAxes, KittyReplySwitchesTheProtocolOnOnceAndArrowsHoldTillRelease) {
+  Rig rig;
+  rig.keys.type(kKittyReply + kKittyReply);
+  rig.input.read_key();
+  EXPECT_EQ(rig.keys.protocol_switched_on, 1);
+  rig.keys.type(kLeft);
+  for (int i = 0; i < 10; ++i) {
+    rig.clock.advance(25 * kMs);
+    EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft);
+  }
+  rig.keys.type("\x1b[1;1:3D");
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
+}
+
+TEST(InputDevicesAxes, LegacyHoldKeepsTheStickDeflectedBetweenRepeats) {
+  Rig rig;
+  rig.input.joystick_axis(0);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    rig.keys.type(kLeft);
+    rig.input.joystick_axis(0);
+    rig.clock.advance(30 * kMs);
+  }
+  rig.input.joystick_axis(0);
+  rig.input.joystick_axis(0);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft) << "within 1.5 intervals";
+  rig.clock.advance(20 * kMs);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
+}
+
+struct OutOfRange {
+  bool axis;
+  int n;
+  std::uint16_t site;
+};
+
+class InputDevicesNumbers : public ::testing::TestWithParam<OutOfRange> {};
+
+TEST_P(InputDevicesNumbers, OutOfRangeIsIllegalFunctionCall) {
+  Rig rig;
+  const OutOfRange c = GetParam();
+  try {
+    if (c.axis) rig.input.joystick_axis(c.n);
+    if (!c.axis) rig.input.joystick_button(c.n);
+    FAIL() << "no error for " << c.n;
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), kIllegalFunctionCall);
+    EXPECT_EQ(error.site().module, site_module::kInput);
+    EXPECT_EQ(error.site().offset, c.site);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InputDevices, InputDevicesNumbers,
+                         ::testing::Values(OutOfRange{true, 4, input_site::kAxisNumber.offset},
+                                           OutOfRange{true, -1, input_site::kAxisNumber.offset},
+                                           OutOfRange{false, 8, input_site::kButtonNumber.offset},
+                                           OutOfRange{false, -1,
+                                                      input_site::kButtonNumber.offset}));
+
+TEST(InputDevicesNumbers, EdgesOfTheRangesAreServed) {
+  Rig rig;
+  EXPECT_NO_THROW(rig.input.joystick_axis(0));
+  EXPECT_NO_THROW(rig.input.joystick_axis(3));
+  EXPECT_NO_THROW(rig.input.joystick_button(0));
+  EXPECT_NO_THROW(rig.input.joystick_button(7));
+}
+
+TEST(InputDevicesButtons, HeldButtonIsReportedAgainOnlyAfterTheNextClockTick) {
+  Rig rig;
+  EXPECT_EQ(rig.input.joystick_button(0), 0);  // starts the sampling at 0
+  rig.port.hold(0);
+  rig.clock.set(1 * kMs);
+  EXPECT_EQ(rig.input.joystick_button(0), -1);  // the press
+  rig.clock.set(25 * kMs);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  rig.clock.set(50 * kMs);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);  // two reads within the first tick
+  rig.clock.set(kTickNs);
+  EXPECT_EQ(rig.input.joystick_button(0), -1);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  rig.clock.set(2 * kTickNs);
+  EXPECT_EQ(rig.input.joystick_button(0), -1);
+  rig.port.release(0);
+  rig.clock.set(3 * kTickNs);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+}
+
+TEST(InputDevicesButtons, PressBeforeTheFirstJoystickCallIsNeverLatched) {
+  Rig rig;
+  rig.port.hold(2);
+  rig.port.release(2);
+  rig.keys.type("2");
+  EXPECT_EQ(rig.input.read_key(), "2");
+  rig.clock.advance(kTickNs / 2);
+  EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
+  EXPECT_EQ(rig.input.joystick_button(4), 0);
+}
+
+TEST(InputDevicesButtons, ButtonHeldSinceBeforeTheFirstCallLatchesAtTheFirstTick) {
+  Rig rig;
+  rig.port.hold(0);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  rig.clock.set(kTickNs);
+  EXPECT_EQ(rig.input.joystick_button(0), -1);
+}
+
+TEST(InputDevicesButtons, PressDuringAWaitIsReportedByTheNextLatchedRead) {
+  Rig rig;
+  rig.input.joystick_button(4);
+  rig.keys.on_wait = [&](std::int64_t) {
+    rig.clock.advance(300 * kMs);
+    rig.port.hold(2);
+    rig.clock.advance(10 * kMs);
+    rig.port.release(2);
+    rig.keys.type("x");
+  };
+  EXPECT_EQ(rig.input.wait_key(), "x");
+  rig.clock.advance(5 * kTickNs);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  EXPECT_EQ(rig.input.joystick_button(4), -1);
+  EXPECT_EQ(rig.input.joystick_button(4), 0);
+}
+
+TEST(InputDevicesButtons, OddNumberReadsTheButtonNowAndLeavesTheLatch) {
+  Rig rig;
+  EXPECT_EQ(rig.input.joystick_button(3), 0);
+  rig.port.hold(1);
+  EXPECT_EQ(rig.input.joystick_button(3), -1);
+  EXPECT_EQ(rig.input.joystick_button(3), -1);
+  EXPECT_EQ(rig.input.joystick_button(2), -1) << "the press is still latched";
+  rig.port.release(1);
+  EXPECT_EQ(rig.input.joystick_button(3), 0);
+}
+
+TEST(InputDevicesButtons, KeysOneAndTwoPressButtonsOneAndTwoAndStillReachReadKey) {
+  Rig rig;
+  rig.input.joystick_button(0);
+  rig.keys.type("12");
+  EXPECT_EQ(rig.input.joystick_button(0), -1);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  EXPECT_EQ(rig.input.joystick_button(4), -1);
+  EXPECT_EQ(rig.input.read_key(), "1");
+  EXPECT_EQ(rig.input.read_key(), "2");
+}
+
+}  // namespace
+}  // namespace zorb
