@@ -13,7 +13,8 @@ std::int64_t pace_frame(Console& console, std::int64_t frame_start) {
     return now;
   }
   pause_until(console, deadline);
-  return deadline;
+  const std::int64_t woke = console.clock.now_ns();
+  return woke - deadline <= kFrameLateness ? deadline : woke;
 }
 
 }  // namespace

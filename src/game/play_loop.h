@@ -13,10 +13,14 @@ namespace zorb {
 // without music would otherwise take microseconds.
 inline constexpr std::int64_t kFramePeriod = 25 * kNanosPerMilli;
 
+// How late a wake-up may be and still count as on time: the next frame then starts at the deadline,
+// so the small lateness of every sleep does not add up into a slower game. A later wake-up starts
+// the next frame from when it came, so no frame is cut short to catch up.
+inline constexpr std::int64_t kFrameLateness = 1 * kNanosPerMilli;
+
 // Runs frames until one ends play, and returns how it ended. A frame that went on for less than
-// kFramePeriod from its start waits out the rest (with the picture brought up to date first); a
-// longer one, slowed by its music, waits nothing. After a wait the next frame counts from the
-// deadline, so a late wake-up does not push every later frame back.
+// kFramePeriod from its start waits out the rest, with the picture brought up to date first; a
+// longer one, slowed by its music, waits nothing.
 FrameOutcome run_frames(Console& console, GameState& game);
 
 }  // namespace zorb

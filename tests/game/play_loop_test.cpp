@@ -117,8 +117,8 @@ TEST_F(PlayLoop, MusicShorterThanThePeriodIsMadeUpToIt) {
   EXPECT_THAT(timeline(), ElementsAre("key", kLaserTune, "show", "sleep until 25 ms", "key"));
 }
 
-TEST_F(PlayLoop, ALateWakeUpDoesNotPushTheFollowingFramesBack) {
-  clock.late = 2 * kMs;
+TEST_F(PlayLoop, SleepsWakingSlightlyLateDoNotAddUp) {
+  clock.late = kMs / 2;
   controls.keys = {"", "", "", "e"};
 
   run_frames(console, game);
@@ -126,6 +126,16 @@ TEST_F(PlayLoop, ALateWakeUpDoesNotPushTheFollowingFramesBack) {
   EXPECT_THAT(timeline(),
               ElementsAre("key", "show", "sleep until 25 ms", "key", "show", "sleep until 50 ms",
                           "key", "show", "sleep until 75 ms", "key"));
+}
+
+TEST_F(PlayLoop, AFrameAfterAMuchLaterWakeUpStillGetsItsWholePeriod) {
+  clock.late = 5 * kMs;
+  controls.keys = {"", "", "e"};
+
+  run_frames(console, game);
+
+  EXPECT_THAT(timeline(), ElementsAre("key", "show", "sleep until 25 ms", "key", "show",
+                                      "sleep until 55 ms", "key"));
 }
 
 TEST_F(PlayLoop, EndsWithGameOverWhenAFrameEndsWithoutPower) {
