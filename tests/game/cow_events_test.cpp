@@ -241,7 +241,8 @@ struct BeamSpan {
 class BeamRows : public CowEvents, public ::testing::WithParamInterface<BeamSpan> {};
 
 TEST_P(BeamRows, FallsFromBelowTheCowToRow25InTheEyeColumnThenIsWiped) {
-  const auto [cow_row, first_row] = GetParam();
+  const std::int16_t cow_row = GetParam().cow_row;
+  const int first_row = GetParam().first_row;
   game.cows[4] = Cow{60, cow_row, 2};
   deal({kNoAdvance, kNoRespawn, draw(kChance, 100), draw(kSlot, 4)});
   std::vector<std::string> during;
