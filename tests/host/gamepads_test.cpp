@@ -91,6 +91,11 @@ class GamepadsTest : public ::testing::Test {
     }
   }
 
+  // These tests need no sound: the dummy driver starts no device-watching thread of its own.
+  struct DummyAudio {
+    DummyAudio() { SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy"); }
+    ~DummyAudio() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+  } dummy_audio_;
   SdlSession session_;
   Gamepads pads_{session_.gamepads()};
 };
