@@ -1,0 +1,31 @@
+#pragma once
+
+#include "console/key_source.h"
+
+namespace zorb::host {
+
+// Keys from redirected standard input: each key is the next byte, read waiting for it; the end
+// of the input ends the run with exit code 0. Meanwhile whatever is typed on the terminal is
+// read and dropped, so that it neither piles up nor reaches the shell after the run. No query is
+// sent to the terminal in this mode: nobody would read the answers.
+class StdinKeys final : public KeySource {
+ public:
+  // terminal_fd is the controlling terminal in raw mode, or -1 when there is none. Neither
+  // descriptor is owned.
+  explicit StdinKeys(int input_fd, int terminal_fd = -1)
+      : input_fd_(input_fd), terminal_fd_(terminal_fd) {}
+
+  bool bytes_are_keys() const override { return true; }
+  // The caller has brought the screen up to date, since this may wait.
+  std::size_t read(std::span<char> buffer) override;
+  void wait_readable(std::int64_t) override {}
+
+ private:
+  void drop_typed_bytes();
+  bool read_input_byte(char& byte);
+
+  int input_fd_;
+  int terminal_fd_;
+};
+
+}  // namespace zorb::host

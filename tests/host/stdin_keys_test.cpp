@@ -1,0 +1,131 @@
+#include "host/stdin_keys.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/input_devices.h"
+#include "console/program_end.h"
+#include "support/fake_joystick_port.h"
+#include "support/manual_clock.h"
+
+namespace zorb::host {
+namespace {
+
+class CountingRefresh final : public ScreenRefresh {
+ public:
+  void refresh() override { ++count; }
+  int count = 0;
+};
+
+// Standard input redirected from a pipe the test writes.
+class StdinKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(pipe(pipe_), 0); }
+  void TearDown() override {
+    for (int fd : pipe_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void end_input() {
+    close(pipe_[1]);
+    pipe_[1] = -1;
+  }
+  int input() const { return pipe_[0]; }
+
+  int pipe_[2] = {-1, -1};
+};
+
+int exit_code_of_read(KeySource& keys) {
+  char byte = 0;
+  try {
+    keys.read(std::span<char>(&byte, 1));
+  } catch (const ProgramEnd& end) {
+    return end.code();
+  }
+  return -1;
+}
+
+TEST_F(StdinKeysTest, EachByteIsOneKeyAndTheEndOfInputEndsTheRunWithZero) {
+  StdinKeys keys(input());
+  testing::ManualClock clock;
+  testing::FakeJoystickPort port;
+  CountingRefresh refresh;
+  InputDevices input_devices(keys, port, clock, refresh, true);
+  send("\x1b[Ae");
+  end_input();
+  EXPECT_EQ(input_devices.read_key(), "\x1b");
+  EXPECT_EQ(input_devices.read_key(), "[");
+  EXPECT_EQ(input_devices.read_key(), "A");
+  EXPECT_EQ(input_devices.read_key(), "e");
+  EXPECT_EQ(refresh.count, 4);
+  EXPECT_EQ(exit_code_of_read(keys), 0);
+}
+
+TEST_F(StdinKeysTest, ReadsOneByteAtATime) {
+  StdinKeys keys(input());
+  send("xy");
+  char buffer[8] = {};
+  EXPECT_EQ(keys.read(buffer), 1u);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(keys.read(buffer), 1u);
+  EXPECT_EQ(buffer[0], 'y');
+}
+
+// A raw pseudo-terminal as the controlling terminal, typed on through its master.
+struct RawPty {
+  RawPty() {
+    openpty(&master, &slave, nullptr, nullptr, nullptr);
+    termios modes{};
+    tcgetattr(slave, &modes);
+    cfmakeraw(&modes);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(slave, TCSANOW, &modes);
+  }
+  ~RawPty() {
+    close(slave);
+    if (master >= 0) close(master);
+  }
+  bool slave_readable(int timeout_ms) {
+    pollfd ready{slave, POLLIN, 0};
+    return poll(&ready, 1, timeout_ms) > 0 && (ready.revents & POLLIN) != 0;
+  }
+  int master = -1;
+  int slave = -1;
+};
+
+TEST_F(StdinKeysTest, BytesTypedOnTheTerminalAreReadAndDropped) {
+  RawPty tty;
+  StdinKeys keys(input(), tty.slave);
+  ASSERT_EQ(write(tty.master, "zzz", 3), 3);
+  ASSERT_TRUE(tty.slave_readable(5000));
+  send("k");
+  char byte = 0;
+  EXPECT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
+  EXPECT_EQ(byte, 'k');
+  EXPECT_FALSE(tty.slave_readable(0)) << "typed bytes left for the shell";
+}
+
+TEST_F(StdinKeysTest, TerminalThatWentAwayIsLeftAlone) {
+  RawPty tty;
+  StdinKeys keys(input(), tty.slave);
+  close(tty.master);
+  tty.master = -1;
+  send("q");
+  end_input();
+  char byte = 0;
+  EXPECT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
+  EXPECT_EQ(byte, 'q');
+  EXPECT_EQ(exit_code_of_read(keys), 0);
+}
+
+}  // namespace
+}  // namespace zorb::host
