@@ -34,28 +34,37 @@ struct Weapon {
   std::span<const Hit> hits;
 };
 
+// The weapons by name: fire_laser, fire_disrupter and fire_cannon fire them.
 constexpr DrawingPass kLaserPasses[] = {{12, "t255 l62 o1 fcdefcefd"}};
 constexpr Hit kLaserHits[] = {{0, 1}, {1, 2}, {2, 1}};
-constexpr Weapon kLaser{laser_glyph, " ", 2, 6, kLaserPasses, kLaserHits};
+constexpr Weapon Plasmaquantumlaser{laser_glyph, " ", 2, 6, kLaserPasses, kLaserHits};
 
 constexpr DrawingPass kDisrupterPasses[] = {
     {9, "t255 l62 o1 g o2 g o3 g o4 g o5 o4 g o3 g o2 g o1 g"}};
 constexpr Hit kDisrupterHits[] = {{0, 2}, {1, 3}, {2, 2}};
-constexpr Weapon kDisrupter{disrupter_glyph, "   ", 1, 10, kDisrupterPasses, kDisrupterHits};
+constexpr Weapon Ultramongodisrupter{disrupter_glyph,  "   ",         1, 10,
+                                     kDisrupterPasses, kDisrupterHits};
 
 constexpr DrawingPass kCannonPasses[] = {{11, "t255 l62 o3 gbgdcdaeadceg"},
                                          {10, "t255 l62 o2 cgbgfcadg"},
                                          {9, "t255 l62 o1 gecfgefcgfa"}};
 constexpr Hit kCannonHits[] = {{-1, 2}, {0, 3}, {1, 4}, {2, 3}, {3, 2}};
-constexpr Weapon kCannon{cannon_glyph, "     ", 0, 14, kCannonPasses, kCannonHits};
+constexpr Weapon Supermegaultacannon{cannon_glyph, "     ", 0, 14, kCannonPasses, kCannonHits};
 
-// Every row sets the pass's colours before it is drawn; the wipe reuses the last pass's.
-void draw_beam(TextScreen& screen, int column, const Weapon& weapon, const DrawingPass* pass,
-               std::string_view text) {
+// Every row sets the pass's colours before it is drawn.
+void draw_pass(TextScreen& screen, int column, const Weapon& weapon, const DrawingPass& pass) {
   for (int row = kBeamBottomRow; row >= weapon.top_row; --row) {
-    if (pass != nullptr) screen.set_colors(pass->fg, kBeamBg);
+    screen.set_colors(pass.fg, kBeamBg);
     screen.set_cursor(row, column);
-    screen.write_text(text);
+    screen.write_text(weapon.beam);
+  }
+}
+
+// In the colours the last drawing pass left.
+void wipe_beam(TextScreen& screen, int column, const Weapon& weapon) {
+  for (int row = kBeamBottomRow; row >= weapon.top_row; --row) {
+    screen.set_cursor(row, column);
+    screen.write_text(weapon.wipe);
   }
 }
 
@@ -86,23 +95,23 @@ void test_hits(Console& console, GameState& game, const Weapon& weapon) {
 void fire(Console& console, GameState& game, const Weapon& weapon) {
   const int column = game.gunner_col + weapon.column_offset;
   for (const DrawingPass& pass : weapon.passes) {
-    draw_beam(console.screen, column, weapon, &pass, weapon.beam);
+    draw_pass(console.screen, column, weapon, pass);
     console.sound.play_music(pass.tune);
   }
-  draw_beam(console.screen, column, weapon, nullptr, weapon.wipe);
+  wipe_beam(console.screen, column, weapon);
   test_hits(console, game, weapon);
 }
 
 }  // namespace
 
 void fire_laser(Console& console, GameState& game) {
-  fire(console, game, kLaser);
+  fire(console, game, Plasmaquantumlaser);
 }
 void fire_disrupter(Console& console, GameState& game) {
-  fire(console, game, kDisrupter);
+  fire(console, game, Ultramongodisrupter);
 }
 void fire_cannon(Console& console, GameState& game) {
-  fire(console, game, kCannon);
+  fire(console, game, Supermegaultacannon);
 }
 
 }  // namespace zorb
