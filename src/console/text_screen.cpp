@@ -1,7 +1,6 @@
 #include "console/text_screen.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "console/runtime_error.h"

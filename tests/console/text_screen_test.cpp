@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{
             "FullRowThenLineEndAdvancesOneRow", 80, {5, 1}, letters(80), true, {5, 1}, {6, 1}},
         PlacementCase{
+            "FullRow24ThenLineEndScrollsOnce", 80, {24, 1}, letters(80), true, {23, 1}, {24, 1}},
+        PlacementCase{
             "LastColumnLeavesTheCursorPastTheEdge", 80, {3, 80}, "x", false, {3, 80}, {3, 81}},
         PlacementCase{
             "ThreeFromColumn79StartOnTheNextRow", 80, {3, 79}, "abc", false, {4, 1}, {4, 4}},
@@ -423,6 +425,18 @@ TEST_F(TextScreenTest, EachPageRemembersItsCursor) {
   EXPECT_EQ(cursor_of(screen), (Cursor{10, 20}));
   screen.select_pages(2, 2);
   EXPECT_EQ(cursor_of(screen), (Cursor{5, 81}));
+}
+
+TEST_F(TextScreenTest, APageSelectedAgainBringsBackItsCursorOnTheBottomRow) {
+  screen.select_pages(1, 1);
+  screen.set_cursor(25, 70);
+  screen.select_pages(0, 0);
+  screen.write_line("elsewhere");
+  screen.select_pages(1, 1);
+  EXPECT_EQ(cursor_of(screen), (Cursor{25, 70}));
+  screen.write_text("bottom");
+  EXPECT_EQ(row_text(screen, 25).substr(69, 6), "bottom");
+  EXPECT_EQ(row_text(screen, 24), blanks(80));
 }
 
 TEST_F(TextScreenTest, SelectingTheCurrentPairChangesNothing) {
