@@ -46,6 +46,11 @@ Reading read_joystick(SDL_Joystick* joystick) {
                  SDL_JoystickGetButton(joystick, 0) != 0, SDL_JoystickGetButton(joystick, 1) != 0};
 }
 
+void close_handles(SDL_GameController* controller, SDL_Joystick* joystick) {
+  if (controller != nullptr) SDL_GameControllerClose(controller);
+  if (joystick != nullptr) SDL_JoystickClose(joystick);
+}
+
 }  // namespace
 
 Gamepads::Gamepads(bool joystick_subsystem_up) : subsystem_up_(joystick_subsystem_up) {}
@@ -159,28 +164,30 @@ bool Gamepads::holds(SDL_JoystickID id) const {
 }
 
 void Gamepads::open(Device& device, int device_index) {
+  SDL_GameController* controller = nullptr;
   SDL_Joystick* joystick = nullptr;
   if (SDL_IsGameController(device_index) == SDL_TRUE) {
-    device.controller = SDL_GameControllerOpen(device_index);
-    joystick = SDL_GameControllerGetJoystick(device.controller);
+    controller = SDL_GameControllerOpen(device_index);
   } else {
-    device.joystick = SDL_JoystickOpen(device_index);
-    joystick = device.joystick;
+    joystick = SDL_JoystickOpen(device_index);
   }
-  if (joystick == nullptr) return;  // gone again already, or unusable: as if never plugged in
-  device.id = SDL_JoystickInstanceID(joystick);
-  device.ever_connected = true;
+  SDL_Joystick* opened =
+      controller != nullptr ? SDL_GameControllerGetJoystick(controller) : joystick;
+  // Gone again already, or unusable: as if never plugged in. The device list may also have
+  // changed between the look and the open; one device never takes both joysticks.
+  if (opened == nullptr || holds(SDL_JoystickInstanceID(opened))) {
+    close_handles(controller, joystick);
+    return;
+  }
+  device = Device{SDL_JoystickInstanceID(opened), controller, joystick, true};
 }
 
 void Gamepads::release(SDL_JoystickID id) {
   if (id < 0) return;
   for (Device& device : devices_) {
     if (device.id != id) continue;
-    if (device.controller != nullptr) SDL_GameControllerClose(device.controller);
-    if (device.joystick != nullptr) SDL_JoystickClose(device.joystick);
-    device.id = -1;
-    device.controller = nullptr;
-    device.joystick = nullptr;
+    close_handles(device.controller, device.joystick);
+    device = Device{-1, nullptr, nullptr, true};
   }
 }
 
