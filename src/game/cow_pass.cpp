@@ -1,6 +1,8 @@
 #include "game/cow_pass.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace zorb {
@@ -48,8 +50,9 @@ void fade_cow(Console& console, const Cow& cow) {
   }
 }
 
+// The count stops at the 16-bit top rather than wrapping round to a negative score.
 void count_kill(GameState& game) {
-  ++game.kills;
+  if (game.kills < std::numeric_limits<std::int16_t>::max()) ++game.kills;
   ++game.kills_toward_bonus;
   if (game.kills_toward_bonus == kKillsPerBonus) {
     ++game.power;

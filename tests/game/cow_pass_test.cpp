@@ -133,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(Counts, PowerBonus,
                                            BonusCase{9, 1, 5, 0}, BonusCase{8, 3, 5, 1},
                                            BonusCase{3, 7, 5, 0}));
 
+TEST_F(CowPass, KillsStopAtTheSixteenBitTopWhileTheBonusGoesOn) {
+  game.kills = 32'766;
+  game.kills_toward_bonus = 8;
+  game.power = 3;
+  for (int slot = 1; slot <= 3; ++slot)
+    game.cows[slot] = Cow{static_cast<std::int16_t>(10 * slot), 3, 0};
+
+  cow_pass(t.console, game);
+
+  EXPECT_EQ(game.kills, 32'767);
+  EXPECT_EQ(game.power, 4);
+  EXPECT_EQ(game.kills_toward_bonus, 1);
+}
+
 TEST_F(CowPass, TheBonusCountRunsOnIntoTheNextGame) {
   game.kills_toward_bonus = 7;  // where the last game left it
   new_game(game, t.random);
