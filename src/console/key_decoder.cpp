@@ -459,8 +459,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns, std::vector<K
 
 void KeyDecoder::expire(std::int64_t now_ns, std::vector<KeyEvent>& out) {
   if (pending_.empty() || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
-  const std::string unfinished = std::move(pending_);
-  pending_.clear();
+  const std::string_view unfinished(pending_);
   if (unfinished[0] != kEsc) {
     for (const char c : unfinished) push_key(out, one(static_cast<unsigned char>(c)));
   } else if (unfinished.size() == 1) {
@@ -469,6 +468,7 @@ void KeyDecoder::expire(std::int64_t now_ns, std::vector<KeyEvent>& out) {
     push_key(out, extended(*alt_scan(static_cast<unsigned char>(unfinished[1]))));  // Alt+[ or O
   }
   // A longer unfinished sequence is a broken one: dropped.
+  pending_.clear();
 }
 
 std::int64_t KeyDecoder::deadline_ns() const {

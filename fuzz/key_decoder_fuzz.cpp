@@ -1,0 +1,60 @@
+// Arbitrary terminal bytes in arbitrary pieces at arbitrary times: every key is "", one byte or
+// NUL and one byte, and the keyboard joystick only ever reads full left, full right or nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "console/keyboard_stick.h"
+
+namespace {
+
+void check(const zorb::KeyEvent& event) {
+  const std::string& text = event.text;
+  const bool well_formed = text.size() <= 1 || (text.size() == 2 && text[0] == '\0');
+  if (!well_formed) std::abort();
+  if (event.kind != zorb::KeyEvent::Kind::kKey && !text.empty()) std::abort();
+}
+
+void check_reading(int reading) {
+  if (reading != zorb::KeyboardStick::kNotDeflected && reading != zorb::KeyboardStick::kFullLeft &&
+      reading != zorb::KeyboardStick::kFullRight) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+// Each piece: a header byte (low nibble: piece length, high nibble: milliseconds to wait
+// before it, times 8), then the piece's bytes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zorb::KeyDecoder decoder;
+  zorb::KeyboardStick stick;
+  std::vector<zorb::KeyEvent> events;
+  std::int64_t now = 0;
+  std::size_t at = 0;
+  while (at < size) {
+    const std::uint8_t header = data[at++];
+    const std::size_t length = std::min<std::size_t>(header & 0x0f, size - at);
+    now += (header >> 4) * 8 * zorb::kNanosPerMilli;
+    stick.set_releases_reported((header & 0x80) != 0 && (header & 0x01) != 0);
+    decoder.expire(now, events);
+    decoder.feed(std::string_view(reinterpret_cast<const char*>(data + at), length), now, events);
+    at += length;
+    for (const zorb::KeyEvent& event : events) {
+      check(event);
+      if (event.arrow != zorb::Arrow::kNone) stick.on_arrow(event.arrow, event.action, now);
+    }
+    events.clear();
+    check_reading(stick.take_reading(now));
+    if (decoder.deadline_ns() >= 0 &&
+        decoder.deadline_ns() > now + zorb::KeyDecoder::kEscapeTimeoutNs)
+      std::abort();
+  }
+  decoder.expire(now + zorb::KeyDecoder::kEscapeTimeoutNs, events);
+  for (const zorb::KeyEvent& event : events) check(event);
+  if (decoder.deadline_ns() != -1) std::abort();  // nothing is held once its time is up
+  return 0;
+}
