@@ -6,7 +6,7 @@ set -euo pipefail
 play=(cmake ninja-build g++ pkg-config libsdl2-dev)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
-pictures=(xvfb xterm imagemagick fonts-dejavu-core)
+pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in
   play) wanted=("${play[@]}") ;;

@@ -1,16 +1,16 @@
 #include "main/console_flags.h"
 
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace zorb {
 
 bool is_same_terminal(int fd, int terminal_fd) {
   if (terminal_fd < 0 || !isatty(fd)) return false;
-  struct stat stream {};
-  struct stat terminal {};
-  if (fstat(fd, &stream) != 0 || fstat(terminal_fd, &terminal) != 0) return false;
-  return S_ISCHR(stream.st_mode) && stream.st_rdev == terminal.st_rdev;
+  // /dev/tty has a device number of its own, so compare sessions: a terminal whose session is
+  // ours is the controlling terminal.
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == tcgetsid(terminal_fd);
 }
 
 ConsoleFlags decide_console_flags(int terminal_fd) {

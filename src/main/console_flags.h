@@ -12,7 +12,7 @@ struct ConsoleFlags {
 // terminal_fd: the controlling terminal, or -1 when there is none.
 ConsoleFlags decide_console_flags(int terminal_fd);
 
-// Whether fd is the same character device as terminal_fd.
+// Whether fd is the terminal that terminal_fd (opened from /dev/tty) is.
 bool is_same_terminal(int fd, int terminal_fd);
 
 }  // namespace zorb

@@ -1,0 +1,67 @@
+#include "main/program.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <new>
+
+#include "game/main_sequence.h"
+#include "host/signals.h"
+#include "host/stderr_capture.h"
+#include "host/terminal.h"
+#include "main/console_flags.h"
+#include "main/machine.h"
+
+namespace zorb {
+
+namespace {
+
+constexpr const char* kStartupFailureMessage = "Error during run-time initialization";
+
+int report_startup_failure(host::StderrCapture& capture) {
+  capture.release();
+  std::fputs(kStartupFailureMessage, stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  return 255;
+}
+
+}  // namespace
+
+ProgramParts real_program_parts() {
+  return ProgramParts{host::Terminal::open_controlling,
+                      [](Console& console, GameState& game, FrontEnd& front_end) {
+                        main_sequence(console, game, front_end);
+                      }};
+}
+
+int run_program(const ProgramParts& parts) {
+  // Ctrl+C is a key in raw mode; SIGINT sent from elsewhere must not end the game either.
+  std::signal(SIGINT, SIG_IGN);
+  std::setlocale(LC_CTYPE, "");
+  host::StderrCapture capture;  // nothing a library prints may land in the picture
+
+  std::unique_ptr<host::Terminal> terminal;
+  try {
+    terminal = parts.open_terminal();
+    if (terminal) terminal->take_over();
+  } catch (const host::StartupFailure&) {
+    terminal.reset();
+    return report_startup_failure(capture);
+  }
+
+  int exit_code = 255;
+  try {
+    Machine machine(terminal.get(), decide_console_flags(terminal ? terminal->fd() : -1));
+    exit_code = machine.run(parts.game);
+  } catch (const host::StartupFailure&) {
+    terminal.reset();
+    return report_startup_failure(capture);
+  }
+  terminal.reset();
+  capture.release();
+  host::reraise_termination_signal();
+  return exit_code;
+}
+
+}  // namespace zorb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "console/console.h"
+#include "game/front_end.h"
+#include "game/game_state.h"
+
+namespace zorb {
+
+namespace host {
+class Terminal;
+}
+
+// What a run plays: main_sequence, or in tests a stand-in that fails or ends on cue.
+using GameEntry = std::function<void(Console&, GameState&, FrontEnd&)>;
+
+struct ProgramParts {
+  // The controlling terminal, or nullptr when there is none.
+  std::function<std::unique_ptr<host::Terminal>()> open_terminal;
+  GameEntry game;
+};
+
+// The real machine's parts: the controlling terminal and main_sequence.
+ProgramParts real_program_parts();
+
+// One whole run, from the start-up to the orderly end or the fatal report; returns the exit code.
+// A signal that ended the run is re-raised after the terminal is restored.
+int run_program(const ProgramParts& parts);
+
+}  // namespace zorb

@@ -1,0 +1,73 @@
+#include "support/terminal/game_session.h"
+
+#include <thread>
+
+namespace zorb::testing {
+
+namespace {
+std::vector<std::string> environment(bool truecolor) {
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                  "SDL_AUDIODRIVER=dummy", "HOME=/tmp"};
+  if (truecolor) env.emplace_back("COLORTERM=truecolor");
+  return env;
+}
+}  // namespace
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
+  screen_ = std::make_unique<VtermScreen>(options_.rows, options_.cols, VtermScreen::Palette::kCga);
+  PtyOptions pty;
+  pty.rows = options_.rows;
+  pty.cols = options_.cols;
+  pty.stdin_pipe = options_.stdin_pipe;
+  pty.stdout_file = options_.stdout_file;
+  pty.env = environment(options_.truecolor);
+  process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,
+                                          [this](std::string_view bytes) {
+                                            screen_->feed(bytes);
+                                            const std::string replies = screen_->take_replies();
+                                            if (!replies.empty()) process_->type(replies);
+                                          });
+}
+
+bool GameSession::wait_for_text(int row, const std::string& text,
+                                std::chrono::milliseconds timeout) {
+  return wait_until([&] { return screen_->row_text(row).find(text) != std::string::npos; },
+                    timeout);
+}
+
+bool GameSession::wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  return process_->pump_until(done, timeout);
+}
+
+bool GameSession::wait_for_key_poll(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    process_->pump(std::chrono::milliseconds(2));
+    if (process_->waiting_for_stdin()) {
+      // Blocked on its next byte: everything drawn before the read is already written.
+      process_->pump(std::chrono::milliseconds(10));
+      if (process_->waiting_for_stdin()) return true;
+    }
+  }
+  return false;
+}
+
+void GameSession::key(const std::string& bytes) {
+  if (options_.stdin_pipe) {
+    process_->feed_stdin(bytes);
+  } else {
+    process_->type(bytes);
+  }
+}
+
+std::optional<ExitStatus> GameSession::wait_exit(std::chrono::milliseconds timeout) {
+  return process_->wait_exit(timeout);
+}
+
+std::string GameSession::text() const {
+  std::string all;
+  for (int row = 1; row <= screen_->rows(); ++row) all += screen_->row_text(row) + "\n";
+  return all;
+}
+
+}  // namespace zorb::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/terminal/pty_process.h"
+#include "support/terminal/vterm_screen.h"
+
+namespace zorb::testing {
+
+struct SessionOptions {
+  int rows = 25;
+  int cols = 80;
+  bool stdin_pipe = false;
+  bool truecolor = false;
+  std::string stdout_file;
+  std::vector<std::string> args;
+};
+
+// The built program running in a pty whose output a libvterm screen reads, as a person's
+// terminal would show it. The emulator's replies go back to the program.
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options = {});
+
+  VtermScreen& screen() { return *screen_; }
+  PtyProcess& process() { return *process_; }
+
+  // Pumps until the row shows the text (anywhere in it) or the time is up.
+  bool wait_for_text(int row, const std::string& text,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool wait_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // With stdin a pipe: pumps until the program blocks reading its next byte, output drained.
+  bool wait_for_key_poll(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  void key(const std::string& bytes);  // into the stdin pipe, or typed at the terminal
+  std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::string text() const;  // the whole screen, one line per row
+
+ private:
+  SessionOptions options_;
+  std::unique_ptr<VtermScreen> screen_;
+  std::unique_ptr<PtyProcess> process_;
+};
+
+}  // namespace zorb::testing
