@@ -76,19 +76,22 @@ void MusicPlayer::wait_for_room() {
   clock_.sleep_until(deadline);
 }
 
+// Returns on the first tick that leaves the engine not busy, also when a late wake-up finds that
+// tick already past and the engine busy again with the next note.
 void MusicPlayer::wait_until_not_busy() {
-  bool refreshed = false;
-  for (;;) {
+  std::uint64_t quiet_before = 0;
+  for (bool first = true;; first = false) {
     std::int64_t deadline = 0;
     {
       auto lock = lock_at_now();
       if (!engine_.is_busy()) return;
+      if (first) quiet_before = engine_.quiet_ticks();
+      if (engine_.quiet_ticks() != quiet_before) return;
       // Notes that a failed text left unstarted would otherwise be waited for forever.
       start_engine_locked();
       deadline = engine_.next_tick_ns();
     }
-    if (!refreshed) screen_.refresh();
-    refreshed = true;
+    if (first) screen_.refresh();
     clock_.sleep_until(deadline);
   }
 }

@@ -42,8 +42,10 @@ void SoundEngine::advance_to(std::int64_t now_ns) {
 void SoundEngine::engine_tick() {
   if (!engine_running_) return;
   ++ticks_run_;
-  if (remaining_ticks_ > 0 && --remaining_ticks_ > 0) return;
-  start_next_entry(engine_tick_ns(start_ns_, ticks_run_));
+  if (remaining_ticks_ == 0 || --remaining_ticks_ == 0) {
+    start_next_entry(engine_tick_ns(start_ns_, ticks_run_));
+  }
+  if (!is_busy()) ++quiet_ticks_;
 }
 
 void SoundEngine::start_next_entry(std::int64_t at_ns) {

@@ -43,6 +43,9 @@ class SoundEngine {
   // When the engine started, and how many ticks it has run since.
   std::int64_t start_ns() const { return start_ns_; }
   std::int64_t ticks_run() const { return ticks_run_; }
+  // How many ticks so far have left the engine not busy. A wait that slept through several ticks
+  // at once sees from it that the moment it waited for has come and gone.
+  std::uint64_t quiet_ticks() const { return quiet_ticks_; }
   // Time of the next tick; meaningful while the engine runs.
   std::int64_t next_tick_ns() const { return engine_tick_ns(start_ns_, ticks_run_ + 1); }
 
@@ -58,6 +61,7 @@ class SoundEngine {
   std::int64_t start_ns_ = 0;
   std::int64_t ticks_run_ = 0;
   std::int64_t last_change_ns_ = 0;
+  std::uint64_t quiet_ticks_ = 0;
 };
 
 }  // namespace zorb

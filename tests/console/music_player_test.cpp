@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,30 @@ TEST_F(MusicPlayerTest, NineNoteTextReturnsOnTick56WithTheNinthStillToCome) {
   ASSERT_EQ(changes.size(), 10U);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(changes[i].at_ns, tick(1 + 7 * i));
   EXPECT_EQ(changes.back(), (SpeakerChange{tick(64), 0}));
+}
+
+// Wakes up two and a half ticks after every deadline.
+class LateClock final : public Clock {
+ public:
+  std::int64_t now_ns() const override { return now_; }
+  void sleep_until(std::int64_t deadline_ns) override {
+    now_ = std::max(now_, deadline_ns) + tick(5) / 2;
+  }
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+TEST(MusicPlayerLateWakeUps, WaitEndsAtTheFirstWakeUpAfterTheTickThatEndedIt) {
+  LateClock clock;
+  testing::RecordingToneSink sink;
+  testing::CountingRefresh screen;
+  MusicPlayer player(clock, sink, screen);
+  player.play_music("t255 l62 o1 fcdefcefd");
+  // Tick 56 left the engine not busy; by tick 57 the ninth note keeps it busy again.
+  EXPECT_GE(clock.now_ns(), tick(57));
+  EXPECT_LT(clock.now_ns(), tick(58));
+  EXPECT_TRUE(player.status().busy);
 }
 
 TEST_F(MusicPlayerTest, OneNoteTextReturnsAtOnceAndPlaysOn) {
