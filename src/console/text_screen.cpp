@@ -49,7 +49,6 @@ void require(bool in_range, ErrorSite site) {
 
 TextScreen::TextScreen(Display& display) : display_(display) {}
 
-// This host's display is always found at 80 columns showing page 0, with its cursor at the top.
 void TextScreen::init_screen() {
   s_ = State{};
   dirty_ = true;
@@ -59,7 +58,6 @@ void TextScreen::restore_screen() {
   if (s_.width != s_.start_width) set_width(s_.start_width);
   select_pages(s_.start_active, s_.start_visible);
   refresh();
-  display_.release(s_.row, s_.col);
 }
 
 void TextScreen::set_cursor(int row, int col) {

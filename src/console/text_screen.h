@@ -53,7 +53,11 @@ class TextScreen final : public ScreenRefresh {
   // The beep of control byte 7; without one the byte does nothing.
   void set_beeper(Beeper* beeper) { beeper_ = beeper; }
 
+  // init_screen finds this host's display at 80 columns showing page 0, cursor at the top left.
   void init_screen();
+  // Back to the width and pages found at start where they differ, and the picture shown. The
+  // program frame then hands the display back (Display::release) at cursor_row(), cursor_col():
+  // after a fatal report it must not, since the report stands where that cursor would go.
   void restore_screen();
 
   void set_cursor(int row, int col);

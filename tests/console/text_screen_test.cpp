@@ -18,10 +18,9 @@ namespace {
 class RecordingDisplay final : public Display {
  public:
   void show(const Picture& picture) override { shown.push_back(picture); }
-  void release(int row, int col) override { released.push_back({row, col}); }
+  void release(int, int) override {}
 
   std::vector<Picture> shown;
-  std::vector<std::pair<int, int>> released;
 };
 
 class CountingBeeper final : public Beeper {
@@ -611,8 +610,7 @@ TEST_F(TextScreenTest, RestoreScreenReturnsToEightyColumnsAndPageZero) {
   EXPECT_EQ(screen.width(), 80);
   EXPECT_EQ(screen.active_page(), 0);
   EXPECT_EQ(screen.visible_page(), 0);
-  ASSERT_EQ(display.released.size(), 1U);
-  EXPECT_EQ(display.released.back(), (std::pair{1, 1}));
+  EXPECT_EQ(cursor_of(screen), (Cursor{1, 1}));
   EXPECT_EQ(display.shown.back().width, 80);
 }
 
@@ -623,7 +621,8 @@ TEST_F(TextScreenTest, RestoreScreenLeavesThePictureAndTheCursorWhereTheProgramL
   EXPECT_EQ(row_text(screen, 12).substr(4, 10), "last words");
   ASSERT_FALSE(display.shown.empty());
   EXPECT_EQ(display.shown.back().at(12, 5).code, 'l');
-  EXPECT_EQ(display.released.back(), (std::pair{12, 15}));
+  EXPECT_EQ(cursor_of(screen), (Cursor{12, 15}));
+  EXPECT_EQ(display.shown.back().cursor_col, 15);
 }
 
 }  // namespace
