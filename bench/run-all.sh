@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build in turn and prints their figures.
+# Usage: bench/run-all.sh [build-dir]   (default: build/bench, made by `cmake --preset bench`
+# and `cmake --build --preset bench`)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/bench}
+folder=$build/bench
+if [[ ! -d $folder ]]; then
+  echo "no benchmarks in $folder: configure with 'cmake --preset bench' and build first" >&2
+  exit 2
+fi
+
+found=0
+status=0
+for program in "$folder"/*_bench; do
+  [[ -f $program && -x $program ]] || continue
+  found=1
+  echo "== $(basename "$program")"
+  "$program" --benchmark_min_time=0.2 || status=1
+  echo
+done
+if [[ $found -eq 0 ]]; then
+  echo "no benchmark programs in $folder" >&2
+  exit 2
+fi
+exit $status
