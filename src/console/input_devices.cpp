@@ -95,6 +95,7 @@ void InputDevices::pump() {
   for (std::size_t n; (n = keys_.read(chunk)) > 0;) {
     decode(std::string_view(chunk.data(), n), clock_.now_ns());
   }
+  if (decoder_.deadline_ns() < 0) return;  // nothing unfinished to time out
   const std::int64_t now = clock_.now_ns();
   decoder_.expire(now, events_);
   for (const KeyEvent& event : events_) handle(event, now);
