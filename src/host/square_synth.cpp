@@ -1,5 +1,6 @@
 #include "host/square_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -8,13 +9,20 @@ namespace zorb::host {
 
 namespace {
 
-// Passes 0 to about 9 kHz at 48 kHz and reaches the stop band by 28 kHz, so that nothing folds
-// back below 20 kHz above the noise floor.
-constexpr double kCutoff = 0.41;
+// The band-limiting kernel reaches its stop band this far (in cycles per sample) above its
+// cutoff. The stop band has to begin where harmonics would fold back below 20 kHz: at 28 kHz for
+// 48 kHz, at 24.1 kHz for 44.1 kHz.
+constexpr double kTransition = 0.173;
+constexpr double kHighestCutoff = 0.41;
+constexpr double kAudibleHz = 20'000.0;
 constexpr double kBeta = 9.5;
 constexpr double kDcCornerHz = 15.0;
 // Far below float's resolution: keeps the DC blocker's decay out of denormals during silence.
 constexpr double kFlushBelow = 1e-30;
+
+double cutoff_for(std::uint32_t sample_rate) {
+  return std::min(kHighestCutoff, 1.0 - kAudibleHz / sample_rate - kTransition);
+}
 
 std::size_t slot(std::int64_t sample) {
   return static_cast<std::size_t>(sample) % BlepTable::kTaps;
@@ -23,7 +31,7 @@ std::size_t slot(std::int64_t sample) {
 }  // namespace
 
 SquareSynth::SquareSynth(std::uint32_t sample_rate)
-    : blep_(kCutoff, kBeta),
+    : blep_(cutoff_for(sample_rate), kBeta),
       rate_(sample_rate),
       units_per_sample_(kTimerHz / std::gcd(kTimerHz, std::int64_t{sample_rate})),
       units_per_clock_(std::int64_t{sample_rate} / std::gcd(kTimerHz, std::int64_t{sample_rate})),

@@ -21,8 +21,9 @@ std::vector<float> render(SquareSynth& synth, std::size_t count) {
   return out;
 }
 
-std::vector<float> steady_tone(std::uint32_t period, std::size_t count) {
-  SquareSynth synth(kRate);
+std::vector<float> steady_tone(std::uint32_t period, std::size_t count,
+                               std::uint32_t rate = kRate) {
+  SquareSynth synth(rate);
   synth.set_period(period);
   render(synth, kSettle);
   return render(synth, count);
@@ -43,30 +44,33 @@ std::vector<Crossing> crossings(const std::vector<float>& s) {
   return found;
 }
 
-double measured_hz(const std::vector<float>& s) {
+double measured_hz(const std::vector<float>& s, double rate) {
   std::vector<double> rises;
   for (const Crossing& c : crossings(s)) {
     if (c.rising) rises.push_back(c.at);
   }
   const double periods = static_cast<double>(rises.size() - 1);
-  return kRate * periods / (rises.back() - rises.front());
+  return rate * periods / (rises.back() - rises.front());
 }
 
 struct PitchCase {
   std::uint32_t period;
   double hz;
+  std::uint32_t rate = kRate;
 };
 
 class Pitch : public ::testing::TestWithParam<PitchCase> {};
 
 TEST_P(Pitch, plays_the_timer_frequency_of_its_period) {
-  EXPECT_NEAR(measured_hz(steady_tone(GetParam().period, kRate)), GetParam().hz, 0.02);
+  const PitchCase& c = GetParam();
+  EXPECT_NEAR(measured_hz(steady_tone(c.period, c.rate, c.rate), c.rate), c.hz, 0.02);
 }
 
 // 440 Hz asks for floor(1,193,180 / 440) = 2711 clocks, which sound at 440.13 Hz.
 INSTANTIATE_TEST_SUITE_P(Periods, Pitch,
                          ::testing::Values(PitchCase{2711, 440.1262}, PitchCase{1355, 880.5771},
-                                           PitchCase{149, 8007.9329}));
+                                           PitchCase{149, 8007.9329},
+                                           PitchCase{2711, 440.1262, 44'100}));
 
 // Mean length of the high halves minus that of the low halves, in samples.
 double high_minus_low(const std::vector<float>& s) {
@@ -175,18 +179,25 @@ INSTANTIATE_TEST_SUITE_P(Periods, Audible,
                          ::testing::Values(AudibleCase{0, false}, AudibleCase{1, false},
                                            AudibleCase{49, false}, AudibleCase{50, true}));
 
-class Aliasing : public ::testing::TestWithParam<std::uint32_t> {};
+struct AliasingCase {
+  std::uint32_t period;
+  std::uint32_t rate;
+};
+
+class Aliasing : public ::testing::TestWithParam<AliasingCase> {};
 
 TEST_P(Aliasing, stays_below_minus_80_dbc) {
-  const std::uint32_t period = GetParam();
-  const std::vector<float> s = steady_tone(period, 65536);
-  const double dbc = testing::AliasMeter::aliasing_dbc(s, kRate, 1193182.0 / period);
+  const auto [period, rate] = GetParam();
+  const std::vector<float> s = steady_tone(period, 65536, rate);
+  const double dbc = testing::AliasMeter::aliasing_dbc(s, rate, 1193182.0 / period);
   RecordProperty("aliasing_dbc", std::to_string(dbc));
   EXPECT_LT(dbc, -80.0);
 }
 
-// 440 Hz and 8 kHz.
-INSTANTIATE_TEST_SUITE_P(Periods, Aliasing, ::testing::Values(2711u, 149u));
+// 440 Hz and 8 kHz, and the worst cases at 44.1 kHz, where less room is left above 20 kHz.
+INSTANTIATE_TEST_SUITE_P(Periods, Aliasing,
+                         ::testing::Values(AliasingCase{2711, 48'000}, AliasingCase{149, 48'000},
+                                           AliasingCase{2711, 44'100}, AliasingCase{99, 44'100}));
 
 }  // namespace
 }  // namespace zorb::host
