@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "console/music_player.h"
@@ -17,10 +18,12 @@ namespace {
 using zorb::engine_tick_ns;
 
 constexpr std::int64_t kRunNs = 10'500 * zorb::kNanosPerMilli;
-// Nine 7-tick notes: the first call returns on tick 56, and every later one 63 ticks on.
-constexpr const char* kTune = "t255 l62 o1 fcdefcefd";
-constexpr std::int64_t kFirstReturnTick = 56;
-constexpr std::int64_t kTicksPerTune = 63;
+// Tunes of n 7-tick notes, as the game's weapons play them: the first call returns on the last
+// tick of the second-to-last note, tick 7 (n - 1), and every later one 7 n ticks on.
+constexpr std::int64_t kTicksPerNote = 7;
+std::string tune(std::int64_t notes) {
+  return "t255 l62 o1 " + std::string("fcdefcefd").substr(0, static_cast<std::size_t>(notes));
+}
 
 class LatenessSink final : public zorb::ToneSink {
  public:
@@ -52,6 +55,10 @@ Spread spread(std::vector<std::int64_t> values) {
 }
 
 void BM_PlayMusicReturnLateness(benchmark::State& state) {
+  const std::int64_t notes = state.range(0);
+  const std::string text = tune(notes);
+  const std::int64_t first_return_tick = kTicksPerNote * (notes - 1);
+  const std::int64_t ticks_per_tune = kTicksPerNote * notes;
   for (auto _ : state) {
     zorb::host::MonotonicClock clock;
     LatenessSink sink(clock);
@@ -62,7 +69,7 @@ void BM_PlayMusicReturnLateness(benchmark::State& state) {
     std::vector<std::int64_t> returns;
     const std::int64_t begin = clock.now_ns();
     while (clock.now_ns() - begin < kRunNs) {
-      player.play_music(kTune);
+      player.play_music(text);
       returns.push_back(clock.now_ns());
     }
     const zorb::EngineStatus status = player.status();
@@ -71,11 +78,11 @@ void BM_PlayMusicReturnLateness(benchmark::State& state) {
     std::vector<std::int64_t> lateness;
     for (std::size_t i = 0; i < returns.size(); ++i) {
       const std::int64_t ideal_tick =
-          kFirstReturnTick + kTicksPerTune * static_cast<std::int64_t>(i);
+          first_return_tick + ticks_per_tune * static_cast<std::int64_t>(i);
       lateness.push_back(returns[i] - engine_tick_ns(status.start_ns, ideal_tick));
     }
     // Ticks the clock says have passed by the last return, against the ticks the music took.
-    const std::int64_t last_tick = kFirstReturnTick + kTicksPerTune * (returns.size() - 1);
+    const std::int64_t last_tick = first_return_tick + ticks_per_tune * (returns.size() - 1);
     const std::int64_t elapsed_ticks = (returns.back() - status.start_ns) * zorb::kTimerHz /
                                        (zorb::kClocksPerTick * zorb::kNanosPerSecond);
     const Spread returned = spread(lateness);
@@ -91,14 +98,21 @@ void BM_PlayMusicReturnLateness(benchmark::State& state) {
     state.counters["drift_ticks"] = static_cast<double>(elapsed_ticks - last_tick);
     state.counters["engine_stopped"] = status.engine_running ? 0 : 1;
     std::printf(
-        "play_music returns: %zu over %.1f s, lateness median %.1f us, p99 %.1f us, max %.1f us;"
+        "%lld-note tunes: %zu play_music returns over %.1f s, lateness median %.1f us, p99 %.1f "
+        "us, max %.1f us;"
         " engine changes: median %.1f us, p99 %.1f us, max %.1f us; drift %lld ticks\n",
-        returns.size(), static_cast<double>(returns.back() - begin) / 1e9, returned.median_us,
-        returned.p99_us, returned.max_us, engine.median_us, engine.p99_us, engine.max_us,
+        static_cast<long long>(notes), returns.size(),
+        static_cast<double>(returns.back() - begin) / 1e9, returned.median_us, returned.p99_us,
+        returned.max_us, engine.median_us, engine.p99_us, engine.max_us,
         static_cast<long long>(elapsed_ticks - last_tick));
   }
 }
-BENCHMARK(BM_PlayMusicReturnLateness)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PlayMusicReturnLateness)
+    ->Arg(9)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "host/engine_thread.h"
 
+#include <sys/prctl.h>
+
 #include "host/signals.h"
 
 namespace zorb::host {
@@ -17,6 +19,8 @@ void EngineThread::stop() {
 
 void EngineThread::run(std::stop_token stop) {
   block_async_signals();
+  // Wake as close to each tick's deadline as the kernel allows rather than up to 50 us late.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   while (!stop.stop_requested()) {
     if (const auto deadline = player_.advance_to_now()) {
       clock_.sleep_until(*deadline);
