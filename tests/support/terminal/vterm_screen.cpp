@@ -34,6 +34,16 @@ void append_utf8(std::string& out, std::uint32_t code) {
   }
 }
 
+// " " for an empty cell, "" for the right half of a wide glyph.
+std::string glyph_of(const std::uint32_t (&chars)[VTERM_MAX_CHARS_PER_CELL]) {
+  constexpr auto kRightHalf = static_cast<std::uint32_t>(-1);
+  std::string glyph;
+  if (chars[0] == kRightHalf) return glyph;
+  if (chars[0] == 0) glyph.push_back(' ');
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && chars[i] != 0; ++i) append_utf8(glyph, chars[i]);
+  return glyph;
+}
+
 VTermColor vterm_rgb(Rgb c) {
   VTermColor colour;
   vterm_color_rgb(&colour, c.r, c.g, c.b);
@@ -115,11 +125,7 @@ ScreenCell VtermScreen::cell(int row, int col) const {
   VTermScreenCell raw{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &raw);
   ScreenCell out;
-  if (raw.chars[0] == 0) out.glyph = " ";
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
-    if (raw.chars[i] != static_cast<std::uint32_t>(-1)) append_utf8(out.glyph, raw.chars[i]);
-  }
-  if (raw.chars[0] == static_cast<std::uint32_t>(-1)) out.glyph.clear();
+  out.glyph = glyph_of(raw.chars);
   resolve(screen_, raw.fg, out.fg, out.fg_indexed, out.fg_index, out.fg_default);
   resolve(screen_, raw.bg, out.bg, out.bg_indexed, out.bg_index, out.bg_default);
   out.blink = raw.attrs.blink != 0;
