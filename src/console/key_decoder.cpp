@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "console/pc_keys.h"
+
 namespace zorb {
 
 namespace {
@@ -11,59 +13,9 @@ constexpr char kEsc = 0x1b;
 // Longer unfinished sequences are garbage: dropped, so that nothing grows without bound.
 constexpr std::size_t kMaxSequence = 64;
 
-// Bits of the "1 + modifiers" parameter of xterm and kitty; the lock bits are ignored.
-constexpr unsigned kShift = 1;
-constexpr unsigned kAlt = 2;
-constexpr unsigned kCtrl = 4;
-
-// Keys that have no character code on a PC, in the order of kScanCodes.
-enum class PcKey : std::uint8_t {
-  kUp,
-  kDown,
-  kLeft,
-  kRight,
-  kHome,
-  kEnd,
-  kPageUp,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kBegin,
-  kBackTab,
-};
-
-struct ScanCodes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-// The PC keyboard's scan codes of each key, alone and with Shift, Ctrl or Alt.
-constexpr std::array<ScanCodes, 24> kScanCodes{{
-    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155}, {77, 77, 116, 157},
-    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {76, 76, 143, 76},  {15, 15, 15, 15},
-}};
-
-std::string one(unsigned code) {
-  return std::string(1, static_cast<char>(code));
-}
-std::string extended(unsigned scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
+using key_modifier::kAlt;
+using key_modifier::kCtrl;
+using key_modifier::kShift;
 
 void push_key(std::vector<KeyEvent>& out, std::string text, Arrow arrow = Arrow::kNone,
               KeyAction action = KeyAction::kPress) {
@@ -92,79 +44,14 @@ void push_pc_key(std::vector<KeyEvent>& out, PcKey key, unsigned mods, KeyAction
     if (arrow != Arrow::kNone) push_key(out, "", arrow, action);
     return;
   }
-  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
-  const unsigned scan = (mods & kAlt)     ? codes.alt
-                        : (mods & kCtrl)  ? codes.ctrl
-                        : (mods & kShift) ? codes.shift
-                                          : codes.plain;
-  push_key(out, extended(scan), arrow, action);
+  push_key(out, pc_key_text(key, mods), arrow, action);
 }
 
-std::optional<unsigned> row_scan(std::string_view row, unsigned first, std::uint32_t c) {
-  const std::size_t at = row.find(static_cast<char>(c));
-  if (at == std::string_view::npos) return std::nullopt;
-  return first + static_cast<unsigned>(at);
+std::string one(unsigned code) {
+  return character_key_text(code);
 }
-
-// The scan code that Alt with this character gives on a PC.
-std::optional<unsigned> alt_scan(std::uint32_t c) {
-  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-  if (c == 0 || c > 127) return std::nullopt;
-  if (auto scan = row_scan("qwertyuiop[]", 16, c)) return scan;
-  if (auto scan = row_scan("asdfghjkl;'`", 30, c)) return scan;
-  if (auto scan = row_scan("\\zxcvbnm,./", 43, c)) return scan;
-  if (auto scan = row_scan("1234567890-=", 120, c)) return scan;
-  switch (c) {
-    case 13:
-      return 28;
-    case 9:
-      return 165;
-    case 8:
-    case 127:
-      return 14;
-    default:
-      return std::nullopt;
-  }
-}
-
-// What Ctrl with this character gives on a PC, when it differs from the character.
-std::optional<std::string> ctrl_text(std::uint32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return one(c & 0x1f);
-  switch (c) {
-    case '@':
-    case '2':
-    case ' ':
-      return extended(3);
-    case '[':
-      return one(27);
-    case '\\':
-      return one(28);
-    case ']':
-      return one(29);
-    case '^':
-    case '6':
-      return one(30);
-    case '_':
-    case '-':
-      return one(31);
-    case 13:
-      return one(10);
-    case 8:
-    case 127:
-      return one(127);
-    case 9:
-      return extended(148);
-    default:
-      return std::nullopt;
-  }
-}
-
-// A character as a one-byte key. Backspace is 8 on a PC; a character beyond one byte shows as
-// "?", since the game only needs it to be some key.
-std::string char_text(std::uint32_t c) {
-  if (c == 127) return one(8);
-  if (c == 0) return extended(3);  // Ctrl+@, as a PC gives it
-  return c < 256 ? one(c) : one('?');
+std::string extended(unsigned scan) {
+  return extended_key_text(scan);
 }
 
 // The numbers of a CSI sequence: up to four fields separated by ';', each with up to three
@@ -294,16 +181,16 @@ void push_kitty_functional(std::vector<KeyEvent>& out, int code, unsigned mods, 
 
 std::string kitty_char_text(std::uint32_t code, int shifted, unsigned mods) {
   if (mods & kAlt) {
-    if (auto scan = alt_scan(code)) return extended(*scan);
+    if (auto scan = alt_scan_code(code)) return extended(*scan);
   }
   if (mods & kCtrl) {
-    if (auto text = ctrl_text(code)) return *text;
+    if (auto text = ctrl_key_text(code)) return *text;
   }
   if (mods & kShift) {
-    if (shifted >= 0) return char_text(static_cast<std::uint32_t>(shifted));
+    if (shifted >= 0) return typed_key_text(static_cast<std::uint32_t>(shifted));
     if (code >= 'a' && code <= 'z') return one(code - ('a' - 'A'));
   }
-  return char_text(code);
+  return typed_key_text(code);
 }
 
 void push_kitty_key(std::vector<KeyEvent>& out, const CsiParams& params) {
@@ -382,7 +269,7 @@ std::size_t decode_ss3(std::string_view s, std::vector<KeyEvent>& out) {
   if (s.size() < 3) return 0;
   const char final = s[2];
   if (!is_final(static_cast<unsigned char>(final))) {
-    push_key(out, extended(*alt_scan('o')));
+    push_key(out, extended(*alt_scan_code('o')));
     return 2;
   }
   if (auto text = ss3_keypad_text(final)) {
@@ -399,7 +286,7 @@ std::size_t decode_escape(std::string_view s, std::vector<KeyEvent>& out) {
   if (next == '[') return decode_csi(s, out);
   if (next == 'O') return decode_ss3(s, out);
   if (next != kEsc) {
-    if (auto scan = alt_scan(static_cast<unsigned char>(next))) {
+    if (auto scan = alt_scan_code(static_cast<unsigned char>(next))) {
       push_key(out, extended(*scan));
       return 2;
     }
@@ -429,7 +316,7 @@ std::size_t decode_utf8(std::string_view s, std::vector<KeyEvent>& out) {
     }
     code = (code << 6) | (next & 0x3f);
   }
-  push_key(out, length == 1 ? one(lead) : char_text(code));
+  push_key(out, length == 1 ? one(lead) : typed_key_text(code));
   return length;
 }
 
@@ -437,7 +324,7 @@ std::size_t decode_one(std::string_view s, std::vector<KeyEvent>& out) {
   const auto first = static_cast<unsigned char>(s[0]);
   if (first == kEsc) return decode_escape(s, out);
   if (first >= 0x80) return decode_utf8(s, out);
-  push_key(out, char_text(first));
+  push_key(out, typed_key_text(first));
   return 1;
 }
 
@@ -465,7 +352,8 @@ void KeyDecoder::expire(std::int64_t now_ns, std::vector<KeyEvent>& out) {
   } else if (unfinished.size() == 1) {
     push_key(out, one(27));
   } else if (unfinished.size() == 2) {
-    push_key(out, extended(*alt_scan(static_cast<unsigned char>(unfinished[1]))));  // Alt+[ or O
+    push_key(out,
+             extended(*alt_scan_code(static_cast<unsigned char>(unfinished[1]))));  // Alt+[ or O
   }
   // A longer unfinished sequence is a broken one: dropped.
   pending_.clear();

@@ -1,0 +1,108 @@
+#include "console/pc_keys.h"
+
+#include <array>
+#include <string_view>
+
+namespace zorb {
+
+namespace {
+
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+// The PC keyboard's scan codes of each key in the order of PcKey, alone and with Shift, Ctrl
+// or Alt.
+constexpr std::array<ScanCodes, 24> kScanCodes{{
+    {72, 72, 141, 152},   {80, 80, 145, 160},   {75, 75, 115, 155}, {77, 77, 116, 157},
+    {71, 71, 119, 151},   {79, 79, 117, 159},   {73, 73, 132, 153}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {76, 76, 143, 76},  {15, 15, 15, 15},
+}};
+static_assert(kScanCodes.size() == static_cast<std::size_t>(PcKey::kBackTab) + 1);
+
+std::optional<unsigned> row_scan(std::string_view row, unsigned first, std::uint32_t c) {
+  const std::size_t at = row.find(static_cast<char>(c));
+  if (at == std::string_view::npos) return std::nullopt;
+  return first + static_cast<unsigned>(at);
+}
+
+}  // namespace
+
+std::optional<unsigned> alt_scan_code(std::uint32_t c) {
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (c == 0 || c > 127) return std::nullopt;
+  if (auto scan = row_scan("qwertyuiop[]", 16, c)) return scan;
+  if (auto scan = row_scan("asdfghjkl;'`", 30, c)) return scan;
+  if (auto scan = row_scan("\\zxcvbnm,./", 43, c)) return scan;
+  if (auto scan = row_scan("1234567890-=", 120, c)) return scan;
+  switch (c) {
+    case 13:
+      return 28;
+    case 9:
+      return 165;
+    case 8:
+    case 127:
+      return 14;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> ctrl_key_text(std::uint32_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return character_key_text(c & 0x1f);
+  switch (c) {
+    case '@':
+    case '2':
+    case ' ':
+      return extended_key_text(3);
+    case '[':
+      return character_key_text(27);
+    case '\\':
+      return character_key_text(28);
+    case ']':
+      return character_key_text(29);
+    case '^':
+    case '6':
+      return character_key_text(30);
+    case '_':
+    case '-':
+      return character_key_text(31);
+    case 13:
+      return character_key_text(10);
+    case 8:
+    case 127:
+      return character_key_text(127);
+    case 9:
+      return extended_key_text(148);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string typed_key_text(std::uint32_t c) {
+  if (c == 127) return character_key_text(8);
+  if (c == 0) return extended_key_text(3);  // Ctrl+@, as a PC gives it
+  return c < 256 ? character_key_text(c) : character_key_text('?');
+}
+
+std::string character_key_text(unsigned code) {
+  return std::string(1, static_cast<char>(code));
+}
+
+std::string extended_key_text(unsigned scan_code) {
+  return std::string{'\0', static_cast<char>(scan_code)};
+}
+
+std::string pc_key_text(PcKey key, unsigned modifiers) {
+  const ScanCodes& codes = kScanCodes[static_cast<std::size_t>(key)];
+  const unsigned scan = (modifiers & key_modifier::kAlt)     ? codes.alt
+                        : (modifiers & key_modifier::kCtrl)  ? codes.ctrl
+                        : (modifiers & key_modifier::kShift) ? codes.shift
+                                                             : codes.plain;
+  return extended_key_text(scan);
+}
+
+}  // namespace zorb

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zorb {
+
+// Bits of the "1 + modifiers" parameter of xterm and kitty; the lock bits are ignored.
+namespace key_modifier {
+inline constexpr unsigned kShift = 1;
+inline constexpr unsigned kAlt = 2;
+inline constexpr unsigned kCtrl = 4;
+}  // namespace key_modifier
+
+// Keys that have no character code on a PC.
+enum class PcKey : std::uint8_t {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kBegin,    // keypad 5 without Num Lock
+  kBackTab,  // Shift+Tab
+};
+
+// The texts a PC gives for its keys: one byte for a character code, NUL and the scan code for
+// the others.
+std::string character_key_text(unsigned code);
+std::string extended_key_text(unsigned scan_code);
+
+// NUL and the key's scan code as a PC gives it alone or with Alt, Ctrl or Shift (the first of
+// these held decides).
+std::string pc_key_text(PcKey key, unsigned modifiers);
+// The scan code of Alt with the character, where a PC has one (letters, digits, - = [ ] and so on).
+std::optional<unsigned> alt_scan_code(std::uint32_t character);
+// What Ctrl with the character gives, where a PC makes it differ from the character.
+std::optional<std::string> ctrl_key_text(std::uint32_t character);
+// A typed character as a one-byte key. Backspace is 8 on a PC; a character beyond one byte shows
+// as "?", since the game only needs it to be some key.
+std::string typed_key_text(std::uint32_t character);
+
+}  // namespace zorb

@@ -1,0 +1,54 @@
+#include "console/pc_keys.h"
+
+#include <gtest/gtest.h>
+
+namespace zorb {
+namespace {
+
+using key_modifier::kAlt;
+using key_modifier::kCtrl;
+using key_modifier::kShift;
+
+struct ScanCase {
+  PcKey key;
+  unsigned modifiers;
+  unsigned scan;
+};
+
+class PcKeyText : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(PcKeyText, IsNulAndThePcScanCode) {
+  EXPECT_EQ(pc_key_text(GetParam().key, GetParam().modifiers), extended_key_text(GetParam().scan));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PcKeys, PcKeyText,
+    ::testing::Values(ScanCase{PcKey::kLeft, 0, 75}, ScanCase{PcKey::kLeft, kShift, 75},
+                      ScanCase{PcKey::kLeft, kCtrl, 115}, ScanCase{PcKey::kUp, kAlt, 152},
+                      ScanCase{PcKey::kF1, kShift, 84}, ScanCase{PcKey::kF10, kCtrl, 103},
+                      ScanCase{PcKey::kF10, kAlt, 113}, ScanCase{PcKey::kF11, 0, 133},
+                      ScanCase{PcKey::kF12, kCtrl | kShift, 138},
+                      ScanCase{PcKey::kDelete, kCtrl | kAlt, 163}));
+
+TEST(PcKeys, AltScanCodesFollowTheKeyboardRows) {
+  EXPECT_EQ(alt_scan_code('q'), 16u);
+  EXPECT_EQ(alt_scan_code('P'), 25u);
+  EXPECT_EQ(alt_scan_code('a'), 30u);
+  EXPECT_EQ(alt_scan_code('m'), 50u);
+  EXPECT_EQ(alt_scan_code('1'), 120u);
+  EXPECT_EQ(alt_scan_code('='), 131u);
+  EXPECT_FALSE(alt_scan_code('!').has_value());
+  EXPECT_FALSE(alt_scan_code(0xe9).has_value());
+}
+
+TEST(PcKeys, TypedTextIsAlwaysSomeOneByteKey) {
+  EXPECT_EQ(typed_key_text(127), "\x08");
+  EXPECT_EQ(typed_key_text(0), extended_key_text(3));
+  EXPECT_EQ(typed_key_text(0xe9), "\xe9");
+  EXPECT_EQ(typed_key_text(0x20ac), "?");
+  EXPECT_EQ(ctrl_key_text('c'), "\x03");
+  EXPECT_FALSE(ctrl_key_text('!').has_value());
+}
+
+}  // namespace
+}  // namespace zorb
