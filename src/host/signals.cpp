@@ -23,6 +23,7 @@ std::atomic<int> g_termination_signal{0};
 SignalTargets g_targets;
 pthread_t g_game_thread;
 std::atomic<bool> g_installed{false};
+std::atomic<bool> g_continued{false};
 
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr std::array kHandledSignals{SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
@@ -69,6 +70,19 @@ void on_crash(int signal_number) {
   die_of(signal_number);
 }
 
+void on_continue_now() noexcept {
+  g_continued.store(true);
+  if (g_targets.clock != nullptr) g_targets.clock->note_continue();
+  if (g_targets.resume != nullptr) g_targets.resume(g_targets.context);
+  if (g_targets.repaint != nullptr) g_targets.repaint(g_targets.context);
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  on_continue_now();
+  errno = saved_errno;
+}
+
 void on_stop(int) {
   const int saved_errno = errno;
   restore_terminal_now();
@@ -77,21 +91,17 @@ void on_stop(int) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
+  g_continued.store(false);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);  // stops here until SIGCONT
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // A process group that no shell controls is not stopped by SIGTSTP: then nothing continued
+  // us, and the terminal is taken over again here.
+  if (!g_continued.load()) on_continue_now();
   struct sigaction action {};
   action.sa_handler = on_stop;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTSTP, &action, nullptr);
-  errno = saved_errno;
-}
-
-void on_continue(int) {
-  const int saved_errno = errno;
-  if (g_targets.clock != nullptr) g_targets.clock->note_continue();
-  if (g_targets.resume != nullptr) g_targets.resume(g_targets.context);
-  if (g_targets.repaint != nullptr) g_targets.repaint(g_targets.context);
   errno = saved_errno;
 }
 

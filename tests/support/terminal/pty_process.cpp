@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,13 +21,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void exec_child(const std::string& binary, const std::vector<std::string>& args,
-                             const PtyOptions& options, int stdin_read) {
+void redirect_streams(const PtyOptions& options, int stdin_read) {
   if (stdin_read >= 0) dup2(stdin_read, STDIN_FILENO);
   if (!options.stdout_file.empty()) {
     const int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) dup2(out, STDOUT_FILENO);
   }
+}
+
+[[noreturn]] void exec_child(const std::string& binary, const std::vector<std::string>& args,
+                             const PtyOptions& options, int stdin_read) {
+  redirect_streams(options, stdin_read);
   clearenv();
   for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
@@ -47,6 +52,22 @@ ExitStatus decode(int wait_status) {
 PtyProcess::PtyProcess(const std::string& binary, const std::vector<std::string>& args,
                        PtyOptions options, Sink sink)
     : sink_(std::move(sink)) {
+  start([&](int stdin_read) { exec_child(binary, args, options, stdin_read); }, options);
+}
+
+PtyProcess::PtyProcess(const std::function<int()>& child_main, PtyOptions options, Sink sink)
+    : sink_(std::move(sink)) {
+  start(
+      [&](int stdin_read) {
+        redirect_streams(options, stdin_read);
+        std::fflush(nullptr);
+        _exit(child_main());
+      },
+      options);
+}
+
+void PtyProcess::start(const std::function<void(int stdin_read)>& child,
+                       const PtyOptions& options) {
   int pipe_fds[2] = {-1, -1};
   if (options.stdin_pipe && pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   winsize size{};
@@ -54,7 +75,10 @@ PtyProcess::PtyProcess(const std::string& binary, const std::vector<std::string>
   size.ws_col = static_cast<unsigned short>(options.cols);
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
-  if (pid_ == 0) exec_child(binary, args, options, pipe_fds[0]);
+  if (pid_ == 0) {
+    child(pipe_fds[0]);
+    _exit(127);
+  }
   if (options.stdin_pipe) {
     close(pipe_fds[0]);
     stdin_write_ = pipe_fds[1];
@@ -131,12 +155,19 @@ void PtyProcess::send_signal(int signal_number) {
 }
 
 bool PtyProcess::waiting_for_stdin() const {
-  // The first fields of /proc/<pid>/syscall are the system call number and its first argument.
+  // Every byte fed so far has been taken...
+  int unread = 0;
+  if (stdin_write_ >= 0 && (ioctl(stdin_write_, FIONREAD, &unread) != 0 || unread != 0)) {
+    return false;
+  }
+  // ...and the game thread sits in a read of standard input or a poll for it. The first fields
+  // of /proc/<pid>/syscall are the system call's number and its first argument.
   std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
   long number = -1;
   std::string first_argument;
   if (!(file >> number >> first_argument)) return false;
-  return number == 0 /* read */ && first_argument == "0x0";
+  constexpr long kRead = 0, kPoll = 7, kPpoll = 271;
+  return (number == kRead && first_argument == "0x0") || number == kPoll || number == kPpoll;
 }
 
 std::optional<ExitStatus> PtyProcess::wait_exit(std::chrono::milliseconds timeout) {

@@ -35,6 +35,8 @@ class PtyProcess {
 
   PtyProcess(const std::string& binary, const std::vector<std::string>& args, PtyOptions options,
              Sink sink);
+  // Runs child_main in a forked child on the pty instead of a program; its result is the exit code.
+  PtyProcess(const std::function<int()>& child_main, PtyOptions options, Sink sink);
   ~PtyProcess();  // kills the program if it still runs
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;
@@ -60,6 +62,8 @@ class PtyProcess {
   int master_fd() const { return master_; }
 
  private:
+  void start(const std::function<void(int stdin_read)>& child, const PtyOptions& options);
+
   pid_t pid_ = -1;
   int master_ = -1;
   int stdin_write_ = -1;

@@ -1,0 +1,153 @@
+// The built program in a pseudo-terminal, read through a terminal emulator, as a player meets it.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/terminal/game_session.h"
+
+namespace zorb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a fresh terminal's modes are before any program changes them.
+termios fresh_terminal_modes() {
+  int master = -1;
+  int slave = -1;
+  winsize size{25, 80, 0, 0};
+  openpty(&master, &slave, nullptr, nullptr, &size);
+  termios modes{};
+  tcgetattr(slave, &modes);
+  close(slave);
+  close(master);
+  return modes;
+}
+
+void expect_terminal_as_before(GameSession& session) {
+  const termios before = fresh_terminal_modes();
+  const termios after = session.process().terminal_modes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_TRUE(session.screen().cursor_visible());
+}
+
+bool shows_title(GameSession& session) {
+  return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
+}
+
+bool in_play(GameSession& session) {
+  const std::string status = session.screen().row_text(1);
+  return status.find(" SCORE  0") == 0 && status.find("POWER  100 %") != std::string::npos;
+}
+
+TEST(WholeRun, CtrlCIsAKeyAndQuittingLeavesTheQuitScreenAndTheTerminalAsItWas) {
+  GameSession session;
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
+  session.key("\x03");  // Ctrl+C: just a key, which leaves the title screen
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); })) << session.text();
+  session.key("e");
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.screen().row_text(2).substr(0, 3), "╔");
+  EXPECT_EQ(session.screen().cell(19, 80).glyph, "╝");
+  EXPECT_EQ(session.screen().cursor_row(), 20);
+  EXPECT_EQ(session.screen().cursor_col(), 1);
+  expect_terminal_as_before(session);
+}
+
+TEST(WholeRun, ArrowKeysSteerTheGunner) {
+  GameSession session;
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  const auto gunner_left = [&] {  // the column of the gunner's left arm
+    for (int col = 1; col <= 80; ++col) {
+      if (session.screen().cell(25, col).glyph == "◄") return col;
+    }
+    return 0;
+  };
+  ASSERT_TRUE(session.wait_until([&] { return gunner_left() == 16; })) << session.text();
+  session.key("\x1b[C");  // Right, tapped: one column
+  EXPECT_TRUE(session.wait_until([&] { return gunner_left() == 17; }, 2s));
+  session.key("\x1b[D");
+  EXPECT_TRUE(session.wait_until([&] { return gunner_left() == 16; }, 2s));
+  session.key("E");
+  EXPECT_EQ(session.wait_exit()->code, 0);
+}
+
+TEST(WholeRun, SigtermMidGameRestoresTheTerminalThenEndsByTheSignal) {
+  GameSession session;
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  session.process().send_signal(SIGTERM);
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_TRUE(in_play(session)) << "the last picture stays";
+  expect_terminal_as_before(session);
+}
+
+TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
+  GameSession session;
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
+  session.process().send_signal(SIGINT);
+  session.process().pump(300ms);
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  session.key("e");
+  EXPECT_EQ(session.wait_exit()->code, 0);
+}
+
+TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
+  SessionOptions options;
+  options.rows = 24;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.text().find("80 x 25") != std::string::npos;
+  })) << session.text();
+  session.process().pump(500ms);
+  EXPECT_FALSE(shows_title(session));
+  session.screen().resize(25, 80);
+  session.process().resize(25, 80);
+  EXPECT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  session.key("e");
+  EXPECT_EQ(session.wait_exit()->code, 0);
+}
+
+TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
+  SessionOptions options;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  session.key("x");  // leaves the title screen after its first pass
+  const auto gunner_left = [&] {
+    for (int col = 1; col <= 80; ++col) {
+      if (session.screen().cell(25, col).glyph == "◄") return col;
+    }
+    return 0;
+  };
+  // No joystick: the stick reads 0, so the gunner drifts left one column a frame, down to 5.
+  for (int frame = 1; frame <= 12; ++frame) {
+    ASSERT_TRUE(session.wait_for_key_poll()) << "frame " << frame;
+    if (frame > 1) {
+      EXPECT_EQ(gunner_left(), std::max(6, 16 - (frame - 1))) << "frame " << frame;
+    }
+    session.key("x");
+  }
+  session.process().close_stdin();
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
+}
+
+}  // namespace
+}  // namespace zorb::testing
