@@ -146,6 +146,7 @@ int Machine::report_fatal(int number, ErrorSite site) noexcept {
 }
 
 void Machine::write_report(int number, ErrorSite site) {
+  screen_.refresh();  // what was drawn before the failure is seen with the report
   if (terminal_display_) terminal_display_->stop_updates();
   if (flags_.output_is_console) move_terminal_cursor_to_program_cursor();
   write_to_stdout(fatal_report_text(number, site));

@@ -1,0 +1,124 @@
+// A run-time error in a real run: the program frame in a child process on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "host/terminal.h"
+#include "main/program.h"
+#include "support/terminal/game_session.h"
+#include "support/terminal/pty_process.h"
+#include "support/terminal/vterm_screen.h"
+
+namespace zorb {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyOptions;
+using testing::PtyProcess;
+using testing::VtermScreen;
+
+// A game that draws, starts a tune and then asks for row 26: "Illegal function call" at the
+// text screen's cursor-row check, 0001:0010.
+void failing_game(Console& console, GameState&, FrontEnd&) {
+  console.screen.set_colors(14, 1);
+  console.screen.clear_screen();
+  console.screen.set_cursor(5, 3);
+  console.screen.write_text("drawn before the failure");
+  console.sound.play_music("MB T120 L4 CDEFGAB");
+  console.screen.set_cursor(26, 1);
+}
+
+int run_failing_program() {
+  return run_program(ProgramParts{host::Terminal::open_controlling, failing_game});
+}
+
+struct Child {
+  explicit Child(PtyOptions options)
+      : screen(25, 80),
+        process(run_failing_program, std::move(options), [this](std::string_view bytes) {
+          screen.feed(bytes);
+          const std::string replies = screen.take_replies();
+          if (!replies.empty()) process.type(replies);
+        }) {}
+  VtermScreen screen;
+  PtyProcess process;
+};
+
+std::string all_text(const VtermScreen& screen) {
+  std::string text;
+  for (int row = 1; row <= screen.rows(); ++row) text += screen.row_text(row) + "\n";
+  return text;
+}
+
+TEST(FatalError, OnTheTerminalReportsAtTheCursorPromptsAndTakesOneKey) {
+  Child child{PtyOptions{}};
+  ASSERT_TRUE(child.process.pump_until(
+      [&] {
+        return all_text(child.screen).find("Hit any key to return to system") != std::string::npos;
+      },
+      10s))
+      << all_text(child.screen);
+  EXPECT_EQ(child.screen.row_text(5), "  drawn before the failure");
+  EXPECT_EQ(child.screen.row_text(6),
+            "Illegal function call in module ZORBELL2 at address 0001:0010");
+  EXPECT_EQ(child.screen.row_text(7), "");
+  EXPECT_EQ(child.screen.row_text(8), "Hit any key to return to system");
+  // It waits for the key.
+  EXPECT_FALSE(child.process.wait_exit(400ms).has_value());
+  child.process.type("k");
+  const auto status = child.process.wait_exit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 255);
+  EXPECT_TRUE(child.screen.cursor_visible());
+  EXPECT_EQ(child.screen.row_text(6),
+            "Illegal function call in module ZORBELL2 at address 0001:0010")
+      << "the report stays readable";
+}
+
+TEST(FatalError, WithStandardOutputInAFileWritesTheExactReportThereAndDoesNotWait) {
+  const std::string path = ::testing::TempDir() + "fatal_report_" + std::to_string(getpid());
+  PtyOptions options;
+  options.stdout_file = path;
+  Child child{options};
+  const auto status = child.process.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "no prompt, no wait";
+  EXPECT_EQ(status->code, 255);
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream report;
+  report << file.rdbuf();
+  EXPECT_EQ(report.str(), "\r\nIllegal function call in module ZORBELL2 at address 0001:0010\r\n");
+  EXPECT_EQ(all_text(child.screen).find("Hit any key"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+TEST(StartupFailure, ATerminalWhoseModesCannotBeSetEndsWithTheMessageAndExitCode255) {
+  const std::string path = ::testing::TempDir() + "startup_failure_" + std::to_string(getpid());
+  PtyOptions options;
+  options.stdout_file = path;
+  const auto not_a_terminal = [] {
+    int fds[2];
+    if (pipe(fds) != 0) return std::unique_ptr<host::Terminal>();
+    close(fds[1]);
+    return std::make_unique<host::Terminal>(fds[0]);
+  };
+  PtyProcess process(
+      [&] {
+        return run_program(ProgramParts{not_a_terminal, failing_game});
+      },
+      options, nullptr);
+  const auto status = process.wait_exit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 255);
+  std::ifstream file(path);
+  std::string message;
+  std::getline(file, message);
+  EXPECT_EQ(message, "Error during run-time initialization");
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace zorb
