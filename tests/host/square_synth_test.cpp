@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "support/alias_meter.h"
@@ -58,6 +59,10 @@ struct PitchCase {
   double hz;
   std::uint32_t rate = kRate;
 };
+
+std::ostream& operator<<(std::ostream& out, const PitchCase& c) {
+  return out << c.period << " clocks at " << c.rate << " Hz";
+}
 
 class Pitch : public ::testing::TestWithParam<PitchCase> {};
 
@@ -166,6 +171,10 @@ struct AudibleCase {
   bool audible;
 };
 
+std::ostream& operator<<(std::ostream& out, const AudibleCase& c) {
+  return out << c.period << " clocks";
+}
+
 class Audible : public ::testing::TestWithParam<AudibleCase> {};
 
 TEST_P(Audible, periods_too_short_to_hear_are_silence) {
@@ -183,6 +192,10 @@ struct AliasingCase {
   std::uint32_t period;
   std::uint32_t rate;
 };
+
+std::ostream& operator<<(std::ostream& out, const AliasingCase& c) {
+  return out << c.period << " clocks at " << c.rate << " Hz";
+}
 
 class Aliasing : public ::testing::TestWithParam<AliasingCase> {};
 

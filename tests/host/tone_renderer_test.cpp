@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -134,6 +135,10 @@ struct LossCase {
   std::uint32_t last_period;
   bool sounds;
 };
+
+std::ostream& operator<<(std::ostream& out, const LossCase& c) {
+  return out << "last period " << c.last_period;
+}
 
 class Loss : public ::testing::TestWithParam<LossCase> {};
 
