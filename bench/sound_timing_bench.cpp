@@ -4,14 +4,41 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "console/music_player.h"
 #include "host/engine_thread.h"
 #include "host/monotonic_clock.h"
+
+// Counts every allocation, to show that playing music allocates nothing once running.
+std::atomic<std::int64_t> g_allocations{0};
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// GCC sees the replaced new and delete meet in inlined code and takes malloc and free for a
+// mismatched pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -54,58 +81,71 @@ Spread spread(std::vector<std::int64_t> values) {
   return Spread{at(0.5), at(0.99), at(1.0)};
 }
 
-void BM_PlayMusicReturnLateness(benchmark::State& state) {
-  const std::int64_t notes = state.range(0);
-  const std::string text = tune(notes);
-  const std::int64_t first_return_tick = kTicksPerNote * (notes - 1);
-  const std::int64_t ticks_per_tune = kTicksPerNote * notes;
-  for (auto _ : state) {
-    zorb::host::MonotonicClock clock;
-    LatenessSink sink(clock);
-    NoScreen screen;
-    zorb::MusicPlayer player(clock, sink, screen);
-    zorb::host::EngineThread thread(player, clock);
-    thread.start();
-    std::vector<std::int64_t> returns;
-    const std::int64_t begin = clock.now_ns();
-    while (clock.now_ns() - begin < kRunNs) {
-      player.play_music(text);
-      returns.push_back(clock.now_ns());
-    }
-    const zorb::EngineStatus status = player.status();
-    thread.stop();
+struct Run {
+  std::vector<std::int64_t> return_lateness_ns;
+  std::vector<std::int64_t> change_lateness_ns;
+  double seconds;
+  std::int64_t drift_ticks;
+  std::int64_t allocations;
+};
 
-    std::vector<std::int64_t> lateness;
-    for (std::size_t i = 0; i < returns.size(); ++i) {
-      const std::int64_t ideal_tick =
-          first_return_tick + ticks_per_tune * static_cast<std::int64_t>(i);
-      lateness.push_back(returns[i] - engine_tick_ns(status.start_ns, ideal_tick));
-    }
-    // Ticks the clock says have passed by the last return, against the ticks the music took.
-    const std::int64_t last_tick = first_return_tick + ticks_per_tune * (returns.size() - 1);
-    const std::int64_t elapsed_ticks = (returns.back() - status.start_ns) * zorb::kTimerHz /
-                                       (zorb::kClocksPerTick * zorb::kNanosPerSecond);
-    const Spread returned = spread(lateness);
-    const Spread engine = spread(sink.lateness_ns);
-    state.counters["calls"] = static_cast<double>(returns.size());
-    state.counters["seconds"] = static_cast<double>(returns.back() - begin) / 1e9;
-    state.counters["return_median_us"] = returned.median_us;
-    state.counters["return_p99_us"] = returned.p99_us;
-    state.counters["return_max_us"] = returned.max_us;
-    state.counters["engine_median_us"] = engine.median_us;
-    state.counters["engine_p99_us"] = engine.p99_us;
-    state.counters["engine_max_us"] = engine.max_us;
-    state.counters["drift_ticks"] = static_cast<double>(elapsed_ticks - last_tick);
-    state.counters["engine_stopped"] = status.engine_running ? 0 : 1;
-    std::printf(
-        "%lld-note tunes: %zu play_music returns over %.1f s, lateness median %.1f us, p99 %.1f "
-        "us, max %.1f us;"
-        " engine changes: median %.1f us, p99 %.1f us, max %.1f us; drift %lld ticks\n",
-        static_cast<long long>(notes), returns.size(),
-        static_cast<double>(returns.back() - begin) / 1e9, returned.median_us, returned.p99_us,
-        returned.max_us, engine.median_us, engine.p99_us, engine.max_us,
-        static_cast<long long>(elapsed_ticks - last_tick));
+// Plays tunes of `notes` notes back to back in foreground mode for kRunNs.
+Run play_tunes(std::int64_t notes) {
+  const std::string text = tune(notes);
+  zorb::host::MonotonicClock clock;
+  LatenessSink sink(clock);
+  NoScreen screen;
+  zorb::MusicPlayer player(clock, sink, screen);
+  zorb::host::EngineThread thread(player, clock);
+  thread.start();
+  std::vector<std::int64_t> returns;
+  returns.reserve(1 << 14);
+  const std::int64_t allocations_before = g_allocations.load();
+  const std::int64_t begin = clock.now_ns();
+  while (clock.now_ns() - begin < kRunNs) {
+    player.play_music(text);
+    returns.push_back(clock.now_ns());
   }
+  const std::int64_t allocations = g_allocations.load() - allocations_before;
+  const std::int64_t start_ns = player.status().start_ns;
+  thread.stop();
+
+  Run run{{}, sink.lateness_ns, static_cast<double>(returns.back() - begin) / 1e9, 0, allocations};
+  const std::int64_t first_tick = kTicksPerNote * (notes - 1);
+  const std::int64_t tune_ticks = kTicksPerNote * notes;
+  for (std::size_t i = 0; i < returns.size(); ++i) {
+    const std::int64_t ideal_tick = first_tick + tune_ticks * static_cast<std::int64_t>(i);
+    run.return_lateness_ns.push_back(returns[i] - engine_tick_ns(start_ns, ideal_tick));
+  }
+  // Whole ticks the clock counted up to the last return, against the ticks the music took.
+  const std::int64_t elapsed_ticks =
+      (returns.back() - start_ns) * zorb::kTimerHz / (zorb::kClocksPerTick * zorb::kNanosPerSecond);
+  run.drift_ticks = elapsed_ticks - (first_tick + tune_ticks * std::int64_t(returns.size() - 1));
+  return run;
+}
+
+void report(benchmark::State& state, std::int64_t notes, const Run& run) {
+  const Spread returned = spread(run.return_lateness_ns);
+  const Spread engine = spread(run.change_lateness_ns);
+  state.counters["calls"] = static_cast<double>(run.return_lateness_ns.size());
+  state.counters["return_median_us"] = returned.median_us;
+  state.counters["return_p99_us"] = returned.p99_us;
+  state.counters["return_max_us"] = returned.max_us;
+  state.counters["engine_median_us"] = engine.median_us;
+  state.counters["engine_p99_us"] = engine.p99_us;
+  state.counters["drift_ticks"] = static_cast<double>(run.drift_ticks);
+  state.counters["allocations"] = static_cast<double>(run.allocations);
+  std::printf(
+      "%lld-note tunes, %zu play_music returns over %.1f s: lateness median %.1f us, p99 %.1f us, "
+      "max %.1f us; engine thread's changes: median %.1f us, p99 %.1f us, max %.1f us; "
+      "drift %lld ticks; %lld allocations\n",
+      static_cast<long long>(notes), run.return_lateness_ns.size(), run.seconds, returned.median_us,
+      returned.p99_us, returned.max_us, engine.median_us, engine.p99_us, engine.max_us,
+      static_cast<long long>(run.drift_ticks), static_cast<long long>(run.allocations));
+}
+
+void BM_PlayMusicReturnLateness(benchmark::State& state) {
+  for (auto _ : state) report(state, state.range(0), play_tunes(state.range(0)));
 }
 BENCHMARK(BM_PlayMusicReturnLateness)
     ->Arg(9)
