@@ -14,6 +14,7 @@ namespace {
 // 48 kHz, at 24.1 kHz for 44.1 kHz.
 constexpr double kTransition = 0.173;
 constexpr double kHighestCutoff = 0.41;
+constexpr double kLowestCutoff = 0.2;  // for rates too low to keep 20 kHz clean at all
 constexpr double kAudibleHz = 20'000.0;
 constexpr double kBeta = 9.5;
 constexpr double kDcCornerHz = 15.0;
@@ -21,7 +22,7 @@ constexpr double kDcCornerHz = 15.0;
 constexpr double kFlushBelow = 1e-30;
 
 double cutoff_for(std::uint32_t sample_rate) {
-  return std::min(kHighestCutoff, 1.0 - kAudibleHz / sample_rate - kTransition);
+  return std::clamp(1.0 - kAudibleHz / sample_rate - kTransition, kLowestCutoff, kHighestCutoff);
 }
 
 std::size_t slot(std::int64_t sample) {
