@@ -94,6 +94,31 @@ TEST(WholeRun, SigtermMidGameRestoresTheTerminalThenEndsByTheSignal) {
   expect_terminal_as_before(session);
 }
 
+TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {
+  SessionOptions options;
+  options.job_control = true;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  session.process().signal_foreground(SIGTSTP);
+  ASSERT_TRUE(session.wait_until(
+      [&] { return (session.process().terminal_modes().c_lflag & ECHO) != 0; }, 5s))
+      << "stopped, the terminal is back in its usual modes";
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_TRUE(session.wait_until([&] { return session.process().foreground_stopped(); }, 2s));
+  session.screen().feed("\x1b[2J");  // as a shell's output would, so the repaint shows
+  session.process().signal_foreground(SIGCONT);
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }, 5s)) << session.text();
+  EXPECT_EQ(session.process().terminal_modes().c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_FALSE(session.screen().cursor_visible());
+  session.key("e");
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
+}
+
 TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
   GameSession session;
   ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));

@@ -16,6 +16,7 @@ struct SessionOptions {
   int cols = 80;
   bool stdin_pipe = false;
   bool truecolor = false;
+  bool job_control = false;
   std::string stdout_file;
   std::vector<std::string> args;
 };

@@ -42,6 +42,28 @@ void redirect_streams(const PtyOptions& options, int stdin_read) {
   _exit(127);
 }
 
+// The pty's session leader stands in for a shell: it runs the program in a foreground process
+// group of its own and ends as the program ended.
+void run_as_job(const std::function<void(int)>& child, int stdin_read) {
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    child(stdin_read);
+    _exit(127);
+  }
+  setpgid(job, job);
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(STDIN_FILENO, job);
+  int wait_status = 0;
+  while (waitpid(job, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(wait_status)) {
+    signal(WTERMSIG(wait_status), SIG_DFL);
+    raise(WTERMSIG(wait_status));
+  }
+  _exit(WEXITSTATUS(wait_status));
+}
+
 ExitStatus decode(int wait_status) {
   if (WIFSIGNALED(wait_status)) return ExitStatus{-1, WTERMSIG(wait_status)};
   return ExitStatus{WEXITSTATUS(wait_status), 0};
@@ -76,6 +98,7 @@ void PtyProcess::start(const std::function<void(int stdin_read)>& child,
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
+    if (options.job_control) run_as_job(child, pipe_fds[0]);
     child(pipe_fds[0]);
     _exit(127);
   }
@@ -152,6 +175,17 @@ void PtyProcess::resize(int rows, int cols) {
 
 void PtyProcess::send_signal(int signal_number) {
   kill(pid_, signal_number);
+}
+
+void PtyProcess::signal_foreground(int signal_number) {
+  const pid_t group = tcgetpgrp(master_);
+  if (group > 0) kill(-group, signal_number);
+}
+
+bool PtyProcess::foreground_stopped() const {
+  std::ifstream file("/proc/" + std::to_string(tcgetpgrp(master_)) + "/stat");
+  std::string pid, name, state;
+  return file >> pid >> name >> state && state == "T";
 }
 
 bool PtyProcess::waiting_for_stdin() const {

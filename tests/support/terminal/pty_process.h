@@ -25,6 +25,9 @@ struct PtyOptions {
   bool stdin_pipe = false;  // standard input a pipe the test writes, the pty still the terminal
   std::string stdout_file;  // when set, standard output goes to this file
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  // Runs the program as a shell's foreground job: a process group of its own under the pty's
+  // session leader, so that SIGTSTP stops it as Ctrl+Z in a shell would.
+  bool job_control = false;
 };
 
 // A program running on a pseudo-terminal of its own, as a person's terminal would run it. The
@@ -51,6 +54,10 @@ class PtyProcess {
   void close_stdin();
   void resize(int rows, int cols);
   void send_signal(int signal_number);
+  // To the terminal's foreground process group (the program, also as a job).
+  void signal_foreground(int signal_number);
+  // Whether the foreground process group's leader is stopped (job control).
+  bool foreground_stopped() const;
 
   // Whether the program's game thread is blocked reading standard input (fd 0).
   bool waiting_for_stdin() const;
