@@ -131,6 +131,26 @@ TEST(ToneRenderer, between_sounds_it_follows_a_clock_that_runs_apart_from_the_sa
   EXPECT_NEAR(static_cast<double>(first_change(callbacks.out()) - pushed_at), 1440.0, 10.0);
 }
 
+TEST(ToneRenderer, after_the_device_stalls_mid_sound_changes_keep_their_spacing) {
+  Callbacks callbacks;
+  callbacks.run(2);
+  callbacks.renderer().push(callbacks.clock().now_ns(), 2711);
+  callbacks.run(10);
+  callbacks.clock().advance(500 * kNanosPerMilli);  // no callback for half a second
+  const std::int64_t resumed = callbacks.clock().now_ns();
+  for (int i = 1; i <= 4; ++i) callbacks.renderer().push(resumed + 7 * i * kTickNs, 2000 + 100 * i);
+  const auto before = static_cast<std::int64_t>(callbacks.out().size());
+  callbacks.run(10);
+  // Placed again at the latency behind the clock: the first change comes 7 ticks (577 samples)
+  // after that, and the others follow 7 ticks apart as they were made.
+  std::vector<Change> expected = {{2 * kBuffer + 1440, 2711}};
+  for (int i = 1; i <= 4; ++i) {
+    const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
+    expected.push_back({before + 1440 + offset, 2000u + 100 * i});
+  }
+  EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
+}
+
 struct LossCase {
   std::uint32_t last_period;
   bool sounds;
