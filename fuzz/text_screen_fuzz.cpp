@@ -61,8 +61,11 @@ class Input {
     const auto small = static_cast<std::int8_t>(byte());
     return small == INT8_MIN ? int32() : small;
   }
+  // Every length up to 127, then coarser steps up to 636, so rows wrap several times.
   std::string_view text() {
-    const std::size_t length = std::min<std::size_t>(byte() * 2U, size_ - std::min(pos_, size_));
+    const std::size_t code = byte();
+    const std::size_t wanted = code < 128 ? code : 128 + (code - 128) * 4;
+    const std::size_t length = std::min(wanted, size_ - std::min(pos_, size_));
     std::string_view bytes(reinterpret_cast<const char*>(data_ + pos_), length);
     pos_ += length;
     return bytes;
@@ -146,6 +149,7 @@ enum class Op : std::uint8_t {
   kSetWidth,
   kSelectPages,
   kRefresh,
+  kWritePlainText,  // letters only, so the placement of whole runs is checked often
   kCount
 };
 
@@ -170,7 +174,7 @@ int width_argument(Input& in) {
   }
 }
 
-void run(TextScreen& screen, Op op, Input& in, std::string_view& text) {
+void run(TextScreen& screen, Op op, Input& in, std::string& text) {
   switch (op) {
     case Op::kSetCursor: {
       const int row = in.number();
@@ -184,6 +188,11 @@ void run(TextScreen& screen, Op op, Input& in, std::string_view& text) {
     }
     case Op::kWriteText:
       text = in.text();
+      screen.write_text(text);
+      break;
+    case Op::kWritePlainText:
+      text = in.text();
+      for (char& byte : text) byte = static_cast<char>('A' + static_cast<std::uint8_t>(byte) % 26);
       screen.write_text(text);
       break;
     case Op::kWriteLine:
@@ -232,10 +241,37 @@ void check_change(const TextScreen::State& before, const TextScreen& screen, Op 
         "the bottom row is reached only by placing the cursor");
 }
 
+bool has_control_bytes(std::string_view text) {
+  constexpr std::string_view kControls = "\a\t\n\v\f\r\x1c\x1d\x1e\x1f";
+  return text.find_first_of(kControls) != text.npos;
+}
+
+// Plain text of at most one row lands in one piece: in place when it fits in the rest of the
+// row, else from column 1 of the next row, where the last scrolling row and the bottom row
+// scroll the area and continue on the last scrolling row.
+void check_placement(const TextScreen::State& before, const TextScreen& screen,
+                     std::string_view text) {
+  const auto length = static_cast<int>(text.size());
+  if (length == 0 || length > before.width || has_control_bytes(text)) return;
+  int row = before.row;
+  int col = before.col;
+  if (col > 1 && length > before.width - col + 1) {
+    row = row >= TextScreen::kLastScrollRow ? TextScreen::kLastScrollRow : row + 1;
+    col = 1;
+  }
+  check(screen.cursor_row() == row && screen.cursor_col() == col + length,
+        "the cursor stands behind the text");
+  for (int i = 0; i < length; ++i) {
+    const Cell cell = screen.cell(before.active, row, col + i);
+    check(cell.code == static_cast<std::uint8_t>(text[i]) && cell.attr == before.attr,
+          "the text is in the cells in the current colours");
+  }
+}
+
 void step(TextScreen& screen, LastPictureDisplay& display, Input& in) {
   const auto op = static_cast<Op>(in.byte() % static_cast<std::uint8_t>(Op::kCount));
   const TextScreen::State before = screen.state();
-  std::string_view text;
+  std::string text;
   try {
     run(screen, op, in, text);
   } catch (const RuntimeError& error) {
@@ -246,6 +282,7 @@ void step(TextScreen& screen, LastPictureDisplay& display, Input& in) {
   }
   check_state(screen);
   check_change(before, screen, op, text);
+  if (op == Op::kWriteText || op == Op::kWritePlainText) check_placement(before, screen, text);
   if (op == Op::kRefresh) {
     check(display.shows > 0, "the first refresh shows");
     check(picture_is_visible_page(screen, display.last), "refresh shows the visible page");
