@@ -84,8 +84,12 @@ class Scene {
     for (int i = 0; i < 5; ++i) canvas.put(25, gunner_col_ + i, kGunner[i], kGunnerAttr);
   }
 
+  // The number form of the status line: sign or blank, digits, a blank.
   static std::string number(int n) {
-    return (n < 0 ? "-" : " ") + std::to_string(std::abs(n)) + " ";
+    std::string text(1, n < 0 ? '-' : ' ');
+    text += std::to_string(std::abs(n));
+    text += ' ';
+    return text;
   }
 
   static void draw_status(Canvas& canvas, int score, int power) {
