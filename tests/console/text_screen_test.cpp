@@ -99,6 +99,7 @@ struct PlacementCase {
   bool line;  // write_line rather than write_text
   Cursor landed;
   Cursor end;
+  bool scrolls = false;
 };
 
 class Placement : public TextScreenTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -106,12 +107,15 @@ class Placement : public TextScreenTest, public ::testing::WithParamInterface<Pl
 TEST_P(Placement, TextLandsWhereTheFitRuleSays) {
   const PlacementCase& c = GetParam();
   screen.set_width(c.width);
+  screen.set_cursor(8, 1);
+  screen.write_text("M");  // a mark that moves up a row when the area scrolls
   screen.set_cursor(c.start.row, c.start.col);
   c.line ? screen.write_line(c.text) : screen.write_text(c.text);
   EXPECT_EQ(cursor_of(screen), c.end);
   const std::string row = row_text(screen, c.landed.row);
   const auto fits = std::min<std::size_t>(c.text.size(), c.width - c.landed.col + 1);
   EXPECT_EQ(row.substr(c.landed.col - 1, fits), c.text.substr(0, fits));
+  EXPECT_EQ(screen.cell(0, c.scrolls ? 7 : 8, 1).code, 'M');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,8 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCase{
             "FullRowThenLineEndAdvancesOneRow", 80, {5, 1}, letters(80), true, {5, 1}, {6, 1}},
-        PlacementCase{
-            "FullRow24ThenLineEndScrollsOnce", 80, {24, 1}, letters(80), true, {23, 1}, {24, 1}},
+        PlacementCase{"FullRow24ThenLineEndScrollsOnce",
+                      80,
+                      {24, 1},
+                      letters(80),
+                      true,
+                      {23, 1},
+                      {24, 1},
+                      true},
         PlacementCase{
             "LastColumnLeavesTheCursorPastTheEdge", 80, {3, 80}, "x", false, {3, 80}, {3, 81}},
         PlacementCase{
@@ -148,14 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "abcde",
                       true,
                       {25, 75},
-                      {24, 1}},
+                      {24, 1},
+                      true},
         PlacementCase{"BottomRowTextThatDoesNotFitGoesToRow24",
                       80,
                       {25, 78},
                       "abcde",
                       false,
                       {24, 1},
-                      {24, 6}},
+                      {24, 6},
+                      true},
         PlacementCase{"FortyColumnsFullRow", 40, {2, 1}, letters(40), false, {2, 1}, {2, 41}},
         PlacementCase{"FortyColumnsFitRule", 40, {2, 38}, "abcd", false, {3, 1}, {3, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
