@@ -41,7 +41,7 @@ bool MusicPlayer::play_command(MusicText& text) {
     const CommandEntries entries = text.read_command(state_);
     queued = queue_from(entries, queued);
     if (queued == entries.count) return entries.count > 0;
-    wait_for_room();
+    wait_for_room(Refresh::BeforeWaiting);
     text.rewind_to(start);
   }
 }
@@ -53,18 +53,18 @@ std::size_t MusicPlayer::queue_from(const CommandEntries& entries, std::size_t f
   return first;
 }
 
-void MusicPlayer::queue_tone(const ToneEntry& entry) {
+void MusicPlayer::queue_tone(const ToneEntry& entry, Refresh refresh) {
   for (;;) {
     {
       auto lock = lock_at_now();
       if (engine_.try_queue(entry)) return;
     }
-    wait_for_room();
+    wait_for_room(refresh);
   }
 }
 
 // Makes sure the engine runs and sleeps until its next tick, which may take an entry.
-void MusicPlayer::wait_for_room() {
+void MusicPlayer::wait_for_room(Refresh refresh) {
   std::int64_t deadline = 0;
   {
     auto lock = lock_at_now();
@@ -72,7 +72,7 @@ void MusicPlayer::wait_for_room() {
     start_engine_locked();
     deadline = engine_.next_tick_ns();
   }
-  screen_.refresh();
+  if (refresh == Refresh::BeforeWaiting) screen_.refresh();
   clock_.sleep_until(deadline);
 }
 
@@ -107,7 +107,7 @@ void MusicPlayer::play_tone(int frequency, float duration) {
   if (frequency != 0 && (frequency < kLowestToneHz || frequency > kHighestToneHz)) {
     music_site::fail(music_site::kToneFrequency);
   }
-  queue_tone(ToneEntry{true, units_to_ticks(length.units), frequency});
+  queue_tone(ToneEntry{true, units_to_ticks(length.units), frequency}, Refresh::BeforeWaiting);
   start_engine();
 }
 
@@ -117,7 +117,8 @@ void MusicPlayer::stop_all_sound() {
 }
 
 void MusicPlayer::beep() {
-  queue_tone(ToneEntry{true, kBeepTicks, kBeepHz});
+  // The screen is in the middle of writing the beep's text: it shows the picture when done.
+  queue_tone(ToneEntry{true, kBeepTicks, kBeepHz}, Refresh::Never);
   start_engine();
 }
 

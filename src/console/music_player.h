@@ -60,8 +60,9 @@ class MusicPlayer final : public Sound, public Beeper {
   std::unique_lock<std::mutex> lock_at_now();
   bool play_command(MusicText& text);
   std::size_t queue_from(const CommandEntries& entries, std::size_t first);
-  void queue_tone(const ToneEntry& entry);
-  void wait_for_room();
+  enum class Refresh { BeforeWaiting, Never };
+  void queue_tone(const ToneEntry& entry, Refresh refresh);
+  void wait_for_room(Refresh refresh);
   void wait_until_not_busy();
   void start_engine();
   void start_engine_locked();

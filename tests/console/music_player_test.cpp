@@ -245,6 +245,13 @@ TEST_F(MusicPlayerTest, BeepSoundsOnceTheMusicPlayingHasEnded) {
                               {tick(1), kC4}, {tick(263), 0}, {tick(300), k800}, {tick(446), 0}}));
 }
 
+TEST_F(MusicPlayerTest, BeepWaitsForRoomWithoutRefreshingTheScreenItIsWritingTo) {
+  player.play_music("mb t255 l64 ml " + std::string(38, 'c'));
+  player.beep();
+  EXPECT_EQ(clock.now_ns(), tick(1));
+  EXPECT_EQ(screen.refreshes, 0);
+}
+
 TEST_F(MusicPlayerTest, BeepAloneSoundsAtOnceForAQuarterSecond) {
   player.beep();
   EXPECT_EQ(played_out(), (std::vector<SpeakerChange>{{tick(1), k800}, {tick(147), 0}}));
