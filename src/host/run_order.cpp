@@ -32,6 +32,24 @@ std::vector<int> greedy_order(const std::vector<int>& start, const std::vector<i
   return order;
 }
 
+// The cheapest full path, read back from where it ends.
+std::vector<int> path_back(const std::vector<int>& cost, const std::vector<int>& came_from, int n) {
+  const int full = (1 << n) - 1;
+  const auto at = [n](int mask, int j) { return static_cast<std::size_t>(mask * n + j); };
+  int last = 0;
+  for (int j = 1; j < n; ++j) {
+    if (cost[at(full, j)] < cost[at(full, last)]) last = j;
+  }
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int mask = full, k = n - 1; k >= 0; --k) {
+    order[static_cast<std::size_t>(k)] = last;
+    const int previous = came_from[at(mask, last)];
+    mask &= ~(1 << last);
+    last = previous;
+  }
+  return order;
+}
+
 // Held-Karp over subsets: cost[mask * n + j] is the cheapest way to visit `mask`, ending at j.
 std::vector<int> exact_order(const std::vector<int>& start, const std::vector<int>& step) {
   const int n = static_cast<int>(start.size());
@@ -54,18 +72,7 @@ std::vector<int> exact_order(const std::vector<int>& start, const std::vector<in
       }
     }
   }
-  int last = 0;
-  for (int j = 1; j < n; ++j) {
-    if (cost[at(full, j)] < cost[at(full, last)]) last = j;
-  }
-  std::vector<int> order(static_cast<std::size_t>(n));
-  for (int mask = full, k = n - 1; k >= 0; --k) {
-    order[static_cast<std::size_t>(k)] = last;
-    const int previous = came_from[at(mask, last)];
-    mask &= ~(1 << last);
-    last = previous;
-  }
-  return order;
+  return path_back(cost, came_from, n);
 }
 
 }  // namespace
