@@ -17,7 +17,8 @@ constexpr std::uint16_t kBeepTicks = (kTimerHz / 4 + kClocksPerTick / 2) / kCloc
 MusicPlayer::MusicPlayer(Clock& clock, ToneSink& sink, ScreenRefresh& screen)
     : clock_(clock), screen_(screen), engine_(sink) {}
 
-// The clock is read under the lock, so the engine never runs a tick later than one it has run.
+// The clock is read under the lock, so the times the engine is given stay in order with the ticks
+// the engine thread runs.
 std::unique_lock<std::mutex> MusicPlayer::lock_at_now() {
   std::unique_lock lock(mutex_);
   engine_.advance_to(clock_.now_ns());

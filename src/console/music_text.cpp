@@ -156,9 +156,7 @@ void MusicText::read_mode(MusicState& state) {
 CommandEntries MusicText::read_note(int letter, const MusicState& state) {
   const int index = read_note_index(letter);
   const int units = read_note_units(state);
-  // An A flat is the G sharp of the same octave.
-  const int octave_index = (index + kNotesPerOctave) % kNotesPerOctave;
-  return sounded(units, note_frequency(state.octave, octave_index), state.articulation);
+  return sounded(units, note_frequency(state.octave, index), state.articulation);
 }
 
 CommandEntries MusicText::read_note_number(const MusicState& state) {
