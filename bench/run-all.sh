@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build in turn and prints their figures.
-# Usage: bench/run-all.sh [build-dir]   (default: build/bench, made by `cmake --preset bench`
-# and `cmake --build --preset bench`)
+# Usage: bench/run-all.sh [build-dir [benchmark flags...]]   (default: build/bench, made by
+# `cmake --preset bench` and `cmake --build --preset bench`); the flags go to every program.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/bench}
+shift || true
 folder=$build/bench
 if [[ ! -d $folder ]]; then
   echo "no benchmarks in $folder: configure with 'cmake --preset bench' and build first" >&2
@@ -18,7 +19,7 @@ for program in "$folder"/*_bench; do
   [[ -f $program && -x $program ]] || continue
   found=1
   echo "== $(basename "$program")"
-  "$program" --benchmark_min_time=0.2 || status=1
+  "$program" "$@" || status=1
   echo
 done
 if [[ $found -eq 0 ]]; then
