@@ -10,6 +10,11 @@ if(ZORBELLION_SANITIZE)
   target_link_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE})
 endif()
 
+if(ZORBELLION_FUZZ)
+  # The code under test carries the fuzzer's coverage counters; the targets add the driver.
+  target_compile_options(zorbellion_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # One library per layer, from the sources of its folder; a layer links only the layers below it.
 function(zorbellion_layer name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)

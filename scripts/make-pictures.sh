@@ -17,7 +17,7 @@ export DISPLAY=$display
 
 terminal() {  # runs a shell command in an 80 x 25 xterm with CGA-like colours
   xterm -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fs 15 -bg black -fg '#AAAAAA' \
-    -xrm 'XTerm*cursorBlink: false' -u8 -e env COLORTERM=truecolor LANG=C.UTF-8 sh -c "$1" &
+    -xrm 'XTerm*cursorBlink: false' -u8 -e env COLORTERM=truecolor LANG=C.UTF-8 sh -c "$1" >/dev/null 2>&1 &
   echo $!
 }
 

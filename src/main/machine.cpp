@@ -1,5 +1,7 @@
 #include "main/machine.h"
 
+#include <sys/prctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +83,8 @@ Machine::~Machine() {
 }
 
 void Machine::start() {
+  // Waits end on their deadlines, not up to 50 us later: music returns and the pace stay exact.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   g_signal_context[0] = terminal_;
   g_signal_context[1] = terminal_display_.get();
   host::SignalTargets targets;
@@ -178,6 +182,8 @@ void Machine::shut_down() noexcept {
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
   host::remove_signal_handlers();
+  // Keys typed on the terminal while the keys came from elsewhere must not reach the shell.
+  if (terminal_ != nullptr && !flags_.input_is_console) tcflush(terminal_->fd(), TCIFLUSH);
   if (terminal_ != nullptr) terminal_->restore();
   g_signal_context[0] = g_signal_context[1] = nullptr;
 }
