@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/terminal/game_session.h"
 
@@ -81,17 +83,46 @@ TEST(WholeRun, ArrowKeysSteerTheGunner) {
   EXPECT_EQ(session.wait_exit()->code, 0);
 }
 
-TEST(WholeRun, SigtermMidGameRestoresTheTerminalThenEndsByTheSignal) {
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+// Asked to end from outside, or crashed: the terminal is usable again and the parent sees the
+// signal that ended the program.
+TEST_P(EndingSignal, MidGameRestoresTheTerminalThenEndsByTheSignal) {
   GameSession session;
   ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
   session.key(" ");
   ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
-  session.process().send_signal(SIGTERM);
+  session.process().send_signal(GetParam());
   const auto status = session.wait_exit(10s);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->signal, SIGTERM);
+  EXPECT_EQ(status->signal, GetParam());
   EXPECT_TRUE(in_play(session)) << "the last picture stays";
   expect_terminal_as_before(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* shows;
+  };
+  const Case cases[] = {{{"--help"}, 0, "Supermegaultacannon"},
+                        {{"--version"}, 0, "zorbellion 1.0.0"},
+                        {{"--fast"}, 2, "usage: "},
+                        {{"extra", "words"}, 2, "usage: "}};
+  for (const Case& c : cases) {
+    SessionOptions options;
+    options.args = c.args;
+    GameSession session(options);
+    const auto status = session.wait_exit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, c.code) << c.args[0];
+    EXPECT_NE(session.text().find(c.shows), std::string::npos) << session.text();
+  }
 }
 
 TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 
 #include "console/console.h"
+#include "console/program_end.h"
 #include "host/terminal.h"
 #include "main/program.h"
 #include "support/terminal/game_session.h"
@@ -93,6 +96,52 @@ TEST(FatalError, WithStandardOutputInAFileWritesTheExactReportThereAndDoesNotWai
   EXPECT_EQ(report.str(), "\r\nIllegal function call in module ZORBELL2 at address 0001:0010\r\n");
   EXPECT_EQ(all_text(child.screen).find("Hit any key"), std::string::npos);
   std::remove(path.c_str());
+}
+
+TEST(FatalError, ALackOfMemoryIsReportedAsOutOfStringSpace) {
+  const std::string path = ::testing::TempDir() + "out_of_memory_" + std::to_string(getpid());
+  PtyOptions options;
+  options.stdout_file = path;
+  const auto exhausted = [](Console&, GameState&, FrontEnd&) { throw std::bad_alloc(); };
+  PtyProcess process(
+      [&] {
+        return run_program(ProgramParts{host::Terminal::open_controlling, exhausted});
+      },
+      options, nullptr);
+  const auto status = process.wait_exit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 255);
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream report;
+  report << file.rdbuf();
+  EXPECT_EQ(report.str(), "\r\nOut of string space in module ZORBELL2 at address 0005:0001\r\n");
+  std::remove(path.c_str());
+}
+
+TEST(ProgramFrame, WhatLibrariesWriteToStandardErrorShowsOnlyAfterTheTerminalIsRestored) {
+  const auto chatty = [](Console& console, GameState&, FrontEnd&) {
+    console.screen.clear_screen();
+    std::fputs("a library complains\n", stderr);
+    console.screen.set_cursor(3, 1);
+    console.screen.write_text("game picture");
+    console.controls.wait_key();
+    end_program();
+  };
+  VtermScreen screen(25, 80);
+  PtyProcess process(
+      [&] {
+        return run_program(ProgramParts{host::Terminal::open_controlling, chatty});
+      },
+      PtyOptions{}, [&](std::string_view bytes) { screen.feed(bytes); });
+  ASSERT_TRUE(process.pump_until([&] { return screen.row_text(3) == "game picture"; }, 5s));
+  process.pump(200ms);
+  EXPECT_EQ(all_text(screen).find("a library complains"), std::string::npos);
+  process.type("k");
+  const auto status = process.wait_exit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_NE(all_text(screen).find("a library complains"), std::string::npos) << all_text(screen);
+  EXPECT_EQ(screen.row_text(3).rfind("game picture", 0), 0u) << "the picture stays";
 }
 
 TEST(StartupFailure, ATerminalWhoseModesCannotBeSetEndsWithTheMessageAndExitCode255) {
