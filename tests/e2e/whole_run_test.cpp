@@ -47,6 +47,28 @@ bool in_play(GameSession& session) {
   return status.find(" SCORE  0") == 0 && status.find("POWER  100 %") != std::string::npos;
 }
 
+// Waits out the intro, leaves the title screen with a key and waits for the first frame.
+void start_play(GameSession& session) {
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); })) << session.text();
+}
+
+void quit_from_play(GameSession& session) {
+  session.key("e");
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
+// The terminal column of the gunner's left arm on row 25, or 0.
+int gunner_left(GameSession& session) {
+  for (int col = 1; col <= 80; ++col) {
+    if (session.screen().cell(25, col).glyph == "◄") return col;
+  }
+  return 0;
+}
+
 TEST(WholeRun, CtrlCIsAKeyAndQuittingLeavesTheQuitScreenAndTheTerminalAsItWas) {
   GameSession session;
   ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
@@ -65,22 +87,13 @@ TEST(WholeRun, CtrlCIsAKeyAndQuittingLeavesTheQuitScreenAndTheTerminalAsItWas) {
 
 TEST(WholeRun, ArrowKeysSteerTheGunner) {
   GameSession session;
-  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
-  session.key(" ");
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
-  const auto gunner_left = [&] {  // the column of the gunner's left arm
-    for (int col = 1; col <= 80; ++col) {
-      if (session.screen().cell(25, col).glyph == "◄") return col;
-    }
-    return 0;
-  };
-  ASSERT_TRUE(session.wait_until([&] { return gunner_left() == 16; })) << session.text();
+  start_play(session);
+  ASSERT_TRUE(session.wait_until([&] { return gunner_left(session) == 16; })) << session.text();
   session.key("\x1b[C");  // Right, tapped: one column
-  EXPECT_TRUE(session.wait_until([&] { return gunner_left() == 17; }, 2s));
+  EXPECT_TRUE(session.wait_until([&] { return gunner_left(session) == 17; }, 2s));
   session.key("\x1b[D");
-  EXPECT_TRUE(session.wait_until([&] { return gunner_left() == 16; }, 2s));
-  session.key("E");
-  EXPECT_EQ(session.wait_exit()->code, 0);
+  EXPECT_TRUE(session.wait_until([&] { return gunner_left(session) == 16; }, 2s));
+  quit_from_play(session);
 }
 
 class EndingSignal : public ::testing::TestWithParam<int> {};
@@ -89,9 +102,7 @@ class EndingSignal : public ::testing::TestWithParam<int> {};
 // signal that ended the program.
 TEST_P(EndingSignal, MidGameRestoresTheTerminalThenEndsByTheSignal) {
   GameSession session;
-  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
-  session.key(" ");
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  start_play(session);
   session.process().send_signal(GetParam());
   const auto status = session.wait_exit(10s);
   ASSERT_TRUE(status.has_value());
@@ -129,9 +140,7 @@ TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {
   SessionOptions options;
   options.job_control = true;
   GameSession session(options);
-  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
-  session.key(" ");
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  start_play(session);
   session.process().signal_foreground(SIGTSTP);
   ASSERT_TRUE(session.wait_until(
       [&] { return (session.process().terminal_modes().c_lflag & ECHO) != 0; }, 5s))
@@ -157,8 +166,7 @@ TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
   session.process().pump(300ms);
   session.key(" ");
   ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
-  session.key("e");
-  EXPECT_EQ(session.wait_exit()->code, 0);
+  quit_from_play(session);
 }
 
 TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
@@ -175,8 +183,7 @@ TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
   EXPECT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
   session.key(" ");
   ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
-  session.key("e");
-  EXPECT_EQ(session.wait_exit()->code, 0);
+  quit_from_play(session);
 }
 
 TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
@@ -184,17 +191,11 @@ TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
   options.stdin_pipe = true;
   GameSession session(options);
   session.key("x");  // leaves the title screen after its first pass
-  const auto gunner_left = [&] {
-    for (int col = 1; col <= 80; ++col) {
-      if (session.screen().cell(25, col).glyph == "◄") return col;
-    }
-    return 0;
-  };
   // No joystick: the stick reads 0, so the gunner drifts left one column a frame, down to 5.
   for (int frame = 1; frame <= 12; ++frame) {
     ASSERT_TRUE(session.wait_for_key_poll()) << "frame " << frame;
     if (frame > 1) {
-      EXPECT_EQ(gunner_left(), std::max(6, 16 - (frame - 1))) << "frame " << frame;
+      EXPECT_EQ(gunner_left(session), std::max(6, 16 - (frame - 1))) << "frame " << frame;
     }
     session.key("x");
   }
