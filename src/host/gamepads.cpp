@@ -1,5 +1,7 @@
 #include "host/gamepads.h"
 
+#include <algorithm>
+
 #include "host/signals.h"
 #include "host/stick_scale.h"
 
@@ -10,6 +12,9 @@ namespace {
 // How long the thread sleeps between looks at SDL's queue: well below a frame, so a stick
 // movement reaches the next frame, and often enough that the queue never fills.
 constexpr auto kPollPeriod = std::chrono::milliseconds(4);
+// With nothing plugged in only a hot-plug can happen, which may take a moment to show: the
+// machine stays idle.
+constexpr auto kIdlePollPeriod = std::chrono::milliseconds(50);
 
 struct Reading {
   int x;
@@ -254,8 +259,12 @@ void Gamepads::announce_update() {
 
 // False once stop() has asked the thread to end.
 bool Gamepads::wait_a_moment() {
+  const bool any_device = std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
+    return device.controller != nullptr || device.joystick != nullptr;
+  });
   std::unique_lock lock(mutex_);
-  return !wake_.wait_for(lock, kPollPeriod, [&] { return stopping_; });
+  return !wake_.wait_for(lock, any_device ? kPollPeriod : kIdlePollPeriod,
+                         [&] { return stopping_; });
 }
 
 }  // namespace zorb::host
