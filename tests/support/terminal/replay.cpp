@@ -1,0 +1,54 @@
+#include "support/terminal/replay.h"
+
+namespace zorb::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The display blinks about every 267 ms; shots a third of a phase apart catch both phases
+// within two of them.
+constexpr auto kShotSpacing = 90ms;
+constexpr int kMostShots = 12;
+
+SessionOptions session_options(const Replay::Options& options) {
+  SessionOptions session;
+  session.rows = options.rows;
+  session.stdin_pipe = true;
+  session.truecolor = options.mode == ColourMode::kTruecolor;
+  return session;
+}
+
+}  // namespace
+
+Replay::Replay(Options options) : options_(options), session_(session_options(options)) {}
+
+::testing::AssertionResult Replay::play(std::string_view bytes) {
+  session_.key(std::string(bytes));
+  return poll();
+}
+
+::testing::AssertionResult Replay::poll() {
+  if (session_.wait_for_key_poll(std::chrono::seconds(60))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the program never waited for its next byte; screen:\n"
+                                       << session_.text();
+}
+
+::testing::AssertionResult Replay::shows(const ExpectedScreen& expected) {
+  return zorb::testing::shows(shot(), expected, options_.mode);
+}
+
+::testing::AssertionResult Replay::shows_blinking(const ExpectedScreen& expected) {
+  std::vector<ScreenShot> shots{shot()};
+  while (static_cast<int>(shots.size()) < kMostShots && !blinks(shots, expected)) {
+    session_.process().pump(kShotSpacing);
+    shots.push_back(shot());
+  }
+  for (const ScreenShot& each : shots) {
+    auto result = zorb::testing::shows(each, expected, options_.mode);
+    if (!result) return result;
+  }
+  return blinks(shots, expected);
+}
+
+}  // namespace zorb::testing
