@@ -1,0 +1,144 @@
+// What the built program costs while nobody plays: CPU at the title screen and at the game-over
+// wait (10 s each), and its peak resident memory over a whole run (two games, the intros, the
+// quit screen). It runs in a pty read by a terminal emulator, as in a person's terminal.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/terminal/game_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zorb::testing::GameSession;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr auto kIdleWindow = 10s;
+constexpr double kGameOverCpuTargetPercent = 2.0;
+constexpr double kPeakMemoryTargetMb = 16.0;
+
+// User and system time of all the process's threads, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  // The command name may hold blanks; the fields after it are counted from its closing bracket.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long utime = 0;
+  long stime = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::atol(field.c_str());
+    if (number == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+// A field of /proc/<pid>/status in kB (VmHWM, VmRSS), or -1.
+long status_kb(pid_t pid, const std::string& name) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+  }
+  return -1;
+}
+
+bool shows_title(GameSession& session) {
+  return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
+}
+
+bool in_play(GameSession& session) {
+  const std::string status = session.screen().row_text(1);
+  return status.rfind(" SCORE ", 0) == 0 && status.find("POWER ") != std::string::npos;
+}
+
+bool shows_game_over(GameSession& session) {  // in either phase of the banner's blink
+  return session.screen().row_text(10).find("GAME OVER") != std::string::npos ||
+         (in_play(session) && session.screen().row_text(1).find("POWER  0 %") != std::string::npos);
+}
+
+// Percent of one core the program used over the window, its output drained all the while.
+double cpu_percent_over(GameSession& session, std::chrono::seconds window) {
+  const pid_t pid = session.process().pid();
+  const long ticks_before = cpu_ticks(pid);
+  const auto start = SteadyClock::now();
+  session.process().pump(std::chrono::duration_cast<std::chrono::milliseconds>(window));
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  const double cpu_seconds = static_cast<double>(cpu_ticks(pid) - ticks_before) /
+                             static_cast<double>(sysconf(_SC_CLK_TCK));
+  return 100.0 * cpu_seconds / seconds;
+}
+
+// Waits for the end of the run, noting the peak resident memory until the process is gone.
+long peak_kb_until_exit(GameSession& session) {
+  long peak = status_kb(session.process().pid(), "VmHWM");
+  for (int i = 0; i < 2000; ++i) {
+    if (session.process().wait_exit(0ms)) break;
+    peak = std::max(peak, status_kb(session.process().pid(), "VmHWM"));
+    session.process().pump(5ms);
+  }
+  return peak;
+}
+
+struct IdleFigures {
+  double title_cpu = 0;
+  double game_over_cpu = 0;
+  long game_over_rss_kb = 0;
+  long peak_kb = 0;
+};
+
+// A whole run: the title, a game left alone until its power runs out, the game-over wait, the
+// next intro and title, a second game quit at once.
+const char* idle_run(IdleFigures& figures) {
+  GameSession session;
+  if (!session.wait_until([&] { return shows_title(session); }, 20s)) return "no title screen";
+  figures.title_cpu = cpu_percent_over(session, kIdleWindow);
+  session.key(" ");
+  if (!session.wait_until([&] { return in_play(session); }, 5s)) return "no play";
+  // Keys typed and no gamepad: the gunner stands still and the cows' beams wear its power down.
+  if (!session.wait_until([&] { return shows_game_over(session); }, 180s)) return "no game over";
+  figures.game_over_cpu = cpu_percent_over(session, kIdleWindow);
+  figures.game_over_rss_kb = status_kb(session.process().pid(), "VmRSS");
+  session.key(" ");
+  if (!session.wait_until([&] { return shows_title(session); }, 20s)) return "no second title";
+  session.key(" ");
+  if (!session.wait_until([&] { return in_play(session); }, 5s)) return "no second game";
+  session.key("e");
+  figures.peak_kb = peak_kb_until_exit(session);
+  const auto status = session.wait_exit(10s);
+  if (!status || status->code != 0) return "the run did not end with exit code 0";
+  return nullptr;
+}
+
+void BM_IdleTitleAndGameOverWait(benchmark::State& state) {
+  IdleFigures figures;
+  for (auto _ : state) {
+    if (const char* failure = idle_run(figures)) {
+      state.SkipWithError(failure);
+      return;
+    }
+  }
+  state.counters["title_cpu_percent"] = figures.title_cpu;
+  state.counters["game_over_cpu_percent"] = figures.game_over_cpu;
+  state.counters["peak_rss_MB"] = static_cast<double>(figures.peak_kb) / 1024.0;
+  std::printf(
+      "idle over %lld s: title screen %.2f %% of a core, game-over wait %.2f %% (target < %.0f "
+      "%%)\npeak resident memory of the whole run %.1f MB (target < %.0f MB); resident at the "
+      "game-over wait %.1f MB\n",
+      static_cast<long long>(kIdleWindow.count()), figures.title_cpu, figures.game_over_cpu,
+      kGameOverCpuTargetPercent, static_cast<double>(figures.peak_kb) / 1024.0, kPeakMemoryTargetMb,
+      static_cast<double>(figures.game_over_rss_kb) / 1024.0);
+}
+BENCHMARK(BM_IdleTitleAndGameOverWait)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

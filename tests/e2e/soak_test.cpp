@@ -1,0 +1,322 @@
+// A long session of a restless player against the built program in a pty: random keys, held
+// arrows and window resizes. The program must keep answering, keep its memory flat and still end
+// in order. ZORBELLION_SOAK_SECONDS sets the length (20 s by default).
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/terminal/game_session.h"
+
+namespace zorb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kDefaultSoakSeconds = 20;
+constexpr auto kRssSampleEvery = 250ms;
+constexpr auto kScreenSampleEvery = 50ms;  // within one title pass
+// Resident memory may grow by this much after warm-up: pages first touched late, allocator slack.
+constexpr long kRssMarginKb = 1024;
+constexpr unsigned kSeed = 20260521;
+
+std::chrono::seconds soak_duration() {
+  const char* text = std::getenv("ZORBELLION_SOAK_SECONDS");
+  const int seconds = text != nullptr ? std::atoi(text) : kDefaultSoakSeconds;
+  return std::chrono::seconds(std::max(seconds, 5));
+}
+
+// VmRSS of the process in kB, or -1 once it is gone.
+long resident_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+termios fresh_terminal_modes() {
+  int master = -1;
+  int slave = -1;
+  winsize size{25, 80, 0, 0};
+  openpty(&master, &slave, nullptr, nullptr, &size);
+  termios modes{};
+  tcgetattr(slave, &modes);
+  close(slave);
+  close(master);
+  return modes;
+}
+
+// Keys a player may hit, as a terminal sends them. No e or E: those would end the run early.
+const std::vector<std::string>& random_keys() {
+  static const std::vector<std::string> keys = {" ",          "1",
+                                                "2",          "a",
+                                                "q",          "x",
+                                                "\r",         "\t",
+                                                "\x7f",       "\x03",
+                                                "\x1a",       "\x1c",
+                                                "\x1b",       "\x1b[A",
+                                                "\x1b[B",     "\x1b[C",
+                                                "\x1b[D",     "\x1bOC",
+                                                "\x1bOP",     "\x1b[15~",
+                                                "\x1b[24~",   "\x1b[2~",
+                                                "\x1b[3~",    "\x1b[H",
+                                                "\x1b[F",     "\x1b[5~",
+                                                "\x1b[6~",    "\x1bx",
+                                                "\x1b[1;5C",  "\x1b[1;3D",
+                                                "\x1b[99;5u", "\x1b[1;1:3D",
+                                                "\x1b[",      "\x1b[9999;9999;9999R",
+                                                "\x1b[?62;c", "\xc3\xa9",
+                                                "\xff",       std::string(1, '\0')};
+  return keys;
+}
+
+struct Size {
+  int rows;
+  int cols;
+};
+
+// Some too small for the picture, some larger than it.
+constexpr std::array<Size, 8> kOtherSizes = {
+    {{24, 80}, {25, 79}, {20, 60}, {10, 40}, {26, 80}, {25, 81}, {30, 100}, {50, 132}}};
+
+bool shows_playfield(GameSession& session) {  // play, or the game-over wait over its last frame
+  const std::string status = session.screen().row_text(1);
+  return status.rfind(" SCORE ", 0) == 0 && status.find("POWER ") != std::string::npos;
+}
+
+bool shows_title(GameSession& session) {
+  return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
+}
+
+bool shows_game_over(GameSession& session) {  // the final status line reads no power
+  return shows_playfield(session) &&
+         session.screen().row_text(1).find("POWER  0 %") != std::string::npos;
+}
+
+bool shows_known_screen(GameSession& session) {
+  return shows_playfield(session) || shows_title(session);
+}
+
+enum Screen { kOtherScreen, kTitleScreen, kPlayScreen, kGameOverScreen, kScreenCount };
+
+Screen screen_shown(GameSession& session) {
+  if (shows_title(session)) return kTitleScreen;
+  if (shows_game_over(session)) return kGameOverScreen;
+  return shows_playfield(session) ? kPlayScreen : kOtherScreen;
+}
+
+class Soak {
+ public:
+  Soak() : rng_(kSeed) {}
+
+  GameSession& session() { return session_; }
+  // How often the program went into each screen, as sampled.
+  int times_entered(Screen screen) const { return entered_[screen]; }
+  const std::vector<long>& rss_samples() const { return rss_; }
+
+  // Reads the program's output for a while, noting its resident memory as time goes by.
+  void pump_for(std::chrono::milliseconds length) {
+    const auto end = SteadyClock::now() + length;
+    while (SteadyClock::now() < end) {
+      session_.process().pump(std::min<std::chrono::milliseconds>(
+          5ms, std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now())));
+      sample();
+    }
+  }
+
+  bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = SteadyClock::now() + timeout;
+    while (!done()) {
+      if (SteadyClock::now() >= end) return false;
+      pump_for(5ms);
+    }
+    return true;
+  }
+
+  int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+  void random_key_burst() {
+    const int count = uniform(1, 12);
+    for (int i = 0; i < count; ++i) {
+      const auto& keys = random_keys();
+      session_.key(keys[static_cast<std::size_t>(uniform(0, static_cast<int>(keys.size()) - 1))]);
+      pump_for(std::chrono::milliseconds(uniform(0, 120)));
+    }
+  }
+
+  // An arrow held down: the terminal's repeats at 30 Hz.
+  void arrow_hold() {
+    const std::string arrow = uniform(0, 1) == 0 ? "\x1b[C" : "\x1b[D";
+    const int repeats = uniform(5, 60);
+    for (int i = 0; i < repeats; ++i) {
+      session_.key(arrow);
+      pump_for(33ms);
+    }
+  }
+
+  void resize(Size size) {
+    session_.screen().resize(size.rows, size.cols);
+    session_.process().resize(size.rows, size.cols);
+  }
+
+  // Away to another size for a moment, maybe typing there, then back.
+  void resize_and_back() {
+    const int last = static_cast<int>(kOtherSizes.size()) - 1;
+    resize(kOtherSizes[static_cast<std::size_t>(uniform(0, last))]);
+    pump_for(std::chrono::milliseconds(uniform(50, 800)));
+    if (uniform(0, 2) == 0) random_key_burst();
+    resize({25, 80});
+  }
+
+  void random_action() {
+    switch (uniform(0, 9)) {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        random_key_burst();
+        break;
+      case 4:
+      case 5:
+        arrow_hold();
+        break;
+      case 6:  // hands off: the cows' beams get through and games end
+        pump_for(std::chrono::milliseconds(uniform(500, 6000)));
+        break;
+      default:
+        resize_and_back();
+        break;
+    }
+  }
+
+ private:
+  void sample() {
+    const auto now = SteadyClock::now();
+    if (now >= next_screen_sample_) {
+      next_screen_sample_ = now + kScreenSampleEvery;
+      const Screen screen = screen_shown(session_);
+      if (screen != last_screen_) ++entered_[screen];
+      last_screen_ = screen;
+    }
+    if (now < next_rss_sample_) return;
+    next_rss_sample_ = now + kRssSampleEvery;
+    const long kb = resident_kb(session_.process().pid());
+    if (kb > 0) rss_.push_back(kb);
+  }
+
+  GameSession session_;
+  std::mt19937 rng_;
+  std::vector<long> rss_;
+  std::array<int, kScreenCount> entered_{};
+  Screen last_screen_ = kOtherScreen;
+  SteadyClock::time_point next_rss_sample_{};
+  SteadyClock::time_point next_screen_sample_{};
+};
+
+// Everything a person sees: glyphs and colours of every cell.
+std::string picture(GameSession& session) {
+  std::ostringstream out;
+  VtermScreen& screen = session.screen();
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int col = 1; col <= screen.cols(); ++col) {
+      const ScreenCell cell = screen.cell(row, col);
+      out << cell.glyph << int{cell.fg.r} << int{cell.fg.g} << int{cell.fg.b} << int{cell.bg.r}
+          << int{cell.bg.g} << int{cell.bg.b};
+    }
+  }
+  return out.str();
+}
+
+// Back at full size the program repaints one of its screens (the intro runs into the title
+// within seconds) and goes on drawing: the title changes colours, play moves, the game-over
+// banner blinks.
+void expect_responding(Soak& soak, int round) {
+  GameSession& session = soak.session();
+  ASSERT_TRUE(soak.wait_until([&] { return shows_known_screen(session); }, 10s))
+      << "round " << round << ":\n"
+      << session.text();
+  const std::string before = picture(session);
+  EXPECT_TRUE(soak.wait_until([&] { return picture(session) != before; }, 5s))
+      << "round " << round << ": the picture stood still\n"
+      << session.text();
+}
+
+bool still_running(GameSession& session) {
+  return !session.process().wait_exit(0ms).has_value();
+}
+
+// From whichever screen is showing, into play and out through the quit screen.
+std::optional<ExitStatus> quit_from_play(Soak& soak) {
+  GameSession& session = soak.session();
+  const auto give_up = SteadyClock::now() + 60s;
+  while (SteadyClock::now() < give_up) {
+    if (!soak.wait_until([&] { return shows_known_screen(session); }, 10s)) break;
+    if (shows_playfield(session)) {
+      session.key("e");  // at the game-over wait, this starts the intro instead
+      if (auto status = session.process().wait_exit(10s)) return status;
+    } else {
+      session.key(" ");
+      soak.pump_for(1s);
+    }
+  }
+  return session.process().wait_exit(0ms);
+}
+
+TEST(Soak, RandomKeysArrowHoldsAndResizesLeaveItRespondingWithFlatMemoryAndItEndsInOrder) {
+  const auto duration = soak_duration();
+  Soak soak;
+  GameSession& session = soak.session();
+  ASSERT_TRUE(soak.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
+
+  const auto start = SteadyClock::now();
+  int round = 0;
+  while (SteadyClock::now() - start < duration) {
+    soak.random_action();
+    ASSERT_TRUE(still_running(session)) << "round " << round << ":\n" << session.text();
+    if (session.screen().rows() == 25 && round % 5 == 0) expect_responding(soak, round);
+    ++round;
+  }
+  expect_responding(soak, round);
+
+  const std::vector<long>& rss = soak.rss_samples();
+  ASSERT_GE(rss.size(), 20u);
+  // Warm-up is the first quarter; the level after it is the highest seen up to a third.
+  const auto warm = rss.begin() + static_cast<long>(rss.size() / 3);
+  const long level = *std::max_element(rss.begin() + static_cast<long>(rss.size() / 4), warm);
+  const long last = *std::max_element(rss.end() - static_cast<long>(rss.size() / 10), rss.end());
+  std::cout << "soak " << duration.count() << " s, " << round << " rounds: VmRSS first "
+            << rss.front() << " kB, after warm-up " << level << " kB, last " << last
+            << " kB, highest " << *std::max_element(rss.begin(), rss.end()) << " kB; title screens "
+            << soak.times_entered(kTitleScreen) << ", games " << soak.times_entered(kPlayScreen)
+            << ", game-over waits " << soak.times_entered(kGameOverScreen) << "\n";
+  EXPECT_LE(last, level + kRssMarginKb) << "resident memory grew";
+
+  const auto status = quit_from_play(soak);
+  ASSERT_TRUE(status.has_value()) << session.text();
+  EXPECT_EQ(status->code, 0);
+  const termios before = fresh_terminal_modes();
+  const termios after = session.process().terminal_modes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_TRUE(session.screen().cursor_visible());
+}
+
+}  // namespace
+}  // namespace zorb::testing
