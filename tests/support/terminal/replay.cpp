@@ -24,8 +24,12 @@ SessionOptions session_options(const Replay::Options& options) {
 Replay::Replay(Options options) : options_(options), session_(session_options(options)) {}
 
 ::testing::AssertionResult Replay::play(std::string_view bytes) {
-  session_.key(std::string(bytes));
+  feed(bytes);
   return poll();
+}
+
+void Replay::feed(std::string_view bytes) {
+  if (!bytes.empty()) session_.key(std::string(bytes));
 }
 
 ::testing::AssertionResult Replay::poll() {
@@ -49,6 +53,44 @@ Replay::Replay(Options options) : options_(options), session_(session_options(op
     if (!result) return result;
   }
   return blinks(shots, expected);
+}
+
+ReplaySet::ReplaySet(const std::vector<Replay::Options>& runs) {
+  for (const Replay::Options& options : runs) runs_.push_back(std::make_unique<Replay>(options));
+}
+
+std::vector<Replay::Options> ReplaySet::both_colour_modes(int rows) {
+  return {Replay::Options{ColourMode::kTruecolor, rows},
+          Replay::Options{ColourMode::kSixteen, rows}};
+}
+
+::testing::AssertionResult ReplaySet::each(
+    const std::function<::testing::AssertionResult(Replay&)>& check) {
+  for (const auto& run : runs_) {
+    auto result = check(*run);
+    if (!result) {
+      return result << (run->mode() == ColourMode::kTruecolor ? " (24-bit colours)"
+                                                              : " (16 colours)");
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReplaySet::play(std::string_view bytes) {
+  for (const auto& run : runs_) run->feed(bytes);
+  return poll();
+}
+
+::testing::AssertionResult ReplaySet::poll() {
+  return each([](Replay& run) { return run.poll(); });
+}
+
+::testing::AssertionResult ReplaySet::shows(const ExpectedScreen& expected) {
+  return each([&](Replay& run) { return run.shows(expected); });
+}
+
+::testing::AssertionResult ReplaySet::shows_blinking(const ExpectedScreen& expected) {
+  return each([&](Replay& run) { return run.shows_blinking(expected); });
 }
 
 }  // namespace zorb::testing

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "support/expected_screen.h"
 #include "support/terminal/game_session.h"
@@ -25,6 +28,7 @@ class Replay {
 
   // Feeds the bytes and waits until the program has taken them all and waits for the next.
   ::testing::AssertionResult play(std::string_view bytes);
+  void feed(std::string_view bytes);
   // Waits until the program waits for a byte, without feeding one.
   ::testing::AssertionResult poll();
 
@@ -41,6 +45,27 @@ class Replay {
  private:
   Options options_;
   GameSession session_;
+};
+
+// The same script replayed in several runs at once, one per colour mode. The runs spend most of
+// their time waiting on their own frame pace and music, so side by side they take as long as one.
+class ReplaySet {
+ public:
+  explicit ReplaySet(const std::vector<Replay::Options>& runs);
+  // One run in each colour mode.
+  static std::vector<Replay::Options> both_colour_modes(int rows = 25);
+
+  ::testing::AssertionResult play(std::string_view bytes);
+  ::testing::AssertionResult poll();
+  ::testing::AssertionResult shows(const ExpectedScreen& expected);
+  ::testing::AssertionResult shows_blinking(const ExpectedScreen& expected);
+
+  std::vector<std::unique_ptr<Replay>>& runs() { return runs_; }
+
+ private:
+  ::testing::AssertionResult each(const std::function<::testing::AssertionResult(Replay&)>& check);
+
+  std::vector<std::unique_ptr<Replay>> runs_;
 };
 
 }  // namespace zorb::testing

@@ -1,0 +1,101 @@
+// A whole game replayed from piped keys: cannon fire through kills, fades and a power bonus,
+// cow beams down to a game over, and the intro and title screen of the next game.
+#include <gtest/gtest.h>
+
+#include "e2e/screen_files.h"
+#include "support/play_model.h"
+#include "support/terminal/replay.h"
+
+namespace zorb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::array<int, 14> kTitleRows = {1, 2, 3, 5, 6, 7, 8, 9, 13, 15, 16, 17, 19, 23};
+// Firing stops at the first power bonus, so that the beams end the game soon after.
+constexpr int kKillsToPlayFor = 10;
+
+// The title screen after a pass that drew these colours.
+ExpectedScreen title_screen(const std::array<int, 14>& colours) {
+  ExpectedScreen screen = screen_file("title_first_pass.txt");
+  for (std::size_t line = 0; line < kTitleRows.size(); ++line) {
+    screen.recolour_row(kTitleRows[line], colours[line], 0);
+  }
+  return screen;
+}
+
+// Plays the game in the model and in the programs side by side. Frames where nothing happens
+// are fed in one write; the terminals are compared at the polls around every event.
+class GameReplay {
+ public:
+  explicit GameReplay(ReplaySet& replays) : replays_(replays) {}
+
+  void play_to_game_over() {
+    bool last_had_events = true;
+    for (int frame = 1;; ++frame) {
+      const PlayModel::Events before = model_.events();
+      const char key = model_.kills() < kKillsToPlayFor && model_.cannon_would_hit() ? ' ' : 'x';
+      pending_ += key;
+      if (model_.finish_frame(key) == PlayModel::Outcome::kGameOver) return;
+      model_.begin_frame();
+      const bool has_events = !(model_.events() == before);
+      if (has_events || last_had_events) check("frame " + std::to_string(frame + 1));
+      last_had_events = has_events;
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+  void check(const std::string& label) {
+    ASSERT_TRUE(replays_.play(pending_)) << label;
+    pending_.clear();
+    ASSERT_TRUE(replays_.shows(model_.screen().expected())) << label;
+  }
+
+  PlayModel& model() { return model_; }
+  std::string& pending() { return pending_; }
+
+ private:
+  ReplaySet& replays_;
+  PlayModel model_;
+  std::string pending_;
+};
+
+TEST(WholeGame, CannonKillsFadesABonusThenBeamsToGameOverAndTheNextIntroInBothColourModes) {
+  ReplaySet replays(ReplaySet::both_colour_modes());
+  GameReplay game(replays);
+  PlayModel& model = game.model();
+  model.title_pass();
+  ASSERT_TRUE(replays.poll());
+  game.pending() = "x";
+  model.new_game();
+  model.begin_frame();
+  ASSERT_NO_FATAL_FAILURE(game.check("frame 1"));
+
+  ASSERT_NO_FATAL_FAILURE(game.play_to_game_over());
+  EXPECT_GE(model.events().fades, kKillsToPlayFor);
+  EXPECT_EQ(model.events().bonuses, 1);
+  EXPECT_GE(model.events().beam_hits, 11) << "ten power and the bonus, all lost to beams";
+  model.game_over();
+  ASSERT_TRUE(replays.play(game.pending()));
+  EXPECT_TRUE(replays.shows_blinking(model.screen().expected()));
+  for (const auto& run : replays.runs()) {
+    EXPECT_EQ(run->session().screen().row_text(1).substr(67), "POWER  0 %");
+  }
+
+  ASSERT_TRUE(replays.play("E")) << "any key, E too, leads to the intro and the title";
+  EXPECT_TRUE(replays.shows(title_screen(model.title_pass())));
+  ASSERT_TRUE(replays.play("x"));
+  model.new_game();
+  model.begin_frame();
+  EXPECT_TRUE(replays.shows(model.screen().expected())) << "the next game starts afresh";
+
+  for (const auto& run : replays.runs()) {
+    run->feed("e");
+    const auto status = run->session().wait_exit(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zorb::testing
