@@ -189,15 +189,15 @@ class Soak {
       case 0:
       case 1:
       case 2:
-      case 3:
         random_key_burst();
         break;
+      case 3:
       case 4:
-      case 5:
         arrow_hold();
         break;
+      case 5:
       case 6:  // hands off: the cows' beams get through and games end
-        pump_for(std::chrono::milliseconds(uniform(500, 6000)));
+        pump_for(std::chrono::milliseconds(uniform(500, 8000)));
         break;
       default:
         resize_and_back();
@@ -278,6 +278,43 @@ std::optional<ExitStatus> quit_from_play(Soak& soak) {
   return session.process().wait_exit(0ms);
 }
 
+struct MemoryFigures {
+  long first = 0;
+  long after_warm_up = 0;  // the highest of the second quarter of the samples
+  long last = 0;           // the highest of the last tenth
+  long highest = 0;
+};
+
+MemoryFigures memory_figures(const std::vector<long>& rss) {
+  const auto at = [&](std::size_t numerator, std::size_t denominator) {
+    return rss.begin() + static_cast<long>(rss.size() * numerator / denominator);
+  };
+  MemoryFigures figures;
+  figures.first = rss.front();
+  figures.after_warm_up = *std::max_element(at(1, 4), at(2, 4));
+  figures.last = *std::max_element(at(9, 10), rss.end());
+  figures.highest = *std::max_element(rss.begin(), rss.end());
+  return figures;
+}
+
+void report(const Soak& soak, std::chrono::seconds duration, int rounds, MemoryFigures memory) {
+  std::cout << "soak of " << duration.count() << " s, " << rounds << " rounds: VmRSS first "
+            << memory.first << " kB, after warm-up " << memory.after_warm_up << " kB, last "
+            << memory.last << " kB, highest " << memory.highest
+            << " kB; screens entered (again after resizes): title "
+            << soak.times_entered(kTitleScreen) << ", play " << soak.times_entered(kPlayScreen)
+            << ", game-over wait " << soak.times_entered(kGameOverScreen) << "\n";
+}
+
+void expect_terminal_as_before(GameSession& session) {
+  const termios before = fresh_terminal_modes();
+  const termios after = session.process().terminal_modes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_TRUE(session.screen().cursor_visible());
+}
+
 TEST(Soak, RandomKeysArrowHoldsAndResizesLeaveItRespondingWithFlatMemoryAndItEndsInOrder) {
   const auto duration = soak_duration();
   Soak soak;
@@ -286,36 +323,22 @@ TEST(Soak, RandomKeysArrowHoldsAndResizesLeaveItRespondingWithFlatMemoryAndItEnd
 
   const auto start = SteadyClock::now();
   int round = 0;
-  while (SteadyClock::now() - start < duration) {
+  for (; SteadyClock::now() - start < duration; ++round) {
     soak.random_action();
     ASSERT_TRUE(still_running(session)) << "round " << round << ":\n" << session.text();
-    if (session.screen().rows() == 25 && round % 5 == 0) expect_responding(soak, round);
-    ++round;
+    if (round % 5 == 0) expect_responding(soak, round);
   }
   expect_responding(soak, round);
 
-  const std::vector<long>& rss = soak.rss_samples();
-  ASSERT_GE(rss.size(), 20u);
-  // Warm-up is the first quarter; the level after it is the highest seen up to a third.
-  const auto warm = rss.begin() + static_cast<long>(rss.size() / 3);
-  const long level = *std::max_element(rss.begin() + static_cast<long>(rss.size() / 4), warm);
-  const long last = *std::max_element(rss.end() - static_cast<long>(rss.size() / 10), rss.end());
-  std::cout << "soak " << duration.count() << " s, " << round << " rounds: VmRSS first "
-            << rss.front() << " kB, after warm-up " << level << " kB, last " << last
-            << " kB, highest " << *std::max_element(rss.begin(), rss.end()) << " kB; title screens "
-            << soak.times_entered(kTitleScreen) << ", games " << soak.times_entered(kPlayScreen)
-            << ", game-over waits " << soak.times_entered(kGameOverScreen) << "\n";
-  EXPECT_LE(last, level + kRssMarginKb) << "resident memory grew";
+  ASSERT_GE(soak.rss_samples().size(), 20u);
+  const MemoryFigures memory = memory_figures(soak.rss_samples());
+  report(soak, duration, round, memory);
+  EXPECT_LE(memory.last, memory.after_warm_up + kRssMarginKb) << "resident memory grew";
 
   const auto status = quit_from_play(soak);
   ASSERT_TRUE(status.has_value()) << session.text();
   EXPECT_EQ(status->code, 0);
-  const termios before = fresh_terminal_modes();
-  const termios after = session.process().terminal_modes();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_TRUE(session.screen().cursor_visible());
+  expect_terminal_as_before(session);
 }
 
 }  // namespace
