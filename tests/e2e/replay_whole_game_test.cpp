@@ -2,6 +2,8 @@
 // cow beams down to a game over, and the intro and title screen of the next game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/screen_files.h"
 #include "support/play_model.h"
 #include "support/terminal/replay.h"
@@ -22,6 +24,22 @@ ExpectedScreen title_screen(const std::array<int, 14>& colours) {
     screen.recolour_row(kTitleRows[line], colours[line], 0);
   }
   return screen;
+}
+
+// Whether each run's intro comes to the game's title, its letters spread over two terminal
+// columns each at 40 columns. The runs are watched in turn, so that none is left unread.
+bool all_show_the_title_sweep(ReplaySet& replays) {
+  std::vector<bool> seen(replays.runs().size());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::find(seen.begin(), seen.end(), false) != seen.end()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      GameSession& session = replays.runs()[i]->session();
+      session.process().pump(2ms);
+      seen[i] = seen[i] || session.screen().row_text(12).find("Z o r b") != std::string::npos;
+    }
+  }
+  return true;
 }
 
 // Plays the game in the model and in the programs side by side. Frames where nothing happens
@@ -82,7 +100,9 @@ TEST(WholeGame, CannonKillsFadesABonusThenBeamsToGameOverAndTheNextIntroInBothCo
     EXPECT_EQ(run->session().screen().row_text(1).substr(67), "POWER  0 %");
   }
 
-  ASSERT_TRUE(replays.play("E")) << "any key, E too, leads to the intro and the title";
+  for (const auto& run : replays.runs()) run->feed("E");
+  EXPECT_TRUE(all_show_the_title_sweep(replays)) << "any key, E too, leads to the intro";
+  ASSERT_TRUE(replays.poll()) << "and then to the title";
   EXPECT_TRUE(replays.shows(title_screen(model.title_pass())));
   ASSERT_TRUE(replays.play("x"));
   model.new_game();
