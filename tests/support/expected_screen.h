@@ -28,14 +28,13 @@ inline constexpr int kExpectedColumns = 80;
 // A whole screen as expected, 25 rows of 40 or 80 cells. Rows left unchecked are not compared.
 struct ExpectedScreen {
   int width = 80;  // at 40 each cell takes two terminal columns, the second a blank
-  std::array<std::array<ExpectedCell, kExpectedColumns>, kExpectedRows> cells{};
+  std::vector<ExpectedCell> cells = std::vector<ExpectedCell>(kExpectedRows * kExpectedColumns);
   std::array<bool, kExpectedRows> checked{};
 
-  ExpectedCell& at(int row, int col) {
-    return cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
-  }
-  const ExpectedCell& at(int row, int col) const {
-    return cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+  ExpectedCell& at(int row, int col) { return cells[index(row, col)]; }
+  const ExpectedCell& at(int row, int col) const { return cells[index(row, col)]; }
+  static std::size_t index(int row, int col) {
+    return static_cast<std::size_t>((row - 1) * kExpectedColumns + (col - 1));
   }
   bool is_checked(int row) const { return checked[static_cast<std::size_t>(row - 1)]; }
   // Gives every glyph of the row the colours, leaving blanks on their background.
