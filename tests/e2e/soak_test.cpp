@@ -32,6 +32,21 @@ constexpr auto kRssSampleEvery = 250ms;
 constexpr auto kScreenSampleEvery = 50ms;  // within one title pass
 // Resident memory may grow by this much after warm-up: pages first touched late, allocator slack.
 constexpr long kRssMarginKb = 1024;
+
+// A sanitizer's quarantine and shadow memory grow with every allocation the program frees, so in
+// such builds (the program is built as this test is) resident memory says nothing about leaks;
+// the address sanitizer's own leak check at exit does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr unsigned kSeed = 20260521;
 
 std::chrono::seconds soak_duration() {
@@ -333,7 +348,9 @@ TEST(Soak, RandomKeysArrowHoldsAndResizesLeaveItRespondingWithFlatMemoryAndItEnd
   ASSERT_GE(soak.rss_samples().size(), 20u);
   const MemoryFigures memory = memory_figures(soak.rss_samples());
   report(soak, duration, round, memory);
-  EXPECT_LE(memory.last, memory.after_warm_up + kRssMarginKb) << "resident memory grew";
+  if (!kSanitized) {
+    EXPECT_LE(memory.last, memory.after_warm_up + kRssMarginKb) << "resident memory grew";
+  }
 
   const auto status = quit_from_play(soak);
   ASSERT_TRUE(status.has_value()) << session.text();
