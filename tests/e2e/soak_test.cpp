@@ -32,6 +32,7 @@ constexpr auto kRssSampleEvery = 250ms;
 constexpr auto kScreenSampleEvery = 50ms;  // within one title pass
 // Resident memory may grow by this much after warm-up: pages first touched late, allocator slack.
 constexpr long kRssMarginKb = 1024;
+constexpr unsigned kSeed = 20260521;  // the same player every run
 
 // A sanitizer's quarantine and shadow memory grow with every allocation the program frees, so in
 // such builds (the program is built as this test is) resident memory says nothing about leaks;
@@ -47,7 +48,6 @@ constexpr bool kSanitized = false;
 #else
 constexpr bool kSanitized = false;
 #endif
-constexpr unsigned kSeed = 20260521;
 
 std::chrono::seconds soak_duration() {
   const char* text = std::getenv("ZORBELLION_SOAK_SECONDS");
@@ -77,27 +77,31 @@ termios fresh_terminal_modes() {
   return modes;
 }
 
-// Keys a player may hit, as a terminal sends them. No e or E: those would end the run early.
+// Keys a player may hit, as a terminal sends them: text, control keys (Ctrl+C, Ctrl+Z and
+// Ctrl+backslash are keys here), Esc alone, the usual sequences of arrows and function keys,
+// modified and kitty-style forms, stray replies, a sequence cut short, bytes that are no UTF-8. No
+// e or E: those would end the run early.
 const std::vector<std::string>& random_keys() {
-  static const std::vector<std::string> keys = {" ",          "1",
-                                                "2",          "a",
-                                                "q",          "x",
-                                                "\r",         "\t",
-                                                "\x7f",       "\x03",
-                                                "\x1a",       "\x1c",
-                                                "\x1b",       "\x1b[A",
-                                                "\x1b[B",     "\x1b[C",
-                                                "\x1b[D",     "\x1bOC",
-                                                "\x1bOP",     "\x1b[15~",
-                                                "\x1b[24~",   "\x1b[2~",
-                                                "\x1b[3~",    "\x1b[H",
-                                                "\x1b[F",     "\x1b[5~",
-                                                "\x1b[6~",    "\x1bx",
-                                                "\x1b[1;5C",  "\x1b[1;3D",
-                                                "\x1b[99;5u", "\x1b[1;1:3D",
-                                                "\x1b[",      "\x1b[9999;9999;9999R",
-                                                "\x1b[?62;c", "\xc3\xa9",
-                                                "\xff",       std::string(1, '\0')};
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> all = {" ",  "1",    "2",    "a",    "q",    "x",        "\r",
+                                    "\t", "\x7f", "\x03", "\x1a", "\x1c", "\xc3\xa9", "\xff"};
+    all.emplace_back(1, '\0');
+    for (const char* sequence : {"\x1b",       "\x1b[A",
+                                 "\x1b[B",     "\x1b[C",
+                                 "\x1b[D",     "\x1bOC",
+                                 "\x1bOP",     "\x1b[15~",
+                                 "\x1b[24~",   "\x1b[2~",
+                                 "\x1b[3~",    "\x1b[H",
+                                 "\x1b[F",     "\x1b[5~",
+                                 "\x1b[6~",    "\x1bx",
+                                 "\x1b[1;5C",  "\x1b[1;3D",
+                                 "\x1b[99;5u", "\x1b[1;1:3D",
+                                 "\x1b[",      "\x1b[9999;9999;9999R",
+                                 "\x1b[?62;c"}) {
+      all.emplace_back(sequence);
+    }
+    return all;
+  }();
   return keys;
 }
 
