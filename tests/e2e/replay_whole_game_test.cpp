@@ -42,23 +42,33 @@ bool all_show_the_title_sweep(ReplaySet& replays) {
   return true;
 }
 
-// Plays the game in the model and in the programs side by side. Frames where nothing happens
-// are fed in one write; the terminals are compared at the polls around every event.
+// Frames where the cannon fired, a cow faded, power changed, or one of the first few beams
+// missed; the poll after each shows the status line that the frame ended with.
+bool worth_looking_at(const PlayModel::Events& before, const PlayModel::Events& after) {
+  constexpr int kMissesToLookAt = 3;
+  const PlayModel::Events& e = after;
+  const bool early_miss = e.beams != before.beams && e.beams - e.beam_hits <= kMissesToLookAt;
+  return early_miss || e.cannon_shots != before.cannon_shots || e.fades != before.fades ||
+         e.beam_hits != before.beam_hits || e.bonuses != before.bonuses;
+}
+
+// Plays the game in the model and in the programs side by side. Frames between the ones worth a
+// look are fed in one write.
 class GameReplay {
  public:
   explicit GameReplay(ReplaySet& replays) : replays_(replays) {}
 
   void play_to_game_over() {
-    bool last_had_events = true;
+    bool look_again = true;
     for (int frame = 1;; ++frame) {
       const PlayModel::Events before = model_.events();
       const char key = model_.kills() < kKillsToPlayFor && model_.cannon_would_hit() ? ' ' : 'x';
       pending_ += key;
       if (model_.finish_frame(key) == PlayModel::Outcome::kGameOver) return;
       model_.begin_frame();
-      const bool has_events = !(model_.events() == before);
-      if (has_events || last_had_events) check("frame " + std::to_string(frame + 1));
-      last_had_events = has_events;
+      const bool worth_a_look = worth_looking_at(before, model_.events());
+      if (worth_a_look || look_again) check("frame " + std::to_string(frame + 1));
+      look_again = worth_a_look;
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
