@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "e2e/screen_files.h"
 #include "support/play_model.h"
@@ -63,11 +65,18 @@ class GameReplay {
     for (int frame = 1;; ++frame) {
       const PlayModel::Events before = model_.events();
       const char key = model_.kills() < kKillsToPlayFor && model_.cannon_would_hit() ? ' ' : 'x';
+      const std::optional<PlayModel::Cow> fading = first_fade_after(key);
+      if (fading) check("frame " + std::to_string(frame));
       pending_ += key;
       if (model_.finish_frame(key) == PlayModel::Outcome::kGameOver) return;
       model_.begin_frame();
       const bool worth_a_look = worth_looking_at(before, model_.events());
-      if (worth_a_look || look_again) check("frame " + std::to_string(frame + 1));
+      const std::string label = "frame " + std::to_string(frame + 1);
+      if (fading) {
+        check_watching_fade(label, *fading);
+      } else if (worth_a_look || look_again) {
+        check(label);
+      }
       look_again = worth_a_look;
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -79,13 +88,64 @@ class GameReplay {
     ASSERT_TRUE(replays_.shows(model_.screen().expected())) << label;
   }
 
+  // As check, but the fade is watched while it runs: its shade steps at the cow's place, in order.
+  void check_watching_fade(const std::string& label, const PlayModel::Cow& cow) {
+    for (const auto& run : replays_.runs()) run->feed(pending_);
+    pending_.clear();
+    for (const std::vector<int>& steps : watch_fade(cow)) {
+      EXPECT_FALSE(steps.empty()) << label << ": no shade step seen";
+      EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << label << ": shades out of order";
+    }
+    check(label);
+  }
+
   PlayModel& model() { return model_; }
   std::string& pending() { return pending_; }
 
  private:
+  // The first cow that the key would destroy, which the next cow pass fades; only once a game.
+  std::optional<PlayModel::Cow> first_fade_after(char key) {
+    if (fade_watched_ || key != ' ') return std::nullopt;
+    PlayModel next = model_;
+    next.finish_frame(key);
+    for (int slot = 1; slot <= 7; ++slot) {
+      if (next.cow(slot).health <= 0 && next.cow(slot).row > 0) {
+        fade_watched_ = true;
+        return next.cow(slot);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The shade steps (0 full block to 3 light shade, white on black) each run showed at the cow's
+  // place until it waited for its next byte. The runs are watched in turn.
+  std::vector<std::vector<int>> watch_fade(const PlayModel::Cow& cow) {
+    static const std::array<std::string, 4> kShades = {"█", "▓", "▒", "░"};
+    std::vector<std::vector<int>> steps(replays_.runs().size());
+    std::vector<bool> done(steps.size());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::find(done.begin(), done.end(), false) != done.end() &&
+           std::chrono::steady_clock::now() < deadline) {
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        GameSession& session = replays_.runs()[i]->session();
+        session.process().pump(1ms);
+        const ScreenCell cell = session.screen().cell(cow.row, cow.col);
+        const auto shade = std::find(kShades.begin(), kShades.end(), cell.glyph);
+        const int step = static_cast<int>(shade - kShades.begin());
+        if (shade != kShades.end() && cell.fg == VtermScreen::cga(15) &&
+            (steps[i].empty() || steps[i].back() != step)) {
+          steps[i].push_back(step);
+        }
+        done[i] = session.process().waiting_for_stdin();
+      }
+    }
+    return steps;
+  }
+
   ReplaySet& replays_;
   PlayModel model_;
   std::string pending_;
+  bool fade_watched_ = false;
 };
 
 TEST(WholeGame, CannonKillsFadesABonusThenBeamsToGameOverAndTheNextIntroInBothColourModes) {
