@@ -43,14 +43,13 @@ TEST(ScreenFile, AllRowsChecksTheRowsNotGivenAsBlanks) {
 
 TEST(ScreenFile, WhatCannotBeReadIsRefusedWithItsLine) {
   const char* const kBad[] = {
-      "1 |x|\n",         // keys never given
-      "1 |x|\n  |q|\n",  // an unknown key
-      "1 |x|\n  | |\n",  // a glyph without colours
-      "width 40\n1 |"
-      "01234567890123456789012345678901234567890|7/0\n",  // 41 cells
-      "26 |x| 7/0\n",                                     // no such row
-      "width 64\n",                                       // no such width
-      "hello\n",                                          // not a line of the format
+      "1 |x|\n",                                                        // keys never given
+      "1 |x|\n  |q|\n",                                                 // an unknown key
+      "1 |x|\n  | |\n",                                                 // a glyph without colours
+      "width 40\n1 |01234567890123456789012345678901234567890| 7/0\n",  // 41 cells
+      "26 |x| 7/0\n",                                                   // no such row
+      "width 64\n",                                                     // no such width
+      "hello\n",                                                        // not a line of the format
   };
   for (const char* text : kBad) {
     EXPECT_THROW(parse_expected_screen(text), std::runtime_error) << text;
