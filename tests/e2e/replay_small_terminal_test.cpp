@@ -53,12 +53,7 @@ TEST(SmallTerminal, TheNoticeHoldsTheRunUntilTheTerminalIsResizedThenTheGameGoes
   ASSERT_TRUE(replays.play("x"));
   EXPECT_TRUE(replays.shows(screen_file("second_frame.txt")));
 
-  for (const auto& run : replays.runs()) {
-    run->feed("e");
-    const auto status = run->session().wait_exit(10s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code, 0);
-  }
+  EXPECT_TRUE(replays.quit());
 }
 
 }  // namespace

@@ -179,12 +179,7 @@ TEST(WholeGame, CannonKillsFadesABonusThenBeamsToGameOverAndTheNextIntroInBothCo
   model.begin_frame();
   EXPECT_TRUE(replays.shows(model.screen().expected())) << "the next game starts afresh";
 
-  for (const auto& run : replays.runs()) {
-    run->feed("e");
-    const auto status = run->session().wait_exit(10s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code, 0);
-  }
+  EXPECT_TRUE(replays.quit());
 }
 
 }  // namespace

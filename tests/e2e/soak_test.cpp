@@ -65,18 +65,6 @@ long resident_kb(pid_t pid) {
   return -1;
 }
 
-termios fresh_terminal_modes() {
-  int master = -1;
-  int slave = -1;
-  winsize size{25, 80, 0, 0};
-  openpty(&master, &slave, nullptr, nullptr, &size);
-  termios modes{};
-  tcgetattr(slave, &modes);
-  close(slave);
-  close(master);
-  return modes;
-}
-
 // Keys a player may hit, as a terminal sends them: text, control keys (Ctrl+C, Ctrl+Z and
 // Ctrl+backslash are keys here), Esc alone, the usual sequences of arrows and function keys,
 // modified and kitty-style forms, stray replies, a sequence cut short, bytes that are no UTF-8. No

@@ -16,19 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What a fresh terminal's modes are before any program changes them.
-termios fresh_terminal_modes() {
-  int master = -1;
-  int slave = -1;
-  winsize size{25, 80, 0, 0};
-  openpty(&master, &slave, nullptr, nullptr, &size);
-  termios modes{};
-  tcgetattr(slave, &modes);
-  close(slave);
-  close(master);
-  return modes;
-}
-
 void expect_terminal_as_before(GameSession& session) {
   const termios before = fresh_terminal_modes();
   const termios after = session.process().terminal_modes();
@@ -143,9 +130,12 @@ TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {
   start_play(session);
   session.process().signal_foreground(SIGTSTP);
   ASSERT_TRUE(session.wait_until(
-      [&] { return (session.process().terminal_modes().c_lflag & ECHO) != 0; }, 5s))
-      << "stopped, the terminal is back in its usual modes";
-  EXPECT_TRUE(session.screen().cursor_visible());
+      [&] {
+        return (session.process().terminal_modes().c_lflag & ECHO) != 0 &&
+               session.screen().cursor_visible();
+      },
+      5s))
+      << "stopped, the terminal is back in its usual modes with the cursor shown";
   EXPECT_TRUE(session.wait_until([&] { return session.process().foreground_stopped(); }, 2s));
   session.screen().feed("\x1b[2J");  // as a shell's output would, so the repaint shows
   session.process().signal_foreground(SIGCONT);

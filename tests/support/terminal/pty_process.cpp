@@ -71,6 +71,18 @@ ExitStatus decode(int wait_status) {
 
 }  // namespace
 
+termios fresh_terminal_modes() {
+  int master = -1;
+  int slave = -1;
+  winsize size{25, 80, 0, 0};
+  openpty(&master, &slave, nullptr, nullptr, &size);
+  termios modes{};
+  tcgetattr(slave, &modes);
+  close(slave);
+  close(master);
+  return modes;
+}
+
 PtyProcess::PtyProcess(const std::string& binary, const std::vector<std::string>& args,
                        PtyOptions options, Sink sink)
     : sink_(std::move(sink)) {

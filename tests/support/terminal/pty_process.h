@@ -32,6 +32,9 @@ struct PtyOptions {
 
 // A program running on a pseudo-terminal of its own, as a person's terminal would run it. The
 // test reads what it writes to the terminal and types at it.
+// The modes a fresh terminal has before any program changes them.
+termios fresh_terminal_modes();
+
 class PtyProcess {
  public:
   using Sink = std::function<void(std::string_view)>;

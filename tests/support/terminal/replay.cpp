@@ -93,4 +93,14 @@ std::vector<Replay::Options> ReplaySet::both_colour_modes(int rows) {
   return each([&](Replay& run) { return run.shows_blinking(expected); });
 }
 
+::testing::AssertionResult ReplaySet::quit() {
+  return each([](Replay& run) -> ::testing::AssertionResult {
+    run.feed("e");
+    const auto status = run.session().wait_exit(std::chrono::seconds(10));
+    if (!status) return ::testing::AssertionFailure() << "still running after e";
+    if (status->code != 0) return ::testing::AssertionFailure() << "exit code " << status->code;
+    return ::testing::AssertionSuccess();
+  });
+}
+
 }  // namespace zorb::testing

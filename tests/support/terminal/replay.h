@@ -60,6 +60,9 @@ class ReplaySet {
   ::testing::AssertionResult shows(const ExpectedScreen& expected);
   ::testing::AssertionResult shows_blinking(const ExpectedScreen& expected);
 
+  // 'e' in play: every run ends with exit code 0.
+  ::testing::AssertionResult quit();
+
   std::vector<std::unique_ptr<Replay>>& runs() { return runs_; }
 
  private:
