@@ -1,9 +1,9 @@
 #include "support/expected_screen.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -30,11 +30,45 @@ struct FileState {
   throw std::runtime_error("screen file line " + std::to_string(line_number) + ": " + why);
 }
 
-std::optional<Colours> parse_colours(const std::string& text) {
-  static const std::regex pattern(R"((\d+)/(\d+))");
-  std::smatch match;
-  if (!std::regex_match(text, match, pattern)) return std::nullopt;
-  return Colours{std::stoi(match[1]), std::stoi(match[2])};
+bool all_digits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "fg/bg", both decimal.
+std::optional<Colours> parse_colours(std::string_view text) {
+  const auto slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view fg = text.substr(0, slash);
+  const std::string_view bg = text.substr(slash + 1);
+  if (fg.empty() || bg.empty() || !all_digits(fg) || !all_digits(bg)) return std::nullopt;
+  return Colours{std::stoi(std::string(fg)), std::stoi(std::string(bg))};
+}
+
+// A row line: an optional row number, the cells between the first and the last bar, and an
+// optional word of colours after it.
+struct RowLine {
+  std::string number;
+  std::string cells;
+  std::string colours;
+};
+
+std::optional<RowLine> split_row_line(std::string_view line) {
+  const auto first = line.find('|');
+  const auto last = line.rfind('|');
+  if (first == std::string_view::npos || last == first) return std::nullopt;
+  const std::string_view number = trimmed(line.substr(0, first));
+  const std::string_view colours = trimmed(line.substr(last + 1));
+  if (!all_digits(number) || colours.find_first_of(" \t") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return RowLine{std::string(number), std::string(line.substr(first + 1, last - first - 1)),
+                 std::string(colours)};
 }
 
 void blank_row(FileState& state, int row) {
@@ -89,28 +123,27 @@ bool directive(FileState& state, const std::string& line, int line_number) {
 }
 
 void parse_line(FileState& state, const std::string& line, int line_number) {
-  static const std::regex row_line(R"(^\s*(\d*)\s*\|(.*)\|\s*(\S*)\s*$)");
-  std::smatch match;
-  if (!std::regex_match(line, match, row_line)) {
+  const std::optional<RowLine> match = split_row_line(line);
+  if (!match) {
     if (state.pending_row != 0) fail(line_number, "keys expected");
     if (!directive(state, line, line_number)) fail(line_number, "unreadable: " + line);
     return;
   }
   if (state.pending_row != 0) {
-    if (!match[1].str().empty()) fail(line_number, "keys expected");
-    put_row(state, state.pending_row, state.pending_cells, match[2], std::nullopt, line_number);
+    if (!match->number.empty()) fail(line_number, "keys expected");
+    put_row(state, state.pending_row, state.pending_cells, match->cells, std::nullopt, line_number);
     state.pending_row = 0;
     return;
   }
-  const int row = match[1].str().empty() ? 0 : std::stoi(match[1]);
+  const int row = match->number.empty() ? 0 : std::stoi(match->number);
   if (row < 1 || row > kExpectedRows) fail(line_number, "row number");
-  const std::vector<std::string> cells = split_cells(match[2].str());
-  if (match[3].str().empty()) {
+  const std::vector<std::string> cells = split_cells(match->cells);
+  if (match->colours.empty()) {
     state.pending_row = row;
     state.pending_cells = cells;
     return;
   }
-  const auto whole = parse_colours(match[3]);
+  const auto whole = parse_colours(match->colours);
   if (!whole) fail(line_number, "colours");
   put_row(state, row, cells, "", whole, line_number);
 }
