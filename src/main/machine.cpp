@@ -49,18 +49,20 @@ void write_to_stdout(std::string_view text) noexcept {
   }
 }
 
+// What the signal hooks act on; the handlers pass it back as their context.
+struct SignalContext {
+  host::Terminal* terminal = nullptr;
+  host::TerminalDisplay* display = nullptr;
+};
+SignalContext g_signal_context;
+
 void resume_terminal(void* context) noexcept {
-  auto* machine_terminal = static_cast<host::Terminal**>(context)[0];
-  if (machine_terminal != nullptr) machine_terminal->resume();
+  if (auto* terminal = static_cast<SignalContext*>(context)->terminal) terminal->resume();
 }
 
 void repaint_display(void* context) noexcept {
-  auto* display = static_cast<host::TerminalDisplay*>(static_cast<void**>(context)[1]);
-  if (display != nullptr) display->notify_resize();
+  if (auto* display = static_cast<SignalContext*>(context)->display) display->notify_resize();
 }
-
-// The handlers take one context pointer: the terminal and the display, side by side.
-void* g_signal_context[2] = {nullptr, nullptr};
 
 }  // namespace
 
@@ -74,7 +76,7 @@ Machine::Machine(host::Terminal* terminal, ConsoleFlags flags)
       engine_(music_, clock_),
       gamepads_(sdl_.gamepads()),
       keys_(make_keys(terminal, flags, clock_)),
-      input_(*keys_, gamepads_, clock_, screen_, keys_->bytes_are_keys() ? false : true),
+      input_(*keys_, gamepads_, clock_, screen_, !keys_->bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}
 
@@ -85,14 +87,13 @@ Machine::~Machine() {
 void Machine::start() {
   // Waits end on their deadlines, not up to 50 us later: music returns and the pace stay exact.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  g_signal_context[0] = terminal_;
-  g_signal_context[1] = terminal_display_.get();
+  g_signal_context = SignalContext{terminal_, terminal_display_.get()};
   host::SignalTargets targets;
   targets.terminal = terminal_;
   targets.clock = &clock_;
   targets.resume = resume_terminal;
   targets.repaint = repaint_display;
-  targets.context = g_signal_context;
+  targets.context = &g_signal_context;
   host::install_signal_handlers(targets);
 
   screen_.init_screen();
@@ -185,7 +186,7 @@ void Machine::shut_down() noexcept {
   // Keys typed on the terminal while the keys came from elsewhere must not reach the shell.
   if (terminal_ != nullptr && !flags_.input_is_console) tcflush(terminal_->fd(), TCIFLUSH);
   if (terminal_ != nullptr) terminal_->restore();
-  g_signal_context[0] = g_signal_context[1] = nullptr;
+  g_signal_context = SignalContext{};
 }
 
 }  // namespace zorb
