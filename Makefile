@@ -22,7 +22,7 @@ play: build
 test: test-deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET)
-	@ctest --preset $(TEST_PRESET)
+	@ctest --preset $(TEST_PRESET) -j$$(nproc)
 
 bench:
 	@scripts/install-deps.sh bench

@@ -255,11 +255,11 @@ std::string picture(GameSession& session) {
 // banner blinks.
 void expect_responding(Soak& soak, int round) {
   GameSession& session = soak.session();
-  ASSERT_TRUE(soak.wait_until([&] { return shows_known_screen(session); }, 10s))
+  ASSERT_TRUE(soak.wait_until([&] { return shows_known_screen(session); }, 20s))
       << "round " << round << ":\n"
       << session.text();
   const std::string before = picture(session);
-  EXPECT_TRUE(soak.wait_until([&] { return picture(session) != before; }, 5s))
+  EXPECT_TRUE(soak.wait_until([&] { return picture(session) != before; }, 10s))
       << "round " << round << ": the picture stood still\n"
       << session.text();
 }
@@ -273,7 +273,7 @@ std::optional<ExitStatus> quit_from_play(Soak& soak) {
   GameSession& session = soak.session();
   const auto give_up = SteadyClock::now() + 60s;
   while (SteadyClock::now() < give_up) {
-    if (!soak.wait_until([&] { return shows_known_screen(session); }, 10s)) break;
+    if (!soak.wait_until([&] { return shows_known_screen(session); }, 20s)) break;
     if (shows_playfield(session)) {
       session.key("e");  // at the game-over wait, this starts the intro instead
       if (auto status = session.process().wait_exit(10s)) return status;

@@ -134,12 +134,12 @@ TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {
         return (session.process().terminal_modes().c_lflag & ECHO) != 0 &&
                session.screen().cursor_visible();
       },
-      5s))
+      10s))
       << "stopped, the terminal is back in its usual modes with the cursor shown";
-  EXPECT_TRUE(session.wait_until([&] { return session.process().foreground_stopped(); }, 2s));
+  EXPECT_TRUE(session.wait_until([&] { return session.process().foreground_stopped(); }, 10s));
   session.screen().feed("\x1b[2J");  // as a shell's output would, so the repaint shows
   session.process().signal_foreground(SIGCONT);
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }, 5s)) << session.text();
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }, 10s)) << session.text();
   EXPECT_EQ(session.process().terminal_modes().c_lflag & (ECHO | ICANON), 0u);
   EXPECT_FALSE(session.screen().cursor_visible());
   session.key("e");

@@ -70,8 +70,9 @@ TEST(FatalError, OnTheTerminalReportsAtTheCursorPromptsAndTakesOneKey) {
             "Illegal function call in module ZORBELL2 at address 0001:0010");
   EXPECT_EQ(child.screen.row_text(7), "");
   EXPECT_EQ(child.screen.row_text(8), "Hit any key to return to system");
-  // It waits for the key.
+  // It waits for the key: keys typed before its short pause has passed do not answer it.
   EXPECT_FALSE(child.process.wait_exit(400ms).has_value());
+  ASSERT_TRUE(child.process.pump_until([&] { return child.process.waiting_for_stdin(); }, 10s));
   child.process.type("k");
   const auto status = child.process.wait_exit(5s);
   ASSERT_TRUE(status.has_value());

@@ -62,7 +62,8 @@ class PtyProcess {
   // Whether the foreground process group's leader is stopped (job control).
   bool foreground_stopped() const;
 
-  // Whether the program's game thread is blocked reading standard input (fd 0).
+  // Whether the program's game thread is blocked for its next key: reading standard input (fd 0)
+  // once every byte fed was taken, or in a poll (the terminal keys, the too-small hold).
   bool waiting_for_stdin() const;
   // Pumps output until the program ends or the time is up.
   std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout);
