@@ -45,4 +45,9 @@ const char* error_message(int number) noexcept;
 
 [[noreturn]] void raise_illegal_function_call(ErrorSite site);
 
+// Raises "Illegal function call" from the site unless the argument was in range.
+inline void require_in_range(bool in_range, ErrorSite site) {
+  if (!in_range) raise_illegal_function_call(site);
+}
+
 }  // namespace zorb

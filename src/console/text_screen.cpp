@@ -41,10 +41,6 @@ bool is_control(char byte) {
   return kControlBytes[static_cast<std::uint8_t>(byte)];
 }
 
-void require(bool in_range, ErrorSite site) {
-  if (!in_range) raise_illegal_function_call(site);
-}
-
 }  // namespace
 
 TextScreen::TextScreen(Display& display) : display_(display) {}
@@ -61,15 +57,15 @@ void TextScreen::restore_screen() {
 }
 
 void TextScreen::set_cursor(int row, int col) {
-  require(row >= 1 && row <= kRows, kCursorRowSite);
-  require(col >= 1 && col <= s_.width, kCursorColSite);
+  require_in_range(row >= 1 && row <= kRows, kCursorRowSite);
+  require_in_range(col >= 1 && col <= s_.width, kCursorColSite);
   s_.row = row;
   s_.col = col;
 }
 
 void TextScreen::set_colors(int fg, int bg) {
-  require(fg >= 0 && fg <= 31, kForegroundSite);
-  require(bg >= 0 && bg <= 15, kBackgroundSite);
+  require_in_range(fg >= 0 && fg <= 31, kForegroundSite);
+  require_in_range(bg >= 0 && bg <= 15, kBackgroundSite);
   s_.fg = fg;
   s_.bg = bg;
   s_.attr = attribute_of(fg, bg);
@@ -117,7 +113,7 @@ void TextScreen::clear_screen() {
 
 // A new mode blanks every page; the one shown has its bottom row in the current colours.
 void TextScreen::set_width(int n) {
-  require(n == 40 || n == 80, kWidthSite);
+  require_in_range(n == 40 || n == 80, kWidthSite);
   if (n == s_.width) return;
   s_.width = n;
   for (Page& page : s_.pages) blank_page(page, kDefaultAttr, kDefaultAttr);
@@ -130,8 +126,8 @@ void TextScreen::set_width(int n) {
 }
 
 void TextScreen::select_pages(int active, int visible) {
-  require(active >= 0 && active < kPageCount, kActivePageSite);
-  require(visible >= 0 && visible < kPageCount, kVisiblePageSite);
+  require_in_range(active >= 0 && active < kPageCount, kActivePageSite);
+  require_in_range(visible >= 0 && visible < kPageCount, kVisiblePageSite);
   if (active == s_.active && visible == s_.visible) return;
   Page& old_page = s_.pages[s_.active];
   old_page.cursor_row = s_.row;

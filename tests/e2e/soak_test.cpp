@@ -313,15 +313,6 @@ void report(const Soak& soak, std::chrono::seconds duration, int rounds, MemoryF
             << ", game-over wait " << soak.times_entered(kGameOverScreen) << "\n";
 }
 
-void expect_terminal_as_before(GameSession& session) {
-  const termios before = fresh_terminal_modes();
-  const termios after = session.process().terminal_modes();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_TRUE(session.screen().cursor_visible());
-}
-
 TEST(Soak, RandomKeysArrowHoldsAndResizesLeaveItRespondingWithFlatMemoryAndItEndsInOrder) {
   const auto duration = soak_duration();
   Soak soak;

@@ -16,15 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void expect_terminal_as_before(GameSession& session) {
-  const termios before = fresh_terminal_modes();
-  const termios after = session.process().terminal_modes();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_TRUE(session.screen().cursor_visible());
-}
-
 bool shows_title(GameSession& session) {
   return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
 }
