@@ -42,5 +42,13 @@ format: lint-deps
 format-check: lint-deps
 	@clang-format --dry-run -Werror $(SOURCES)
 
+# The checks of .clang-tidy over every source of src/ and tests/, from the debug build's compile
+# database.
+tidy: lint-deps
+	@cmake --preset $(TEST_PRESET) >/dev/null
+	@run-clang-tidy -quiet -p build/$(TEST_PRESET) -j$$(nproc) '$(CURDIR)/(src|tests)/' >build/tidy.log 2>&1 \
+	  || { grep -E 'error:|warning:' build/tidy.log | sort -u; exit 1; }
+	@echo "clang-tidy: no findings"
+
 clean:
 	rm -rf build

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
+
 namespace zorb {
 namespace {
 
@@ -39,6 +41,7 @@ std::vector<std::string> decode(const std::vector<std::string>& chunks) {
   }
   decoder.expire(now + KeyDecoder::kEscapeTimeoutNs, events);
   std::vector<std::string> lines;
+  lines.reserve(events.size());
   for (const KeyEvent& event : events) lines.push_back(describe(event));
   return lines;
 }
@@ -75,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {"\xc3"
                             "a"},
                            {"<195>", "a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     XtermForms, KeyDecoderTable,
@@ -115,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
              {kCsi + "200~" + kCsi + "?1;2$y" + kCsi + ">1;2c" + "x"},
              {"x"}},
         Case{"broken_sequence_keeps_next_key", {kCsi + "1\x03"}, {"<3>"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     KittyForms, KeyDecoderTable,
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"1", "NUL 75", "<13>"}},
         Case{"ctrl_pause_is_ctrl_break", {kCsi + "57362;5u" + kCsi + "57362u"}, {"NUL 0"}},
         Case{"modifier_keys_type_nothing", {kCsi + "57441u" + kCsi + "57442;5u"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     SplitAcrossReads, KeyDecoderTable,
@@ -147,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"kitty_split", {"\x1b[9", "9;5", "u"}, {"<3>"}},
         Case{"utf8_split", {"\xe2", "\x82", "\xac"}, {"?"}},
         Case{"reply_split", {"\x1b[?", "1u", "\x1b[?62;", "22c"}, {"kitty reply", "DA reply"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, KeyDecoderTable,
@@ -159,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"replies_between_arrows",
                            {kCsi + "D\x1b[?3u\x1b[?62c" + kCsi + "C"},
                            {"NUL 75", "kitty reply", "DA reply", "NUL 77"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 // Esc alone, with the clock stepped by hand.
 struct Timed {

@@ -10,6 +10,7 @@
 
 #include "console/runtime_error.h"
 #include "console/sound.h"
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -113,8 +114,9 @@ TEST_P(Placement, TextLandsWhereTheFitRuleSays) {
   c.line ? screen.write_line(c.text) : screen.write_text(c.text);
   EXPECT_EQ(cursor_of(screen), c.end);
   const std::string row = row_text(screen, c.landed.row);
-  const auto fits = std::min<std::size_t>(c.text.size(), c.width - c.landed.col + 1);
-  EXPECT_EQ(row.substr(c.landed.col - 1, fits), c.text.substr(0, fits));
+  const auto landed = static_cast<std::size_t>(c.landed.col);  // the row is ASCII here
+  const auto fits = std::min(c.text.size(), static_cast<std::size_t>(c.width) - landed + 1);
+  EXPECT_EQ(row.substr(landed - 1, fits), c.text.substr(0, fits));
   EXPECT_EQ(screen.cell(0, c.scrolls ? 7 : 8, 1).code, 'M');
 }
 
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         PlacementCase{"FortyColumnsFullRow", 40, {2, 1}, letters(40), false, {2, 1}, {2, 41}},
         PlacementCase{"FortyColumnsFitRule", 40, {2, 38}, "abcd", false, {3, 1}, {3, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST_F(TextScreenTest, PastTheEdgeTheNextCharacterWrapsAndEmptyTextMovesNothing) {
   screen.set_cursor(7, 80);
@@ -281,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"BeyondTheWidthWrapsModuloTheWidth", 80, 1, 85, {5, 5}},
                       TabCase{"AMultipleOfTheWidthAimsAtColumnOne", 80, 3, 160, {6, 1}},
                       TabCase{"FortyColumnsModulo", 40, 1, 45, {5, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 struct ControlCase {
   const char* name;
@@ -322,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"DownOnRow24Stays", {24, 30}, "\x1f", {24, 30}},
                       ControlCase{"DownOnRow25Stays", {25, 30}, "\x1f", {25, 30}},
                       ControlCase{"BellDoesNotMove", {9, 30}, "\a", {9, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST_F(TextScreenTest, ByteEightIsACharacterNotABackspace) {
   screen.set_cursor(2, 5);
@@ -546,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ActivePage8", [](TextScreen& s) { s.select_pages(8, 0); }},
         FailureCase{"VisiblePageNegative", [](TextScreen& s) { s.select_pages(0, -1); }},
         FailureCase{"BothPagesOutOfRange", [](TextScreen& s) { s.select_pages(-1, 9); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST_F(TextScreenTest, Column41AtFortyColumnsFailsWithTheStateUnchanged) {
   screen.set_width(40);

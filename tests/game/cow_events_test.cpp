@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
 #include "support/random_script.h"
 #include "support/screen_text.h"
 #include "support/test_console.h"
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfitPick{"BeamOfAFreeSlot",
                                 {kNoAdvance, kNoRespawn, draw(kChance, 99), draw(kSlot, 3)},
                                 {kChance, kChance, kChance, kSlot}}),
-    [](const auto& info) { return info.param.name; });
+    testing::ByName());
 
 struct BeamThreshold {
   std::int16_t kills;
@@ -254,8 +255,9 @@ TEST_P(BeamRows, FallsFromBelowTheCowToRow25InTheEyeColumnThenIsWiped) {
 
   ASSERT_EQ(during.size(), static_cast<std::size_t>(26 - cow_row));
   EXPECT_EQ(during.front(), "    | 7*3") << "the cow's own row is left alone";
+  auto seen = during.begin() + (first_row - cow_row);
   for (int row = first_row; row <= 25; ++row) {
-    EXPECT_EQ(during[row - cow_row], " │  | 7 11 7") << "row " << row;
+    EXPECT_EQ(*seen++, " │  | 7 11 7") << "row " << row;
     EXPECT_EQ(row_view(t.screen, row, 60, 62), "    | 7 11 7") << "wiped, row " << row;
   }
   EXPECT_THAT(t.log, ElementsAre(kBeamTune)) << "the gunner at 40 is not hit";

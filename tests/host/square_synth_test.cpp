@@ -111,7 +111,7 @@ TEST(SquareSynth, plays_at_about_minus_12_dbfs) {
 class Boundary : public ::testing::TestWithParam<int> {};
 
 TEST_P(Boundary, a_tone_starts_at_the_sample_it_is_set_at) {
-  const int at = GetParam();
+  const auto at = static_cast<std::size_t>(GetParam());
   SquareSynth synth(kRate);
   render(synth, at);
   synth.set_period(2711);
@@ -124,7 +124,7 @@ TEST_P(Boundary, a_tone_starts_at_the_sample_it_is_set_at) {
 }
 
 TEST_P(Boundary, a_new_tone_begins_its_first_high_half_at_the_sample_it_is_set_at) {
-  const int at = GetParam();
+  const auto at = static_cast<std::size_t>(GetParam());
   SquareSynth synth(kRate);
   synth.set_period(1807);
   render(synth, kSettle + at);

@@ -96,13 +96,14 @@ TEST(ToneRenderer, note_lengths_stay_exact_to_the_sample_whatever_the_callbacks_
   const std::int64_t start = callbacks.clock().now_ns();
   // Nine 7-tick notes, as the engine makes them, while callbacks come early and late by up to
   // 3 ms and in two sizes.
-  for (int i = 0; i < 9; ++i) callbacks.renderer().push(start + 7 * i * kTickNs, 2711 - 100 * i);
+  for (unsigned i = 0; i < 9; ++i)
+    callbacks.renderer().push(start + 7 * i * kTickNs, 2711 - 100 * i);
   callbacks.renderer().push(start + 63 * kTickNs, 0);
   callbacks.run(40, 256, [](int i) { return (i * 7919 % 7 - 3) * kNanosPerMilli; });
   const std::int64_t first = first_change(callbacks.out());
   ASSERT_GT(first, 0);
   std::vector<Change> expected;
-  for (int i = 0; i <= 9; ++i) {
+  for (unsigned i = 0; i <= 9; ++i) {
     const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
     expected.push_back({first + offset, i < 9 ? 2711u - 100 * i : 0u});
   }
@@ -138,13 +139,14 @@ TEST(ToneRenderer, after_the_device_stalls_mid_sound_changes_keep_their_spacing)
   callbacks.run(10);
   callbacks.clock().advance(500 * kNanosPerMilli);  // no callback for half a second
   const std::int64_t resumed = callbacks.clock().now_ns();
-  for (int i = 1; i <= 4; ++i) callbacks.renderer().push(resumed + 7 * i * kTickNs, 2000 + 100 * i);
+  for (unsigned i = 1; i <= 4; ++i)
+    callbacks.renderer().push(resumed + 7 * i * kTickNs, 2000 + 100 * i);
   const auto before = static_cast<std::int64_t>(callbacks.out().size());
   callbacks.run(10);
   // Placed again at the latency behind the clock: the first change comes 7 ticks (577 samples)
   // after that, and the others follow 7 ticks apart as they were made.
   std::vector<Change> expected = {{2 * kBuffer + 1440, 2711}};
-  for (int i = 1; i <= 4; ++i) {
+  for (unsigned i = 1; i <= 4; ++i) {
     const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
     expected.push_back({before + 1440 + offset, 2000u + 100 * i});
   }
@@ -185,7 +187,7 @@ TEST(ToneRenderer, takes_changes_from_another_thread_while_it_renders) {
   callbacks.run(1);
   const std::int64_t start = callbacks.clock().now_ns();
   std::thread engine([&] {
-    for (int i = 0; i < 500; ++i) callbacks.renderer().push(start + i * kTickNs, 1000 + i % 2);
+    for (unsigned i = 0; i < 500; ++i) callbacks.renderer().push(start + i * kTickNs, 1000 + i % 2);
     callbacks.renderer().push(start + 500 * kTickNs, 0);
   });
   callbacks.run(120);

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {11, 11, 7},
                   {12, 9, 8},
                   {13, 1, 9}}}),
-    [](const ::testing::TestParamInfo<BandCase>& info) {
-      return "step_" + std::to_string(info.param.step);
+    [](const ::testing::TestParamInfo<BandCase>& instance) {
+      return "step_" + std::to_string(instance.param.step);
     });
 
 struct StepPicture {
@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(FirstText, IntroStepTest,
                                                               " | 0*4 13 15 14 11 9 1 0*30"},
                                            StepPicture{5, "    Quillfen " + std::string(27, ' ') +
                                                               " | 0*5 4 12 13 15 14 11 9 1 0*27"}),
-                         [](const ::testing::TestParamInfo<StepPicture>& info) {
-                           return "step_" + std::to_string(info.param.pause);
+                         [](const ::testing::TestParamInfo<StepPicture>& instance) {
+                           return "step_" + std::to_string(instance.param.pause);
                          });
 
 TEST(Intro, the_title_leaves_its_last_two_letters_in_red_and_light_red) {
