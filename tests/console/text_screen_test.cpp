@@ -228,12 +228,12 @@ TEST_P(NumberForm, SignPositionDigitsAndOneTrailingBlank) {
   EXPECT_EQ(row_text(screen, 2).substr(0, text.size() + 2), "[" + text + "]");
 }
 
-INSTANTIATE_TEST_SUITE_P(TextScreen, NumberForm,
-                         ::testing::Values(NumberCase{0, " 0 "}, NumberCase{1500, " 1500 "},
-                                           NumberCase{-200, "-200 "}, NumberCase{-32768, "-32768 "},
-                                           NumberCase{100000, " 100000 "},
-                                           NumberCase{INT32_MIN, "-2147483648 "},
-                                           NumberCase{INT32_MAX, " 2147483647 "}));
+INSTANTIATE_TEST_SUITE_P(
+    TextScreen, NumberForm,
+    ::testing::Values(NumberCase{0, " 0 "}, NumberCase{1500, " 1500 "}, NumberCase{-200, "-200 "},
+                      NumberCase{-32768, "-32768 "}, NumberCase{100000, " 100000 "},
+                      NumberCase{INT32_MIN, "-2147483648 "}, NumberCase{INT32_MAX, " 2147483647 "}),
+    [](const auto& instance) { return testing::number_name(instance.param.n); });
 
 TEST_F(TextScreenTest, NumberThatDoesNotFitStartsOnTheNextRow) {
   screen.set_cursor(3, 77);
@@ -385,7 +385,11 @@ INSTANTIATE_TEST_SUITE_P(TextScreen, Colours,
                          ::testing::Values(ColourCase{7, 0, 7}, ColourCase{14, 1, 30},
                                            ColourCase{15, 1, 31}, ColourCase{30, 0, 142},
                                            ColourCase{31, 1, 159}, ColourCase{28, 10, 172},
-                                           ColourCase{5, 8, 5}, ColourCase{31, 15, 255}));
+                                           ColourCase{5, 8, 5}, ColourCase{31, 15, 255}),
+                         [](const auto& instance) {
+                           return "Fg" + std::to_string(instance.param.fg) + "Bg" +
+                                  std::to_string(instance.param.bg);
+                         });
 
 TEST_F(TextScreenTest, SetColorsLeavesCellsAlreadyWritten) {
   screen.write_text("a");

@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     Boundaries, AdvanceOdds,
     ::testing::Values(AdvanceThreshold{0, 70, false}, AdvanceThreshold{0, 71, true},
                       AdvanceThreshold{10, 40, false}, AdvanceThreshold{10, 41, true},
-                      AdvanceThreshold{23, 1, false}, AdvanceThreshold{24, 1, true}));
+                      AdvanceThreshold{23, 1, false}, AdvanceThreshold{24, 1, true}),
+    [](const auto& instance) {
+      return "Kills" + std::to_string(instance.param.kills) + "Draw" +
+             std::to_string(instance.param.r);
+    });
 
 struct Step {
   Cow before;
@@ -106,12 +110,15 @@ TEST_P(AdvanceStep, MovesOneColumnTowardsTheGunnerAndOneRowDownToRow23) {
   EXPECT_EQ(game.cows[2], GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, AdvanceStep,
-                         ::testing::Values(Step{{20, 5, 1}, {19, 6, 1}},
-                                           Step{{10, 5, 1}, {11, 6, 1}},
-                                           Step{{15, 5, 1}, {15, 6, 1}},
-                                           Step{{20, 23, 1}, {19, 23, 1}},
-                                           Step{{14, 23, 1}, {15, 23, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Moves, AdvanceStep,
+    ::testing::Values(Step{{20, 5, 1}, {19, 6, 1}}, Step{{10, 5, 1}, {11, 6, 1}},
+                      Step{{15, 5, 1}, {15, 6, 1}}, Step{{20, 23, 1}, {19, 23, 1}},
+                      Step{{14, 23, 1}, {15, 23, 1}}),
+    [](const auto& instance) {
+      const Cow& from = instance.param.before;
+      return "Column" + std::to_string(from.cow_col) + "Row" + std::to_string(from.cow_row);
+    });
 
 TEST_F(CowEvents, AnAdvancingCowIsWipedInTheCurrentColoursAndNotDrawnAgain) {
   game.cows[2] = Cow{20, 5, 1};
@@ -232,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, BeamOdds,
                          ::testing::Values(BeamThreshold{0, 95, false}, BeamThreshold{0, 96, true},
                                            BeamThreshold{5, 90, false}, BeamThreshold{5, 91, true},
                                            BeamThreshold{23, 72, false},
-                                           BeamThreshold{23, 73, true}));
+                                           BeamThreshold{23, 73, true}),
+                         [](const auto& instance) {
+                           return "Kills" + std::to_string(instance.param.kills) + "Draw" +
+                                  std::to_string(instance.param.r);
+                         });
 
 struct BeamSpan {
   std::int16_t cow_row;
@@ -263,7 +274,10 @@ TEST_P(BeamRows, FallsFromBelowTheCowToRow25InTheEyeColumnThenIsWiped) {
   EXPECT_THAT(t.log, ElementsAre(kBeamTune)) << "the gunner at 40 is not hit";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BeamRows, ::testing::Values(BeamSpan{23, 24}, BeamSpan{2, 3}));
+INSTANTIATE_TEST_SUITE_P(Rows, BeamRows, ::testing::Values(BeamSpan{23, 24}, BeamSpan{2, 3}),
+                         [](const auto& instance) {
+                           return "CowOnRow" + std::to_string(instance.param.cow_row);
+                         });
 
 class BeamOnGunner : public CowEvents, public ::testing::WithParamInterface<int> {};
 
@@ -284,7 +298,10 @@ TEST_P(BeamOnGunner, CostsOnePowerOnlyOnTheVisibleMiddleThree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, BeamOnGunner, ::testing::Values(-2, -1, 0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Offsets, BeamOnGunner, ::testing::Values(-2, -1, 0, 1, 2, 3, 4),
+                         [](const auto& instance) {
+                           return "Offset" + testing::number_name(instance.param);
+                         });
 
 TEST_F(CowEvents, AllThreeEventsInOneCallInTheirOrder) {
   game.gunner_col = 30;

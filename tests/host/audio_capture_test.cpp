@@ -95,7 +95,7 @@ std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
   return pitches;
 }
 
-TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_order) {
+TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
   const std::string path = ::testing::TempDir() + "zorbellion_capture.raw";
   std::filesystem::remove(path);
   const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -127,7 +127,7 @@ TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_
   std::filesystem::remove(path);
 }
 
-TEST(AudioOutput, without_a_device_it_takes_every_change_and_stays_silent) {
+TEST(AudioOutput, WithoutADeviceItTakesEveryChangeAndStaysSilent) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   SteadyClock clock;
   const SdlSession session;

@@ -10,7 +10,7 @@ const BlepTable& table() {
   return blep;
 }
 
-TEST(BlepTable, the_step_runs_from_zero_to_one_and_is_half_way_at_its_edge) {
+TEST(BlepTable, TheStepRunsFromZeroToOneAndIsHalfWayAtItsEdge) {
   EXPECT_EQ(table().step(-8.0), 0.0);
   EXPECT_EQ(table().step(8.0), 1.0);
   EXPECT_NEAR(table().step(0.0), 0.5, 1e-12);
@@ -21,7 +21,7 @@ TEST(BlepTable, the_step_runs_from_zero_to_one_and_is_half_way_at_its_edge) {
 
 // An edge that moves across a sample boundary changes the output continuously: nothing jumps
 // where one phase row of the table ends and the next tap's begins.
-TEST(BlepTable, residuals_are_continuous_across_a_sample_boundary) {
+TEST(BlepTable, ResidualsAreContinuousAcrossASampleBoundary) {
   const BlepTable::Residuals late = table().residuals(1.0 - 1e-9);
   const BlepTable::Residuals early = table().residuals(0.0);
   // `late` is nearly one sample further ahead: its tap k is `early`'s tap k + 1, except that the
@@ -32,7 +32,7 @@ TEST(BlepTable, residuals_are_continuous_across_a_sample_boundary) {
   }
 }
 
-TEST(BlepTable, residuals_are_the_band_limited_step_less_the_ideal_one) {
+TEST(BlepTable, ResidualsAreTheBandLimitedStepLessTheIdealOne) {
   for (double before : {0.0, 0.25, 0.618, 0.999}) {
     const BlepTable::Residuals r = table().residuals(before);
     for (std::size_t k = 0; k < r.size(); ++k) {
