@@ -70,12 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "game/frame.cpp",
                     "#include \"game/frame.h\"\n\n#include \"screens/intro.h\"\n",
                     {"src/game/frame.cpp:3: includes screens/intro.h: game may include only its "
-                     "own folder and console"}},
+                     "own folders and console"}},
         IncludeCase{"TheHostFromTheCore",
                     "console/input_devices.h",
                     "#pragma once\n#include \"host/gamepads.h\"\n",
                     {"src/console/input_devices.h:2: includes host/gamepads.h: console may include "
-                     "only its own folder"}},
+                     "only its own folders"}},
         IncludeCase{"SdlFromTheCore",
                     "game/weapons.cpp",
                     "#include <SDL.h>\n",
@@ -89,16 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "host/terminal.cpp",
                     "#include \"console/display.h\"\n#include \"main/machine.h\"\n",
                     {"src/host/terminal.cpp:2: includes main/machine.h: host may include only its "
-                     "own folder and console, host"}},
+                     "own folders and console, host"}},
         IncludeCase{"TheRasterUsesNoSdlAndNoWindowOrTerminal",
                     "host/raster/rasteriser.cpp",
                     "#include \"host/raster/font.h\"\n#include <SDL.h>\n"
                     "#include \"host/window/window.h\"\n#include \"host/terminal/grid.h\"\n",
                     {"src/host/raster/rasteriser.cpp:2: includes SDL.h: host/raster uses no SDL",
                      "src/host/raster/rasteriser.cpp:3: includes host/window/window.h: host/raster "
-                     "may include only its own folder and console",
+                     "may include only its own folders and console, the files directly in host",
                      "src/host/raster/rasteriser.cpp:4: includes host/terminal/grid.h: host/raster "
-                     "may include only its own folder and console"}},
+                     "may include only its own folders and console, the files directly in host"}},
+        IncludeCase{"AHostFolderTakesItsSubFoldersAndTheFilesStillDirectlyInHost",
+                    "host/raster/generators/font_gen.cpp",
+                    "#include \"host/raster/font.h\"\n#include \"host/cp437.h\"\n"
+                    "#include \"host/terminal/grid.h\"\n",
+                    {"src/host/raster/generators/font_gen.cpp:3: includes host/terminal/grid.h: "
+                     "host/raster may include only its own folders and console, the files directly "
+                     "in host"}},
         IncludeCase{"TheWindowDrawsThroughTheRaster",
                     "host/window/window.cpp",
                     "#include \"host/raster/rasteriser.h\"\n#include \"host/system/clock.h\"\n",
@@ -107,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "host/system/signals.cpp",
                     "#include \"host/system/wake_pipe.h\"\n#include \"host/terminal/terminal.h\"\n",
                     {"src/host/system/signals.cpp:2: includes host/terminal/terminal.h: "
-                     "host/system may include only its own folder and console"}},
+                     "host/system may include only its own folders and console, the files directly "
+                     "in host"}},
         IncludeCase{"AFolderWithoutARule",
                     "tools/dump.cpp",
                     "#include \"console/console.h\"\n",

@@ -13,26 +13,29 @@ namespace {
 constexpr std::array<std::string_view, 4> kLayerOrder = {"console", "game", "screens", "main"};
 constexpr std::size_t kCoreLayers = 3;
 
-// What a folder's files may include besides their own folder: folders of src/ (a folder admits
-// its sub-folders) and whether SDL.
+// What the files of a folder and its sub-folders may include besides each other: folders of src/
+// (each with its sub-folders), folders whose own files only they may include, and whether SDL.
 struct FolderRule {
   std::string_view folder;
   std::vector<std::string_view> may_include;
   bool sdl;
+  std::vector<std::string_view> may_include_files_of = {};
 };
 
 // The real machine beside the layers, linked only by the program frame. Its sub-folders each
 // serve one front end or concern; system (clock, signals, pipes) lies under all of them, and
 // raster (cells to pixels) is shared with the browser build, which has no SDL.
+// The files still directly in host/ are shared by its folders until they move into one.
 std::vector<FolderRule> host_rules() {
+  const std::vector<std::string_view> shared = {"host"};
   return {
       {"host", {"console", "host"}, true},
-      {"host/system", {"console"}, true},
-      {"host/raster", {"console"}, false},
-      {"host/terminal", {"console", "host/system"}, true},
-      {"host/window", {"console", "host/system", "host/raster"}, true},
-      {"host/audio", {"console", "host/system"}, true},
-      {"host/gamepad", {"console", "host/system"}, true},
+      {"host/system", {"console"}, true, shared},
+      {"host/raster", {"console"}, false, shared},
+      {"host/terminal", {"console", "host/system"}, true, shared},
+      {"host/window", {"console", "host/system", "host/raster"}, true, shared},
+      {"host/audio", {"console", "host/system"}, true, shared},
+      {"host/gamepad", {"console", "host/system"}, true, shared},
   };
 }
 
@@ -93,21 +96,24 @@ std::optional<Include> include_in(std::string_view line) {
   return Include{close == '"', line.substr(1, end - 1)};
 }
 
-std::optional<std::string> breach(const FolderRule& rule, std::string_view own_folder,
-                                  const Include& include) {
+std::optional<std::string> breach(const FolderRule& rule, const Include& include) {
   if (!include.quoted) {
     if (rule.sdl || !include.header.starts_with("SDL")) return std::nullopt;
     return std::string(rule.folder) + " uses no SDL";
   }
   const std::string_view folder = folder_of(include.header);
-  if (folder == own_folder) return std::nullopt;
+  if (within(folder, rule.folder)) return std::nullopt;
   const auto admits = [folder](std::string_view allowed) { return within(folder, allowed); };
   if (std::any_of(rule.may_include.begin(), rule.may_include.end(), admits)) return std::nullopt;
+  const auto& files_of = rule.may_include_files_of;
+  if (std::find(files_of.begin(), files_of.end(), folder) != files_of.end()) return std::nullopt;
   std::string allowed;
   for (const std::string_view name : rule.may_include) {
     allowed += (allowed.empty() ? "" : ", ") + std::string(name);
   }
-  return std::string(rule.folder) + " may include only its own folder" +
+  for (const std::string_view name : files_of)
+    allowed += ", the files directly in " + std::string(name);
+  return std::string(rule.folder) + " may include only its own folders" +
          (allowed.empty() ? std::string() : " and " + allowed);
 }
 
@@ -119,8 +125,7 @@ std::string IncludeViolation::describe() const {
 }
 
 std::vector<IncludeViolation> check_includes(std::string_view file, std::string_view text) {
-  const std::string_view own_folder = folder_of(file);
-  const std::optional<FolderRule> rule = rule_for(own_folder);
+  const std::optional<FolderRule> rule = rule_for(folder_of(file));
   if (!rule) return {{std::string(file), 0, "", "no layer rule names its folder"}};
   std::vector<IncludeViolation> violations;
   int number = 0;
@@ -131,7 +136,7 @@ std::vector<IncludeViolation> check_includes(std::string_view file, std::string_
     ++number;
     const std::optional<Include> include = include_in(line);
     if (!include) continue;
-    if (std::optional<std::string> reason = breach(*rule, own_folder, *include)) {
+    if (std::optional<std::string> reason = breach(*rule, *include)) {
       violations.push_back({std::string(file), number, std::string(include->header), *reason});
     }
   }
