@@ -27,8 +27,9 @@ std::uint16_t with_ninth_column(std::uint8_t code, std::uint8_t glyph_row) {
 }
 
 // Paints one cell at `out` from the lit masks of its rows (all bits set where the foreground
-// shows). Returns a non-zero word when any pixel changed: the changed bits of its pixels.
-template <std::size_t Width>
+// shows). With Compare, returns a non-zero word when any pixel changed (the changed bits of its
+// pixels together), which costs reading them; else 0.
+template <bool Compare, std::size_t Width>
 std::uint32_t paint_cell(std::uint32_t* out, const std::uint16_t* rows,
                          const std::array<std::uint32_t, Width>* masks, std::uint32_t fg,
                          std::uint32_t bg) {
@@ -38,7 +39,9 @@ std::uint32_t paint_cell(std::uint32_t* out, const std::uint16_t* rows,
     const std::array<std::uint32_t, Width>& lit = masks[rows[y]];
     std::array<std::uint32_t, Width> pixels;  // apart from `out`, so the loops vectorise
     for (std::size_t x = 0; x < Width; ++x) pixels[x] = bg ^ (fg_bits & lit[x]);
-    for (std::size_t x = 0; x < Width; ++x) difference |= out[x] ^ pixels[x];
+    if constexpr (Compare) {
+      for (std::size_t x = 0; x < Width; ++x) difference |= out[x] ^ pixels[x];
+    }
     std::memcpy(out, pixels.data(), sizeof pixels);
     out += Rasteriser::kWidth;
   }
@@ -95,28 +98,54 @@ bool Rasteriser::draw(const Picture& picture, bool blink_shown) {
     drawn_width_ = columns;
   }
   const int scale = kMaxColumns / columns;
-  std::uint32_t difference = 0;
+  bool changed = false;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= columns; ++col) {
       const Look look = look_of(picture.at(row, col), blink_shown);
       Look& drawn = drawn_[static_cast<std::size_t>((row - 1) * kMaxColumns + (col - 1))];
       if (look == drawn) continue;
-      difference |= draw_cell(row, col, scale, look);
+      if (drawn == kUnknownLook) {
+        changed |= draw_cell(row, col, scale, look, true) != 0;
+      } else if (!looks_alike(drawn, look)) {
+        draw_cell(row, col, scale, look, false);
+        changed = true;
+      }
       drawn = look;
     }
   }
-  return difference != 0;
+  return changed;
 }
 
-std::uint32_t Rasteriser::draw_cell(int row, int col, int scale, Look look) {
-  const CellRows& rows = cell_rows_[look & 0xFF];
+// Whether two looks give the same pixels: where either glyph shows, the colours seen agree.
+bool Rasteriser::looks_alike(Look a, Look b) const {
+  const CellRows& rows_a = cell_rows_[a & 0xFF];
+  const CellRows& rows_b = cell_rows_[b & 0xFF];
+  unsigned both = 0, only_a = 0, only_b = 0, neither = 0;
+  for (std::size_t y = 0; y < rows_a.size(); ++y) {
+    both |= rows_a[y] & rows_b[y];
+    only_a |= rows_a[y] & ~rows_b[y];
+    only_b |= rows_b[y] & ~rows_a[y];
+    neither |= ~(rows_a[y] | rows_b[y]) & (kRowPatterns - 1);
+  }
+  const int fg_a = (a >> 8) & 0x0F, bg_a = (a >> 12) & 0x07;
+  const int fg_b = (b >> 8) & 0x0F, bg_b = (b >> 12) & 0x07;
+  return (both == 0 || fg_a == fg_b) && (only_a == 0 || fg_a == bg_b) &&
+         (only_b == 0 || bg_a == fg_b) && (neither == 0 || bg_a == bg_b);
+}
+
+std::uint32_t Rasteriser::draw_cell(int row, int col, int scale, Look look, bool compare) {
+  const std::uint16_t* rows = cell_rows_[look & 0xFF].data();
   const std::uint32_t fg = colours_[(look >> 8) & 0x0F];
   const std::uint32_t bg = colours_[(look >> 12) & 0x07];
   std::uint32_t* out =
       pixels_.data() + static_cast<std::size_t>((row - 1) * kGlyphHeight) * kWidth +
       static_cast<std::size_t>(col - 1) * kCellWidth * static_cast<std::size_t>(scale);
-  if (scale == 1) return paint_cell(out, rows.data(), masks_.data(), fg, bg);
-  return paint_cell(out, rows.data(), wide_masks_.data(), fg, bg);
+  if (scale == 1) {
+    return compare ? paint_cell<true>(out, rows, masks_.data(), fg, bg)
+                   : paint_cell<false>(out, rows, masks_.data(), fg, bg);
+  }
+  return compare ? paint_cell<true>(out, rows, wide_masks_.data(), fg, bg)
+                 : paint_cell<false>(out, rows, wide_masks_.data(), fg, bg);
 }
 
 }  // namespace zorb::host

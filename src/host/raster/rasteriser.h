@@ -46,7 +46,10 @@ class Rasteriser {
   using WideRowMasks = std::array<std::uint32_t, 2 * kCellWidth>;  // each glyph pixel doubled
 
   static Look look_of(Cell cell, bool blink_shown);
-  std::uint32_t draw_cell(int row, int col, int scale, Look look);
+  bool looks_alike(Look a, Look b) const;
+  // Draws a cell at `scale` pixels per glyph pixel across. With compare, returns non-zero when any
+  // of its pixels changed: for cells whose last look is not known.
+  std::uint32_t draw_cell(int row, int col, int scale, Look look, bool compare);
 
   std::array<CellRows, kGlyphCount> cell_rows_{};
   std::vector<RowMasks> masks_;

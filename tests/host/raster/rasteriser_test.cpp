@@ -163,6 +163,12 @@ TEST(Rasteriser, DrawSaysWhetherAnyPixelChanged) {
   EXPECT_FALSE(rasteriser.draw(picture, false)) << "a blank's foreground changed";
   picture.at(1, 1) = Cell{0xDB, attribute(0, 0)};
   EXPECT_FALSE(rasteriser.draw(picture, false)) << "a black block on black";
+  picture.at(1, 2) = Cell{0xFF, attribute(3, 0)};
+  EXPECT_FALSE(rasteriser.draw(picture, false)) << "another blank code";
+  picture.at(1, 2) = Cell{0xDB, attribute(4, 4)};
+  EXPECT_TRUE(rasteriser.draw(picture, false)) << "a red block";
+  picture.at(1, 2) = Cell{'Q', attribute(4, 4)};
+  EXPECT_FALSE(rasteriser.draw(picture, false)) << "red on red";
   picture.at(5, 6) = Cell{'B', attribute(30, 1)};
   EXPECT_TRUE(rasteriser.draw(picture, false)) << "a blinking cell came, in its hidden phase";
   EXPECT_FALSE(rasteriser.draw(picture, false));
