@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh play|test|bench|pictures
 set -euo pipefail
 
-play=(cmake ninja-build g++ pkg-config libsdl2-dev)
+play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
