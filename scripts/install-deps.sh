@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh play|test|bench|lint|pictures
 set -euo pipefail
 
-play=(cmake ninja-build g++ pkg-config libsdl2-dev)
+play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
 lint=("${test[@]}" clang-format clang-tidy)
