@@ -81,7 +81,8 @@ class Scene {
   }
 
   void draw_gunner(Canvas& canvas) const {
-    for (int i = 0; i < 5; ++i) canvas.put(25, gunner_col_ + i, kGunner[i], kGunnerAttr);
+    int col = gunner_col_;
+    for (const auto code : kGunner) canvas.put(25, col++, code, kGunnerAttr);
   }
 
   // The number form of the status line: sign or blank, digits, a blank.
@@ -157,10 +158,11 @@ class CursesCanvas final : public Canvas {
     if (screen_ == nullptr) std::abort();
     start_color();
     static constexpr std::array<short, 8> kAnsiOfCga = {0, 4, 2, 6, 1, 5, 3, 7};
+    const auto ansi = [](int cga) { return kAnsiOfCga[static_cast<std::size_t>(cga % 8)]; };
     for (int fg = 0; fg < 16; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
-        const short ansi_fg = static_cast<short>(kAnsiOfCga[fg % 8] + (fg >= 8 ? 8 : 0));
-        init_pair(static_cast<short>(pair(fg, bg)), ansi_fg, kAnsiOfCga[bg]);
+        const short ansi_fg = static_cast<short>(ansi(fg) + (fg >= 8 ? 8 : 0));
+        init_pair(static_cast<short>(pair(fg, bg)), ansi_fg, ansi(bg));
       }
     }
   }

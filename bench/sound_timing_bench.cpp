@@ -76,7 +76,8 @@ struct Spread {
 Spread spread(std::vector<std::int64_t> values) {
   std::sort(values.begin(), values.end());
   const auto at = [&](double share) {
-    return static_cast<double>(values[static_cast<std::size_t>(share * (values.size() - 1))]) / 1e3;
+    const double last = static_cast<double>(values.size() - 1);
+    return static_cast<double>(values[static_cast<std::size_t>(share * last)]) / 1e3;
   };
   return Spread{at(0.5), at(0.99), at(1.0)};
 }

@@ -1,6 +1,14 @@
 # Compiler settings shared by every target of the project.
 add_library(zorbellion_options INTERFACE)
-target_compile_options(zorbellion_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(zorbellion_options INTERFACE -Wall -Wextra -Wpedantic
+  # Conversions that lose a value or its sign are spelt out where they are meant.
+  -Wconversion -Wsign-conversion -Wold-style-cast -Wcast-align
+  # A name that hides another, a class used through a base without a virtual destructor, an
+  # override that hides its base's other overloads.
+  -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  # A function with external linkage and no declaration in a header is dead or belongs in an
+  # unnamed namespace; a path that would dereference null is a fault.
+  -Wmissing-declarations -Wnull-dereference)
 if(ZORBELLION_WERROR)
   target_compile_options(zorbellion_options INTERFACE -Werror)
 endif()
@@ -19,9 +27,6 @@ endif()
 function(zorbellion_layer name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT sources)  # a layer still being written
-    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC zorbellion_options)

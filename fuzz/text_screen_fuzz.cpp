@@ -113,8 +113,8 @@ bool same_cells(const TextScreen::Page& a, const TextScreen::Page& b) {
 
 bool same_state(const TextScreen::State& a, const TextScreen::State& b) {
   for (int page = 0; page < TextScreen::kPageCount; ++page) {
-    const TextScreen::Page& x = a.pages[page];
-    const TextScreen::Page& y = b.pages[page];
+    const TextScreen::Page& x = a.page(page);
+    const TextScreen::Page& y = b.page(page);
     if (!same_cells(x, y) || x.cursor_row != y.cursor_row || x.cursor_col != y.cursor_col) {
       return false;
     }
@@ -129,7 +129,7 @@ bool picture_is_visible_page(const TextScreen& screen, const Picture& picture) {
   const TextScreen::State& s = screen.state();
   if (picture.width != s.width) return false;
   if (picture.cursor_row != s.row || picture.cursor_col != s.col) return false;
-  const TextScreen::Page& page = s.pages[s.visible];
+  const TextScreen::Page& page = s.page(s.visible);
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     const std::size_t start = static_cast<std::size_t>(row - 1) * kMaxColumns;
     const auto width = static_cast<std::size_t>(s.width);
@@ -231,10 +231,10 @@ void check_change(const TextScreen::State& before, const TextScreen& screen, Op 
   if (op == Op::kSetWidth) return;
   for (int page = 0; page < TextScreen::kPageCount; ++page) {
     if (page == before.active) continue;
-    check(same_cells(before.pages[page], after.pages[page]), "other pages untouched");
+    check(same_cells(before.page(page), after.page(page)), "other pages untouched");
   }
   if (before.row == TextScreen::kRows || may_clear(op, text)) return;
-  check(same_row(before.pages[before.active], after.pages[before.active], TextScreen::kRows),
+  check(same_row(before.page(before.active), after.page(before.active), TextScreen::kRows),
         "bottom row untouched by scrolling");
   const bool places_cursor = op == Op::kSetCursor || op == Op::kSelectPages;
   check(places_cursor || after.row != TextScreen::kRows,
@@ -263,7 +263,8 @@ void check_placement(const TextScreen::State& before, const TextScreen& screen,
         "the cursor stands behind the text");
   for (int i = 0; i < length; ++i) {
     const Cell cell = screen.cell(before.active, row, col + i);
-    check(cell.code == static_cast<std::uint8_t>(text[i]) && cell.attr == before.attr,
+    check(cell.code == static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) &&
+              cell.attr == before.attr,
           "the text is in the cells in the current colours");
   }
 }

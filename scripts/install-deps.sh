@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing needs, when they are missing.
-# Usage: scripts/install-deps.sh play|test|bench|pictures
+# Usage: scripts/install-deps.sh play|test|bench|lint|pictures
 set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
+lint=("${test[@]}" clang-format clang-tidy)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in
   play) wanted=("${play[@]}") ;;
   test) wanted=("${test[@]}") ;;
   bench) wanted=("${bench[@]}") ;;
+  lint) wanted=("${lint[@]}") ;;
   pictures) wanted=("${pictures[@]}") ;;
-  *) echo "usage: $0 play|test|bench|pictures" >&2; exit 2 ;;
+  *) echo "usage: $0 play|test|bench|lint|pictures" >&2; exit 2 ;;
 esac
 
 missing=()

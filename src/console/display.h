@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zorb {
@@ -24,8 +25,13 @@ struct Picture {
   int cursor_row = 1;  // the program's cursor, where the terminal's is left at the end
   int cursor_col = 1;  // 1 to width + 1
 
-  const Cell& at(int row, int col) const { return cells[(row - 1) * kMaxColumns + (col - 1)]; }
-  Cell& at(int row, int col) { return cells[(row - 1) * kMaxColumns + (col - 1)]; }
+  const Cell& at(int row, int col) const { return cells[index(row, col)]; }
+  Cell& at(int row, int col) { return cells[index(row, col)]; }
+  // Where cell (row, col) lies in a row-major array of stride kMaxColumns; row and col are on the
+  // screen.
+  static std::size_t index(int row, int col) {
+    return static_cast<std::size_t>((row - 1) * kMaxColumns + (col - 1));
+  }
 };
 
 // The device that shows the text screen. The terminal back-end is the real one.

@@ -50,6 +50,10 @@ void push_pc_key(std::vector<KeyEvent>& out, PcKey key, unsigned mods, KeyAction
 std::string one(unsigned code) {
   return character_key_text(code);
 }
+// The key n places after `first`, for keys whose characters run in order (digits 0 to 9).
+std::string nth_after(char first, int n) {
+  return one(static_cast<unsigned>(first + n));
+}
 std::string extended(unsigned scan) {
   return extended_key_text(scan);
 }
@@ -155,10 +159,10 @@ std::optional<PcKey> letter_key(char final) {
 
 // Keys of the keypad in kitty's private-use range, as the characters they type.
 std::optional<std::string> kitty_keypad_text(int code) {
-  if (code >= 57399 && code <= 57408) return one('0' + (code - 57399));
+  if (code >= 57399 && code <= 57408) return nth_after('0', code - 57399);
   constexpr std::string_view kSymbols = "./*-+\r=,";
   if (code >= 57409 && code <= 57416)
-    return one(static_cast<unsigned char>(kSymbols[code - 57409]));
+    return one(static_cast<unsigned char>(kSymbols[static_cast<std::size_t>(code - 57409)]));
   return std::nullopt;
 }
 
@@ -241,7 +245,7 @@ std::size_t decode_csi(std::string_view s, std::vector<KeyEvent>& out) {
 }
 
 std::optional<std::string> ss3_keypad_text(char final) {
-  if (final >= 'p' && final <= 'y') return one('0' + (final - 'p'));
+  if (final >= 'p' && final <= 'y') return nth_after('0', final - 'p');
   switch (final) {
     case 'M':
       return one(13);

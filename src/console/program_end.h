@@ -30,6 +30,8 @@ namespace zorb {
 
 // The orderly end after the quit screen: the program frame stops sound and input, restores the
 // display and exits with 0.
-[[noreturn]] inline void end_program() { throw ProgramEnd::exit_code(0); }
+[[noreturn]] inline void end_program() {
+  throw ProgramEnd::exit_code(0);
+}
 
 }  // namespace zorb

@@ -31,7 +31,6 @@ class SoundEngine {
 
   // Runs every tick due at or before `now_ns`, in order.
   void advance_to(std::int64_t now_ns);
-  // Runs the next tick, at its own time.
   void engine_tick();
 
   // At least two notes waiting, or at least two ticks left of the entry now sounding.

@@ -33,7 +33,7 @@ constexpr std::array<char, kMaxColumns> kBlankRow = [] {
 // The bytes that act on the cursor or the screen instead of being shown.
 constexpr std::array<bool, 256> kControlBytes = [] {
   std::array<bool, 256> table{};
-  for (int byte : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) table[byte] = true;
+  for (const unsigned byte : {7u, 9u, 10u, 11u, 12u, 13u, 28u, 29u, 30u, 31u}) table[byte] = true;
   return table;
 }();
 
@@ -105,7 +105,7 @@ void TextScreen::tab_to(int n) {
 }
 
 void TextScreen::clear_screen() {
-  blank_page(s_.pages[s_.active], s_.attr, s_.attr);
+  blank_page(s_.page(s_.active), s_.attr, s_.attr);
   s_.row = 1;
   s_.col = 1;
   touched(s_.active);
@@ -117,7 +117,7 @@ void TextScreen::set_width(int n) {
   if (n == s_.width) return;
   s_.width = n;
   for (Page& page : s_.pages) blank_page(page, kDefaultAttr, kDefaultAttr);
-  blank_page(s_.pages[0], kDefaultAttr, s_.attr);
+  blank_page(s_.page(0), kDefaultAttr, s_.attr);
   s_.active = 0;
   s_.visible = 0;
   s_.row = 1;
@@ -129,7 +129,7 @@ void TextScreen::select_pages(int active, int visible) {
   require_in_range(active >= 0 && active < kPageCount, kActivePageSite);
   require_in_range(visible >= 0 && visible < kPageCount, kVisiblePageSite);
   if (active == s_.active && visible == s_.visible) return;
-  Page& old_page = s_.pages[s_.active];
+  Page& old_page = s_.page(s_.active);
   old_page.cursor_row = s_.row;
   old_page.cursor_col = s_.col;
   s_.fg = 7;
@@ -138,15 +138,15 @@ void TextScreen::select_pages(int active, int visible) {
   dirty_ |= visible != s_.visible;
   s_.active = active;
   s_.visible = visible;
-  s_.row = s_.pages[active].cursor_row;
-  s_.col = s_.pages[active].cursor_col;
+  s_.row = s_.page(active).cursor_row;
+  s_.col = s_.page(active).cursor_col;
 }
 
 // Cheap when nothing changed: the cells are copied only when the visible page was touched.
 void TextScreen::refresh() {
   const bool moved = shown_.cursor_row != s_.row || shown_.cursor_col != s_.col;
   if (!dirty_ && !moved && shown_.width == s_.width) return;
-  if (dirty_) shown_.cells = s_.pages[s_.visible].cells;
+  if (dirty_) shown_.cells = s_.page(s_.visible).cells;
   shown_.width = s_.width;
   shown_.cursor_row = s_.row;
   shown_.cursor_col = s_.col;
@@ -155,7 +155,7 @@ void TextScreen::refresh() {
 }
 
 Cell TextScreen::cell(int page, int row, int col) const {
-  return s_.pages[page].cells[(row - 1) * kMaxColumns + (col - 1)];
+  return s_.page(page).cells[Picture::index(row, col)];
 }
 
 // Splits the bytes into runs of characters, stored whole, and the control bytes between them.

@@ -45,6 +45,9 @@ class TextScreen final : public ScreenRefresh {
     int start_width = 80;  // as found by init_screen, for restore_screen
     int start_active = 0;
     int start_visible = 0;
+
+    Page& page(int n) { return pages[static_cast<std::size_t>(n)]; }  // n from 0 to kPageCount - 1
+    const Page& page(int n) const { return pages[static_cast<std::size_t>(n)]; }
     friend bool operator==(const State&, const State&) = default;
   };
 
@@ -85,7 +88,7 @@ class TextScreen final : public ScreenRefresh {
   const State& state() const { return s_; }
 
  private:
-  Cell* row_cells(int row) { return &s_.pages[s_.active].cells[(row - 1) * kMaxColumns]; }
+  Cell* row_cells(int row) { return &s_.page(s_.active).cells[Picture::index(row, 1)]; }
   void write_bytes(std::string_view s);
   void put_run(std::string_view run);
   void put_blanks(int count);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,19 @@ inline constexpr std::array<std::string_view, 4> shade_glyphs{
     std::string_view{"\xDB\xDB\xDB", 3}, std::string_view{"\xB2\xB2\xB2", 3},
     std::string_view{"\xB1\xB1\xB1", 3}, std::string_view{"\xB0\xB0\xB0", 3}};
 
+// The cow table, indexed by the game's slot numbers.
+struct CowTable {
+  std::array<Cow, kCowSlots> slots{};
+
+  Cow& operator[](int slot) { return slots[static_cast<std::size_t>(slot)]; }
+  const Cow& operator[](int slot) const { return slots[static_cast<std::size_t>(slot)]; }
+  auto begin() { return slots.begin(); }
+  auto end() { return slots.end(); }
+  auto begin() const { return slots.begin(); }
+  auto end() const { return slots.end(); }
+  friend bool operator==(const CowTable&, const CowTable&) = default;
+};
+
 // Every variable of the game: one instance for the whole run.
 struct GameState {
   std::int16_t gunner_col = 0;
@@ -38,7 +52,7 @@ struct GameState {
   std::int16_t kills = 0;
   std::int16_t kills_toward_bonus = 0;  // runs on across games
   std::string key;                      // what read_key gave in this frame
-  std::array<Cow, kCowSlots> cows{};
+  CowTable cows;
 };
 
 // Sets a game up: gunner at column 15, power 10, no kills, slots 1 to 10 on row 2 at columns 10,

@@ -50,12 +50,12 @@ double simpson(const Kernel& kernel, double from, double to) {
 
 BlepTable::BlepTable(double cutoff, double beta) {
   const Kernel kernel{cutoff, beta, bessel_i0(beta)};
-  const int points = kTaps * kPhases + 1;
+  const std::size_t points = kTaps * kPhases + 1;
   steps_.resize(points);
   steps_[0] = 0.0;
   const double dx = 1.0 / kPhases;
-  for (int i = 1; i < points; ++i) {
-    const double from = -kHalf + (i - 1) * dx;
+  for (std::size_t i = 1; i < points; ++i) {
+    const double from = -kHalf + static_cast<double>(i - 1) * dx;
     steps_[i] = steps_[i - 1] + simpson(kernel, from, from + dx);
   }
   // The window's area is not exactly one: scale so that the step ends at exactly 1.
@@ -77,8 +77,8 @@ BlepTable::Residuals BlepTable::residuals(double before) const {
   const auto phase = static_cast<std::size_t>(pos);
   const double w = pos - static_cast<double>(phase);
   Residuals out{};
-  for (int k = 0; k < kTaps; ++k) {
-    const std::size_t i = static_cast<std::size_t>(k) * kPhases + phase;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const std::size_t i = k * kPhases + phase;
     const double ideal = k >= kHalf ? 1.0 : 0.0;
     out[k] = steps_[i] + w * (steps_[i + 1] - steps_[i]) - ideal;
   }

@@ -91,7 +91,8 @@ void SquareSynth::advance_phase(std::int64_t first_tap) {
 // sample to carry its full height.
 void SquareSynth::add_edge(double height, std::int64_t first_tap, double before) {
   const BlepTable::Residuals residuals = blep_.residuals(before);
-  for (int k = 0; k < BlepTable::kTaps; ++k) pending_[slot(first_tap + k)] += height * residuals[k];
+  std::int64_t tap = first_tap;
+  for (const double residual : residuals) pending_[slot(tap++)] += height * residual;
 }
 
 double SquareSynth::block_dc(double x) {

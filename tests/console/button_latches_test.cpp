@@ -4,6 +4,7 @@
 
 #include "console/clock.h"
 #include "support/fake_joystick_port.h"
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -24,7 +25,10 @@ INSTANTIATE_TEST_SUITE_P(ButtonLatches, TicksIn,
                          ::testing::Values(TickCase{0, 0}, TickCase{-5, 0}, TickCase{54'925'401, 0},
                                            TickCase{54'925'402, 1}, TickCase{1'000'000'000, 18},
                                            TickCase{3600 * kNanosPerSecond, 65'543},
-                                           TickCase{864'000 * kNanosPerSecond, 15'730'426}));
+                                           TickCase{864'000 * kNanosPerSecond, 15'730'426}),
+                         [](const auto& instance) {
+                           return testing::number_name(instance.param.elapsed_ns) + "Ns";
+                         });
 
 TEST(ButtonLatches, PressesBeforeSamplingStartsAreDropped) {
   testing::FakeJoystickPort port;

@@ -9,6 +9,7 @@
 #include "support/fake_joystick_port.h"
 #include "support/fake_key_source.h"
 #include "support/manual_clock.h"
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -224,8 +225,11 @@ INSTANTIATE_TEST_SUITE_P(InputDevices, InputDevicesNumbers,
                          ::testing::Values(OutOfRange{true, 4, input_site::kAxisNumber.offset},
                                            OutOfRange{true, -1, input_site::kAxisNumber.offset},
                                            OutOfRange{false, 8, input_site::kButtonNumber.offset},
-                                           OutOfRange{false, -1,
-                                                      input_site::kButtonNumber.offset}));
+                                           OutOfRange{false, -1, input_site::kButtonNumber.offset}),
+                         [](const auto& instance) {
+                           return (instance.param.axis ? "Axis" : "Button") +
+                                  testing::number_name(instance.param.n);
+                         });
 
 TEST(InputDevicesNumbers, EdgesOfTheRangesAreServed) {
   Rig rig;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
+
 namespace zorb {
 namespace {
 
@@ -39,6 +41,7 @@ std::vector<std::string> decode(const std::vector<std::string>& chunks) {
   }
   decoder.expire(now + KeyDecoder::kEscapeTimeoutNs, events);
   std::vector<std::string> lines;
+  lines.reserve(events.size());
   for (const KeyEvent& event : events) lines.push_back(describe(event));
   return lines;
 }
@@ -64,102 +67,102 @@ const std::string kSs3 = "\x1bO";
 
 INSTANTIATE_TEST_SUITE_P(
     PlainBytes, KeyDecoderTable,
-    ::testing::Values(Case{"letters_and_space", {"e E "}, {"e", "<32>", "E", "<32>"}},
-                      Case{"controls_stay_codes", {"\r\t\x03\x1a"}, {"<13>", "<9>", "<3>", "<26>"}},
-                      Case{"backspace_is_8", {"\x7f\x08"}, {"<8>", "<8>"}},
-                      Case{"nul_is_ctrl_at", {std::string(1, '\0')}, {"NUL 3"}},
-                      Case{"utf8_character_is_one_key", {"\xc3\xa9x"}, {"<233>", "x"}},
-                      Case{"wide_character_is_one_key", {"\xe2\x82\xac"}, {"?"}},
-                      Case{"stray_continuation_byte", {"\xa9"}, {"<169>"}},
-                      Case{"broken_utf8_keeps_next_key",
+    ::testing::Values(Case{"LettersAndSpace", {"e E "}, {"e", "<32>", "E", "<32>"}},
+                      Case{"ControlsStayCodes", {"\r\t\x03\x1a"}, {"<13>", "<9>", "<3>", "<26>"}},
+                      Case{"BackspaceIs8", {"\x7f\x08"}, {"<8>", "<8>"}},
+                      Case{"NulIsCtrlAt", {std::string(1, '\0')}, {"NUL 3"}},
+                      Case{"Utf8CharacterIsOneKey", {"\xc3\xa9x"}, {"<233>", "x"}},
+                      Case{"WideCharacterIsOneKey", {"\xe2\x82\xac"}, {"?"}},
+                      Case{"StrayContinuationByte", {"\xa9"}, {"<169>"}},
+                      Case{"BrokenUtf8KeepsNextKey",
                            {"\xc3"
                             "a"},
                            {"<195>", "a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     XtermForms, KeyDecoderTable,
     ::testing::Values(
-        Case{"arrows_csi",
+        Case{"ArrowsCsi",
              {kCsi + "A" + kCsi + "D" + kCsi + "C" + kCsi + "B"},
              {"NUL 72", "NUL 75", "NUL 77", "NUL 80"}},
-        Case{"arrows_ss3", {kSs3 + "A" + kSs3 + "D"}, {"NUL 72", "NUL 75"}},
-        Case{"home_end_letters",
+        Case{"ArrowsSs3", {kSs3 + "A" + kSs3 + "D"}, {"NUL 72", "NUL 75"}},
+        Case{"HomeEndLetters",
              {kCsi + "H" + kCsi + "F" + kSs3 + "H" + kSs3 + "F"},
              {"NUL 71", "NUL 79", "NUL 71", "NUL 79"}},
-        Case{"editing_block_tilde",
+        Case{"EditingBlockTilde",
              {kCsi + "1~" + kCsi + "2~" + kCsi + "3~" + kCsi + "4~" + kCsi + "5~" + kCsi + "6~"},
              {"NUL 71", "NUL 82", "NUL 83", "NUL 79", "NUL 73", "NUL 81"}},
-        Case{"f1_to_f4_ss3",
+        Case{"F1ToF4Ss3",
              {kSs3 + "P" + kSs3 + "Q" + kSs3 + "R" + kSs3 + "S"},
              {"NUL 59", "NUL 60", "NUL 61", "NUL 62"}},
-        Case{"f5_to_f12_tilde",
+        Case{"F5ToF12Tilde",
              {kCsi + "15~" + kCsi + "17~" + kCsi + "18~" + kCsi + "19~" + kCsi + "20~" + kCsi +
               "21~" + kCsi + "23~" + kCsi + "24~"},
              {"NUL 63", "NUL 64", "NUL 65", "NUL 66", "NUL 67", "NUL 68", "NUL 133", "NUL 134"}},
-        Case{"modified_keys",
+        Case{"ModifiedKeys",
              {kCsi + "1;5D" + kCsi + "1;3A" + kCsi + "1;2P" + kCsi + "15;5~" + kCsi + "24;2~"},
              {"NUL 115", "NUL 152", "NUL 84", "NUL 98", "NUL 136"}},
-        Case{"shift_tab", {kCsi + "Z"}, {"NUL 15"}},
-        Case{"keypad_application_mode", {kSs3 + "p" + kSs3 + "M" + kSs3 + "k"}, {"0", "<13>", "+"}},
-        Case{"alt_letters_by_esc_prefix",
+        Case{"ShiftTab", {kCsi + "Z"}, {"NUL 15"}},
+        Case{"KeypadApplicationMode", {kSs3 + "p" + kSs3 + "M" + kSs3 + "k"}, {"0", "<13>", "+"}},
+        Case{"AltLettersByEscPrefix",
              {"\x1b"
               "e\x1b"
               "E\x1bq\x1bm"},
              {"NUL 18", "NUL 18", "NUL 16", "NUL 50"}},
-        Case{"alt_digit",
+        Case{"AltDigit",
              {"\x1b"
               "1"},
              {"NUL 120"}},
-        Case{"unknown_sequences_vanish",
+        Case{"UnknownSequencesVanish",
              {kCsi + "200~" + kCsi + "?1;2$y" + kCsi + ">1;2c" + "x"},
              {"x"}},
-        Case{"broken_sequence_keeps_next_key", {kCsi + "1\x03"}, {"<3>"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Case{"BrokenSequenceKeepsNextKey", {kCsi + "1\x03"}, {"<3>"}}),
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     KittyForms, KeyDecoderTable,
-    ::testing::Values(
-        Case{"esc_enter_tab_backspace",
-             {kCsi + "27u" + kCsi + "13u" + kCsi + "9u" + kCsi + "127u"},
-             {"<27>", "<13>", "<9>", "<8>"}},
-        Case{"ctrl_letters", {kCsi + "99;5u" + kCsi + "122;5u"}, {"<3>", "<26>"}},
-        Case{"alt_letters", {kCsi + "101;3u" + kCsi + "109;3u"}, {"NUL 18", "NUL 50"}},
-        Case{"shifted_letter", {kCsi + "97:65;2u"}, {"A"}},
-        Case{"releases_type_nothing", {kCsi + "27;1:3u" + kCsi + "99;5:3u"}, {}},
-        Case{"repeats_are_typed", {kCsi + "13;1:2u"}, {"<13>"}},
-        Case{"arrow_press_repeat_release",
-             {kCsi + "D" + kCsi + "1;1:2D" + kCsi + "1;1:3D"},
-             {"NUL 75", "NUL 75", "release left"}},
-        Case{"f3_tilde_form", {kCsi + "13~"}, {"NUL 61"}},
-        Case{"keypad_digits_and_arrows",
-             {kCsi + "57400u" + kCsi + "57417u" + kCsi + "57414u"},
-             {"1", "NUL 75", "<13>"}},
-        Case{"ctrl_pause_is_ctrl_break", {kCsi + "57362;5u" + kCsi + "57362u"}, {"NUL 0"}},
-        Case{"modifier_keys_type_nothing", {kCsi + "57441u" + kCsi + "57442;5u"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(Case{"EscEnterTabBackspace",
+                           {kCsi + "27u" + kCsi + "13u" + kCsi + "9u" + kCsi + "127u"},
+                           {"<27>", "<13>", "<9>", "<8>"}},
+                      Case{"CtrlLetters", {kCsi + "99;5u" + kCsi + "122;5u"}, {"<3>", "<26>"}},
+                      Case{"AltLetters", {kCsi + "101;3u" + kCsi + "109;3u"}, {"NUL 18", "NUL 50"}},
+                      Case{"ShiftedLetter", {kCsi + "97:65;2u"}, {"A"}},
+                      Case{"ReleasesTypeNothing", {kCsi + "27;1:3u" + kCsi + "99;5:3u"}, {}},
+                      Case{"RepeatsAreTyped", {kCsi + "13;1:2u"}, {"<13>"}},
+                      Case{"ArrowPressRepeatRelease",
+                           {kCsi + "D" + kCsi + "1;1:2D" + kCsi + "1;1:3D"},
+                           {"NUL 75", "NUL 75", "release left"}},
+                      Case{"F3TildeForm", {kCsi + "13~"}, {"NUL 61"}},
+                      Case{"KeypadDigitsAndArrows",
+                           {kCsi + "57400u" + kCsi + "57417u" + kCsi + "57414u"},
+                           {"1", "NUL 75", "<13>"}},
+                      Case{
+                          "CtrlPauseIsCtrlBreak", {kCsi + "57362;5u" + kCsi + "57362u"}, {"NUL 0"}},
+                      Case{"ModifierKeysTypeNothing", {kCsi + "57441u" + kCsi + "57442;5u"}, {}}),
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     SplitAcrossReads, KeyDecoderTable,
     ::testing::Values(
-        Case{"csi_split_everywhere", {"\x1b", "[", "1", ";", "5", "D"}, {"NUL 115"}},
-        Case{"ss3_split", {"\x1bO", "P"}, {"NUL 59"}},
-        Case{"kitty_split", {"\x1b[9", "9;5", "u"}, {"<3>"}},
-        Case{"utf8_split", {"\xe2", "\x82", "\xac"}, {"?"}},
-        Case{"reply_split", {"\x1b[?", "1u", "\x1b[?62;", "22c"}, {"kitty reply", "DA reply"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Case{"CsiSplitEverywhere", {"\x1b", "[", "1", ";", "5", "D"}, {"NUL 115"}},
+        Case{"Ss3Split", {"\x1bO", "P"}, {"NUL 59"}},
+        Case{"KittySplit", {"\x1b[9", "9;5", "u"}, {"<3>"}},
+        Case{"Utf8Split", {"\xe2", "\x82", "\xac"}, {"?"}},
+        Case{"ReplySplit", {"\x1b[?", "1u", "\x1b[?62;", "22c"}, {"kitty reply", "DA reply"}}),
+    testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, KeyDecoderTable,
-    ::testing::Values(Case{"kitty_flags_reply",
+    ::testing::Values(Case{"KittyFlagsReply",
                            {"a\x1b[?0u"
                             "b"},
                            {"a", "kitty reply", "b"}},
-                      Case{"device_attributes_reply", {"\x1b[?64;1;2;6;22c"}, {"DA reply"}},
-                      Case{"replies_between_arrows",
+                      Case{"DeviceAttributesReply", {"\x1b[?64;1;2;6;22c"}, {"DA reply"}},
+                      Case{"RepliesBetweenArrows",
                            {kCsi + "D\x1b[?3u\x1b[?62c" + kCsi + "C"},
                            {"NUL 75", "kitty reply", "DA reply", "NUL 77"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 // Esc alone, with the clock stepped by hand.
 struct Timed {

@@ -79,7 +79,7 @@ TEST(KeyboardStickLegacy, HoldGivesOneColumnThenTheDelayThenOneColumnPerFrame) {
   EXPECT_EQ(columns[19], 39);  // 475 ms: still the auto-repeat delay
   EXPECT_EQ(columns[20], 38);  // 500 ms: the first repeat
   // From the second repeat on, one column in every frame until shortly after the key is let go.
-  for (int f = 23; f <= 40; ++f) EXPECT_EQ(columns[f], columns[f - 1] - 1) << "frame " << f;
+  for (std::size_t f = 23; f <= 40; ++f) EXPECT_EQ(columns[f], columns[f - 1] - 1) << "frame " << f;
   EXPECT_EQ(columns[44], columns[59]) << "no drift after the linger";
   EXPECT_GE(columns[44], columns[40] - 2) << "lingers at most 1.5 repeat intervals";
 }

@@ -51,7 +51,8 @@ TEST_F(MusicPlayerTest, NineNoteTextReturnsOnTick56WithTheNinthStillToCome) {
   EXPECT_EQ(screen.refreshes, 1);
   const std::vector<SpeakerChange>& changes = played_out();
   ASSERT_EQ(changes.size(), 10U);
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(changes[i].at_ns, tick(1 + 7 * i));
+  std::int64_t k = 1;  // every note lasts 7 ticks
+  for (std::size_t i = 0; i < 9; ++i, k += 7) EXPECT_EQ(changes[i].at_ns, tick(k));
   EXPECT_EQ(changes.back(), (SpeakerChange{tick(64), 0}));
 }
 

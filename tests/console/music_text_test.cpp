@@ -6,6 +6,7 @@
 
 #include "console/music_sites.h"
 #include "console/runtime_error.h"
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -79,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"", "l0004 c", "262@1047 37~"}, TextCase{"", "n00034  \t", "262@440 37~"},
         TextCase{"", "", ""}, TextCase{"", " \t ", ""},
         // Modes change settings only.
-        TextCase{"", "mb mf ml mn ms", ""}));
+        TextCase{"", "mb mf ml mn ms", ""}),
+    [](const auto& instance) {
+      const TextCase& c = instance.param;
+      const std::string before = *c.before == 0 ? "" : "_After_" + testing::text_name(c.before);
+      return testing::text_name(c.text) + before;
+    });
 
 TEST(MusicText, SettingsPersistAndFollowTheTexts) {
   MusicState state;
@@ -152,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"e+", kNoSuchSharpOrFlat}, FailureCase{"f-", kNoSuchSharpOrFlat},
                       // Modes.
                       FailureCase{"m", kNoSuchMode}, FailureCase{"m x", kNoSuchMode},
-                      FailureCase{"m1", kNoSuchMode}, FailureCase{"mc", kNoSuchMode}));
+                      FailureCase{"m1", kNoSuchMode}, FailureCase{"mc", kNoSuchMode}),
+    [](const auto& instance) { return testing::text_name(instance.param.text); });
 
 }  // namespace
 }  // namespace zorb

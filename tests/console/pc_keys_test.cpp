@@ -28,7 +28,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{PcKey::kF1, kShift, 84}, ScanCase{PcKey::kF10, kCtrl, 103},
                       ScanCase{PcKey::kF10, kAlt, 113}, ScanCase{PcKey::kF11, 0, 133},
                       ScanCase{PcKey::kF12, kCtrl | kShift, 138},
-                      ScanCase{PcKey::kDelete, kCtrl | kAlt, 163}));
+                      ScanCase{PcKey::kDelete, kCtrl | kAlt, 163}),
+    [](const auto& instance) {
+      const unsigned mods = instance.param.modifiers;
+      std::string name;
+      if (mods & kShift) name += "Shift";
+      if (mods & kCtrl) name += "Ctrl";
+      if (mods & kAlt) name += "Alt";
+      return name + "Scan" + std::to_string(instance.param.scan);
+    });
 
 TEST(PcKeys, AltScanCodesFollowTheKeyboardRows) {
   EXPECT_EQ(alt_scan_code('q'), 16u);

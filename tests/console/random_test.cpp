@@ -26,6 +26,7 @@ TEST(RandomSource, FirstFractionIsTheStateOverTwoToThe24) {
 TEST(RandomSource, FirstFourteenColoursOfTheTitleScreen) {
   RandomSource random;
   std::vector<int> colours;
+  colours.reserve(14);
   for (int i = 0; i < 14; ++i) colours.push_back(random.random_int(15));
   EXPECT_EQ(colours, (std::vector<int>{11, 9, 9, 5, 5, 12, 1, 12, 13, 11, 1, 7, 13, 12}));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/runtime_error.h"
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("a\0bc", 4)},
         ResultCase{"ConcatUpToTheLimit", [] { return concat(kLongest.substr(1), "x"); }, kLongest},
         ResultCase{"ConcatOfEmpties", [] { return concat("", ""); }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 struct FailureCase {
   const char* name;
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"CharAtZero", [] { char_at("cow", 0); }},
                       FailureCase{"CharAtNegative", [] { char_at("cow", -3); }},
                       FailureCase{"ConcatOneByteTooLong", [] { concat(kLongest, "x"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST(Strings, EqualityIsByteForByteWithoutFoldingOrTrimming) {
   EXPECT_NE(char_string('E'), char_string('e'));

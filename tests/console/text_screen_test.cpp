@@ -10,6 +10,7 @@
 
 #include "console/runtime_error.h"
 #include "console/sound.h"
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -113,8 +114,9 @@ TEST_P(Placement, TextLandsWhereTheFitRuleSays) {
   c.line ? screen.write_line(c.text) : screen.write_text(c.text);
   EXPECT_EQ(cursor_of(screen), c.end);
   const std::string row = row_text(screen, c.landed.row);
-  const auto fits = std::min<std::size_t>(c.text.size(), c.width - c.landed.col + 1);
-  EXPECT_EQ(row.substr(c.landed.col - 1, fits), c.text.substr(0, fits));
+  const auto landed = static_cast<std::size_t>(c.landed.col);  // the row is ASCII here
+  const auto fits = std::min(c.text.size(), static_cast<std::size_t>(c.width) - landed + 1);
+  EXPECT_EQ(row.substr(landed - 1, fits), c.text.substr(0, fits));
   EXPECT_EQ(screen.cell(0, c.scrolls ? 7 : 8, 1).code, 'M');
 }
 
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         PlacementCase{"FortyColumnsFullRow", 40, {2, 1}, letters(40), false, {2, 1}, {2, 41}},
         PlacementCase{"FortyColumnsFitRule", 40, {2, 38}, "abcd", false, {3, 1}, {3, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST_F(TextScreenTest, PastTheEdgeTheNextCharacterWrapsAndEmptyTextMovesNothing) {
   screen.set_cursor(7, 80);
@@ -226,12 +228,12 @@ TEST_P(NumberForm, SignPositionDigitsAndOneTrailingBlank) {
   EXPECT_EQ(row_text(screen, 2).substr(0, text.size() + 2), "[" + text + "]");
 }
 
-INSTANTIATE_TEST_SUITE_P(TextScreen, NumberForm,
-                         ::testing::Values(NumberCase{0, " 0 "}, NumberCase{1500, " 1500 "},
-                                           NumberCase{-200, "-200 "}, NumberCase{-32768, "-32768 "},
-                                           NumberCase{100000, " 100000 "},
-                                           NumberCase{INT32_MIN, "-2147483648 "},
-                                           NumberCase{INT32_MAX, " 2147483647 "}));
+INSTANTIATE_TEST_SUITE_P(
+    TextScreen, NumberForm,
+    ::testing::Values(NumberCase{0, " 0 "}, NumberCase{1500, " 1500 "}, NumberCase{-200, "-200 "},
+                      NumberCase{-32768, "-32768 "}, NumberCase{100000, " 100000 "},
+                      NumberCase{INT32_MIN, "-2147483648 "}, NumberCase{INT32_MAX, " 2147483647 "}),
+    [](const auto& instance) { return testing::number_name(instance.param.n); });
 
 TEST_F(TextScreenTest, NumberThatDoesNotFitStartsOnTheNextRow) {
   screen.set_cursor(3, 77);
@@ -281,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"BeyondTheWidthWrapsModuloTheWidth", 80, 1, 85, {5, 5}},
                       TabCase{"AMultipleOfTheWidthAimsAtColumnOne", 80, 3, 160, {6, 1}},
                       TabCase{"FortyColumnsModulo", 40, 1, 45, {5, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 struct ControlCase {
   const char* name;
@@ -322,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"DownOnRow24Stays", {24, 30}, "\x1f", {24, 30}},
                       ControlCase{"DownOnRow25Stays", {25, 30}, "\x1f", {25, 30}},
                       ControlCase{"BellDoesNotMove", {9, 30}, "\a", {9, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST_F(TextScreenTest, ByteEightIsACharacterNotABackspace) {
   screen.set_cursor(2, 5);
@@ -383,7 +385,11 @@ INSTANTIATE_TEST_SUITE_P(TextScreen, Colours,
                          ::testing::Values(ColourCase{7, 0, 7}, ColourCase{14, 1, 30},
                                            ColourCase{15, 1, 31}, ColourCase{30, 0, 142},
                                            ColourCase{31, 1, 159}, ColourCase{28, 10, 172},
-                                           ColourCase{5, 8, 5}, ColourCase{31, 15, 255}));
+                                           ColourCase{5, 8, 5}, ColourCase{31, 15, 255}),
+                         [](const auto& instance) {
+                           return "Fg" + std::to_string(instance.param.fg) + "Bg" +
+                                  std::to_string(instance.param.bg);
+                         });
 
 TEST_F(TextScreenTest, SetColorsLeavesCellsAlreadyWritten) {
   screen.write_text("a");
@@ -546,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ActivePage8", [](TextScreen& s) { s.select_pages(8, 0); }},
         FailureCase{"VisiblePageNegative", [](TextScreen& s) { s.select_pages(0, -1); }},
         FailureCase{"BothPagesOutOfRange", [](TextScreen& s) { s.select_pages(-1, 9); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByName());
 
 TEST_F(TextScreenTest, Column41AtFortyColumnsFailsWithTheStateUnchanged) {
   screen.set_width(40);

@@ -91,7 +91,9 @@ TEST_P(EndingSignal, MidGameRestoresTheTerminalThenEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& instance) {
+                           return std::string(sigabbrev_np(instance.param));
+                         });
 
 TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
 #include "support/random_script.h"
 #include "support/screen_text.h"
 #include "support/test_console.h"
@@ -86,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     Boundaries, AdvanceOdds,
     ::testing::Values(AdvanceThreshold{0, 70, false}, AdvanceThreshold{0, 71, true},
                       AdvanceThreshold{10, 40, false}, AdvanceThreshold{10, 41, true},
-                      AdvanceThreshold{23, 1, false}, AdvanceThreshold{24, 1, true}));
+                      AdvanceThreshold{23, 1, false}, AdvanceThreshold{24, 1, true}),
+    [](const auto& instance) {
+      return "Kills" + std::to_string(instance.param.kills) + "Draw" +
+             std::to_string(instance.param.r);
+    });
 
 struct Step {
   Cow before;
@@ -105,12 +110,15 @@ TEST_P(AdvanceStep, MovesOneColumnTowardsTheGunnerAndOneRowDownToRow23) {
   EXPECT_EQ(game.cows[2], GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, AdvanceStep,
-                         ::testing::Values(Step{{20, 5, 1}, {19, 6, 1}},
-                                           Step{{10, 5, 1}, {11, 6, 1}},
-                                           Step{{15, 5, 1}, {15, 6, 1}},
-                                           Step{{20, 23, 1}, {19, 23, 1}},
-                                           Step{{14, 23, 1}, {15, 23, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Moves, AdvanceStep,
+    ::testing::Values(Step{{20, 5, 1}, {19, 6, 1}}, Step{{10, 5, 1}, {11, 6, 1}},
+                      Step{{15, 5, 1}, {15, 6, 1}}, Step{{20, 23, 1}, {19, 23, 1}},
+                      Step{{14, 23, 1}, {15, 23, 1}}),
+    [](const auto& instance) {
+      const Cow& from = instance.param.before;
+      return "Column" + std::to_string(from.cow_col) + "Row" + std::to_string(from.cow_row);
+    });
 
 TEST_F(CowEvents, AnAdvancingCowIsWipedInTheCurrentColoursAndNotDrawnAgain) {
   game.cows[2] = Cow{20, 5, 1};
@@ -197,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfitPick{"BeamOfAFreeSlot",
                                 {kNoAdvance, kNoRespawn, draw(kChance, 99), draw(kSlot, 3)},
                                 {kChance, kChance, kChance, kSlot}}),
-    [](const auto& info) { return info.param.name; });
+    testing::ByName());
 
 struct BeamThreshold {
   std::int16_t kills;
@@ -231,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, BeamOdds,
                          ::testing::Values(BeamThreshold{0, 95, false}, BeamThreshold{0, 96, true},
                                            BeamThreshold{5, 90, false}, BeamThreshold{5, 91, true},
                                            BeamThreshold{23, 72, false},
-                                           BeamThreshold{23, 73, true}));
+                                           BeamThreshold{23, 73, true}),
+                         [](const auto& instance) {
+                           return "Kills" + std::to_string(instance.param.kills) + "Draw" +
+                                  std::to_string(instance.param.r);
+                         });
 
 struct BeamSpan {
   std::int16_t cow_row;
@@ -254,14 +266,18 @@ TEST_P(BeamRows, FallsFromBelowTheCowToRow25InTheEyeColumnThenIsWiped) {
 
   ASSERT_EQ(during.size(), static_cast<std::size_t>(26 - cow_row));
   EXPECT_EQ(during.front(), "    | 7*3") << "the cow's own row is left alone";
+  auto seen = during.begin() + (first_row - cow_row);
   for (int row = first_row; row <= 25; ++row) {
-    EXPECT_EQ(during[row - cow_row], " │  | 7 11 7") << "row " << row;
+    EXPECT_EQ(*seen++, " │  | 7 11 7") << "row " << row;
     EXPECT_EQ(row_view(t.screen, row, 60, 62), "    | 7 11 7") << "wiped, row " << row;
   }
   EXPECT_THAT(t.log, ElementsAre(kBeamTune)) << "the gunner at 40 is not hit";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BeamRows, ::testing::Values(BeamSpan{23, 24}, BeamSpan{2, 3}));
+INSTANTIATE_TEST_SUITE_P(Rows, BeamRows, ::testing::Values(BeamSpan{23, 24}, BeamSpan{2, 3}),
+                         [](const auto& instance) {
+                           return "CowOnRow" + std::to_string(instance.param.cow_row);
+                         });
 
 class BeamOnGunner : public CowEvents, public ::testing::WithParamInterface<int> {};
 
@@ -282,7 +298,10 @@ TEST_P(BeamOnGunner, CostsOnePowerOnlyOnTheVisibleMiddleThree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, BeamOnGunner, ::testing::Values(-2, -1, 0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Offsets, BeamOnGunner, ::testing::Values(-2, -1, 0, 1, 2, 3, 4),
+                         [](const auto& instance) {
+                           return "Offset" + testing::number_name(instance.param);
+                         });
 
 TEST_F(CowEvents, AllThreeEventsInOneCallInTheirOrder) {
   game.gunner_col = 30;

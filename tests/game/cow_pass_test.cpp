@@ -102,7 +102,11 @@ TEST_P(FadeFourthColumn, BlanksTheNeighboursLeftCharacterUnlessItIsDrawnLater) {
 
 INSTANTIATE_TEST_SUITE_P(SlotOrder, FadeFourthColumn,
                          ::testing::Values(FourthColumnCase{1, 2, "   ╘º╛ | 15*3 10 172 10"},
-                                           FourthColumnCase{2, 1, "    º╛ | 15*4 172 10"}));
+                                           FourthColumnCase{2, 1, "    º╛ | 15*4 172 10"}),
+                         [](const auto& instance) {
+                           return "Faded" + std::to_string(instance.param.faded_slot) + "Live" +
+                                  std::to_string(instance.param.live_slot);
+                         });
 
 struct BonusCase {
   std::int16_t toward_bonus;
@@ -131,7 +135,11 @@ TEST_P(PowerBonus, EveryTenthKillGivesOnePower) {
 INSTANTIATE_TEST_SUITE_P(Counts, PowerBonus,
                          ::testing::Values(BonusCase{0, 1, 4, 1}, BonusCase{8, 1, 4, 9},
                                            BonusCase{9, 1, 5, 0}, BonusCase{8, 3, 5, 1},
-                                           BonusCase{3, 7, 5, 0}));
+                                           BonusCase{3, 7, 5, 0}),
+                         [](const auto& instance) {
+                           return "Toward" + std::to_string(instance.param.toward_bonus) +
+                                  "Destroyed" + std::to_string(instance.param.destroyed);
+                         });
 
 TEST_F(CowPass, KillsStopAtTheSixteenBitTopWhileTheBonusGoesOn) {
   game.kills = 32'766;

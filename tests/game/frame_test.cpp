@@ -113,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Readings, GunnerSteering,
                                            Steer{15, 75, 100, 15}, Steer{15, 75, 101, 16},
                                            Steer{15, 0, 255, 15}, Steer{6, 0, 0, 5},
                                            Steer{5, 0, 0, 5}, Steer{74, 255, 255, 75},
-                                           Steer{75, 255, 255, 75}, Steer{15, 255, 0, 15}));
+                                           Steer{75, 255, 255, 75}, Steer{15, 255, 0, 15}),
+                         [](const auto& instance) {
+                           const Steer& s = instance.param;
+                           return "From" + std::to_string(s.from) + "Reading" +
+                                  std::to_string(s.first_reading) + "Then" +
+                                  std::to_string(s.second_reading);
+                         });
 
 TEST_F(Frame, HeldLeftTheGunnerStopsAtColumn5AndHeldRightAt75) {
   deal(kQuietCows);
@@ -177,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Numbers, StatusLine,
                                            StatusCase{12, 7, status_line(" 1200 ", " 70 ", "#")},
                                            StatusCase{400, 0, status_line(" 40000 ", " 0 ", "##")},
                                            StatusCase{32'767, 9,
-                                                      status_line(" 3276700 ", " 90 ", "#")}));
+                                                      status_line(" 3276700 ", " 90 ", "#")}),
+                         [](const auto& instance) {
+                           return "Kills" + std::to_string(instance.param.kills) + "Power" +
+                                  std::to_string(instance.param.power);
+                         });
 
 class QuitKey : public Frame, public ::testing::WithParamInterface<const char*> {};
 
@@ -193,7 +203,8 @@ TEST_P(QuitKey, EndsTheFrameWithQuitAfterTheWeaponsAndWithoutAStatusLine) {
   EXPECT_EQ(row_text(t.screen, 1, 1, 7), "       ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, QuitKey, ::testing::Values("e", "E"));
+INSTANTIATE_TEST_SUITE_P(Keys, QuitKey, ::testing::Values("e", "E"),
+                         [](const auto& instance) { return std::string(instance.param); });
 
 TEST_F(Frame, OtherKeysAreTakenAndIgnored) {
   deal(kQuietCows);

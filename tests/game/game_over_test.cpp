@@ -47,7 +47,7 @@ TEST_F(GameOver, ShowsTheBlinkingMessageOverThePlayfieldAndTheFinalStatusLine) {
 TEST_F(GameOver, WaitsIdleForAKeyWithTheScreenShownFirstAndReadsNothingElse) {
   testing::EventLog shows;
   struct CountingDisplay final : Display {
-    explicit CountingDisplay(testing::EventLog& log) : log(log) {}
+    explicit CountingDisplay(testing::EventLog& shown) : log(shown) {}
     void show(const Picture& picture) override { log.push_back(row_text_of(picture)); }
     void release(int, int) override {}
     static std::string row_text_of(const Picture& picture) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/param_names.h"
 #include "support/screen_text.h"
 #include "support/test_console.h"
 
 namespace zorb {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::row_view;
 
@@ -30,6 +30,8 @@ struct WeaponCase {
   std::vector<std::string> beam_cells;
   std::string wiped_cells;
   std::vector<int> factors;  // for d = -3 to 5
+
+  int factor_at(int d) const { return factors[static_cast<std::size_t>(d + 3)]; }
 };
 
 const WeaponCase kLaser{"Laser",
@@ -79,10 +81,11 @@ TEST_P(Weapons, BeamRunsFromRow24ToTheTopRowInItsColoursAndNeverReachesColumn80)
   EXPECT_THAT(t.log, ElementsAreArray(weapon.tunes));
   ASSERT_EQ(seen.size(), 25 * weapon.tunes.size());
   const std::string untouched = "        | 7*7";
+  auto seen_row = seen.begin();
   for (std::size_t pass = 0; pass < weapon.tunes.size(); ++pass) {
     for (int row = 1; row <= 25; ++row) {
       const bool on_beam = row >= weapon.top_row && row <= 24;
-      EXPECT_EQ(seen[pass * 25 + row - 1], on_beam ? weapon.beam_cells[pass] : untouched)
+      EXPECT_EQ(*seen_row++, on_beam ? weapon.beam_cells[pass] : untouched)
           << "pass " << pass << ", row " << row;
     }
   }
@@ -100,7 +103,7 @@ TEST_P(Weapons, HitTableGivesEachOffsetItsFactorAndOneDrawPerHit) {
     testing::TestConsole shot;
     game.cows[3] = Cow{static_cast<std::int16_t>(40 + d), 20, 50};
     RandomSource twin(shot.random.state());
-    const int factor = weapon.factors[d + 3];
+    const int factor = weapon.factor_at(d);
     if (factor != 0) twin.random_int(1);
 
     weapon.fire(shot.console, game);
@@ -171,7 +174,7 @@ TEST_P(Weapons, ChangesNothingButHealthAndBlanksTheCowsItCrosses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Weapons, ::testing::Values(kLaser, kDisrupter, kCannon),
-                         [](const auto& info) { return info.param.name; });
+                         testing::ByName());
 
 TEST(WeaponDamage, AtPowerZeroEachHitDoesExactlyItsFactor) {
   testing::TestConsole t;

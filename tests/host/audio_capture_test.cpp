@@ -71,7 +71,7 @@ std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
   for (std::size_t w = 0; (w + 1) * window <= s.size(); ++w) {
     double energy = 0;
     for (std::size_t i = w * window; i < (w + 1) * window; ++i) energy += s[i] * s[i];
-    loud.push_back(std::sqrt(energy / window) > 0.1);
+    loud.push_back(std::sqrt(energy / static_cast<double>(window)) > 0.1);
   }
   std::vector<double> pitches;
   for (std::size_t w = 0; w < loud.size();) {
@@ -83,17 +83,19 @@ std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
     while (end < loud.size() && loud[end]) ++end;
     std::vector<double> rises;
     for (std::size_t i = (w + 1) * window; i < (end - 1) * window; ++i) {
-      if (s[i - 1] < 0 && s[i] >= 0) rises.push_back(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
+      if (s[i - 1] < 0 && s[i] >= 0)
+        rises.push_back(static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]));
     }
     if (rises.size() > 2) {
-      pitches.push_back(rate * (rises.size() - 1) / (rises.back() - rises.front()));
+      pitches.push_back(rate * static_cast<double>(rises.size() - 1) /
+                        (rises.back() - rises.front()));
     }
     w = end;
   }
   return pitches;
 }
 
-TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_order) {
+TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
   const std::string path = ::testing::TempDir() + "zorbellion_capture.raw";
   std::filesystem::remove(path);
   const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -112,7 +114,7 @@ TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_
       output.speaker_change(at, kTune[i]);
       output.speaker_change(at + kNoteNs, 0);
     }
-    const double seconds = 0.05 + 0.16 * kTune.size() + 0.3;
+    const double seconds = 0.05 + 0.16 * static_cast<double>(kTune.size()) + 0.3;
     wait_for_bytes(path, static_cast<std::uintmax_t>(seconds * rate) * sizeof(float));
     output.close();
   }
@@ -125,7 +127,7 @@ TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_
   std::filesystem::remove(path);
 }
 
-TEST(AudioOutput, without_a_device_it_takes_every_change_and_stays_silent) {
+TEST(AudioOutput, WithoutADeviceItTakesEveryChangeAndStaysSilent) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   SteadyClock clock;
   const SdlSession session;

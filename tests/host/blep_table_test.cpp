@@ -10,7 +10,7 @@ const BlepTable& table() {
   return blep;
 }
 
-TEST(BlepTable, the_step_runs_from_zero_to_one_and_is_half_way_at_its_edge) {
+TEST(BlepTable, TheStepRunsFromZeroToOneAndIsHalfWayAtItsEdge) {
   EXPECT_EQ(table().step(-8.0), 0.0);
   EXPECT_EQ(table().step(8.0), 1.0);
   EXPECT_NEAR(table().step(0.0), 0.5, 1e-12);
@@ -21,22 +21,22 @@ TEST(BlepTable, the_step_runs_from_zero_to_one_and_is_half_way_at_its_edge) {
 
 // An edge that moves across a sample boundary changes the output continuously: nothing jumps
 // where one phase row of the table ends and the next tap's begins.
-TEST(BlepTable, residuals_are_continuous_across_a_sample_boundary) {
+TEST(BlepTable, ResidualsAreContinuousAcrossASampleBoundary) {
   const BlepTable::Residuals late = table().residuals(1.0 - 1e-9);
   const BlepTable::Residuals early = table().residuals(0.0);
   // `late` is nearly one sample further ahead: its tap k is `early`'s tap k + 1, except that the
   // ideal step has moved by one sample between them.
-  for (int k = 0; k + 1 < BlepTable::kTaps; ++k) {
-    const double ideal_moved = k + 1 == BlepTable::kTaps / 2 ? 1.0 : 0.0;
+  for (std::size_t k = 0; k + 1 < late.size(); ++k) {
+    const double ideal_moved = k + 1 == late.size() / 2 ? 1.0 : 0.0;
     EXPECT_NEAR(late[k], early[k + 1] + ideal_moved, 1e-6) << k;
   }
 }
 
-TEST(BlepTable, residuals_are_the_band_limited_step_less_the_ideal_one) {
+TEST(BlepTable, ResidualsAreTheBandLimitedStepLessTheIdealOne) {
   for (double before : {0.0, 0.25, 0.618, 0.999}) {
     const BlepTable::Residuals r = table().residuals(before);
-    for (int k = 0; k < BlepTable::kTaps; ++k) {
-      const double x = k - BlepTable::kTaps / 2 + before;
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      const double x = static_cast<double>(k) - BlepTable::kTaps / 2.0 + before;
       const double ideal = x >= 0 ? 1.0 : 0.0;
       EXPECT_NEAR(r[k], table().step(x) - ideal, 1e-12) << before << " " << k;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace zorb::host {
 namespace {
 
@@ -50,10 +52,14 @@ TEST(Cp437, NoCodeIsWrittenAsAControlCharacterInEitherMode) {
 TEST(Cp437, AsciiLookAlikesKeepTheGunnerAndTheBoxesReadable) {
   const GlyphTable glyphs(false);
   std::string gunner;
-  for (const std::uint8_t code : {32, 17, 2, 16, 32}) gunner += glyphs[code];
+  for (const std::uint8_t code : std::array<std::uint8_t, 5>{32, 17, 2, 16, 32})
+    gunner += glyphs[code];
   EXPECT_EQ(gunner, " <@> ");
   std::string box;
-  for (const std::uint8_t code : {201, 205, 187, 186, 200, 188, 219, 176}) box += glyphs[code];
+  for (const std::uint8_t code :
+       std::array<std::uint8_t, 8>{201, 205, 187, 186, 200, 188, 219, 176}) {
+    box += glyphs[code];
+  }
   EXPECT_EQ(box, "+=+|++#.");
 }
 

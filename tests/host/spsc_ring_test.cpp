@@ -7,7 +7,7 @@
 namespace zorb::host {
 namespace {
 
-TEST(SpscRing, keeps_order_and_refuses_a_push_when_full) {
+TEST(SpscRing, KeepsOrderAndRefusesAPushWhenFull) {
   SpscRing<int, 4> ring;
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(ring.push(i));
   EXPECT_FALSE(ring.push(99));
@@ -23,7 +23,7 @@ TEST(SpscRing, keeps_order_and_refuses_a_push_when_full) {
   EXPECT_TRUE(ring.empty());
 }
 
-TEST(SpscRing, passes_every_value_in_order_between_two_threads) {
+TEST(SpscRing, PassesEveryValueInOrderBetweenTwoThreads) {
   constexpr int kCount = 200'000;
   SpscRing<int, 64> ring;
   std::thread producer([&] {

@@ -66,7 +66,7 @@ std::ostream& operator<<(std::ostream& out, const PitchCase& c) {
 
 class Pitch : public ::testing::TestWithParam<PitchCase> {};
 
-TEST_P(Pitch, plays_the_timer_frequency_of_its_period) {
+TEST_P(Pitch, PlaysTheTimerFrequencyOfItsPeriod) {
   const PitchCase& c = GetParam();
   EXPECT_NEAR(measured_hz(steady_tone(c.period, c.rate, c.rate), c.rate), c.hz, 0.02);
 }
@@ -75,7 +75,11 @@ TEST_P(Pitch, plays_the_timer_frequency_of_its_period) {
 INSTANTIATE_TEST_SUITE_P(Periods, Pitch,
                          ::testing::Values(PitchCase{2711, 440.1262}, PitchCase{1355, 880.5771},
                                            PitchCase{149, 8007.9329},
-                                           PitchCase{2711, 440.1262, 44'100}));
+                                           PitchCase{2711, 440.1262, 44'100}),
+                         [](const auto& instance) {
+                           return std::to_string(instance.param.period) + "ClocksAt" +
+                                  std::to_string(instance.param.rate) + "Hz";
+                         });
 
 // Mean length of the high halves minus that of the low halves, in samples.
 double high_minus_low(const std::vector<float>& s) {
@@ -95,12 +99,12 @@ double high_minus_low(const std::vector<float>& s) {
   return high / highs - low / lows;
 }
 
-TEST(SquareSynth, an_odd_period_is_high_for_the_longer_half) {
+TEST(SquareSynth, AnOddPeriodIsHighForTheLongerHalf) {
   EXPECT_NEAR(high_minus_low(steady_tone(2711, kRate)), kSamplesPerClock, 0.003);
   EXPECT_NEAR(high_minus_low(steady_tone(2712, kRate)), 0.0, 0.003);
 }
 
-TEST(SquareSynth, plays_at_about_minus_12_dbfs) {
+TEST(SquareSynth, PlaysAtAboutMinus12Dbfs) {
   float peak = 0;
   for (float v : steady_tone(2711, kRate)) peak = std::max(peak, std::abs(v));
   const double dbfs = 20 * std::log10(peak);
@@ -110,8 +114,8 @@ TEST(SquareSynth, plays_at_about_minus_12_dbfs) {
 
 class Boundary : public ::testing::TestWithParam<int> {};
 
-TEST_P(Boundary, a_tone_starts_at_the_sample_it_is_set_at) {
-  const int at = GetParam();
+TEST_P(Boundary, AToneStartsAtTheSampleItIsSetAt) {
+  const auto at = static_cast<std::size_t>(GetParam());
   SquareSynth synth(kRate);
   render(synth, at);
   synth.set_period(2711);
@@ -123,8 +127,8 @@ TEST_P(Boundary, a_tone_starts_at_the_sample_it_is_set_at) {
   EXPECT_GT(s[edge + 1], s[edge]);
 }
 
-TEST_P(Boundary, a_new_tone_begins_its_first_high_half_at_the_sample_it_is_set_at) {
-  const int at = GetParam();
+TEST_P(Boundary, ANewToneBeginsItsFirstHighHalfAtTheSampleItIsSetAt) {
+  const auto at = static_cast<std::size_t>(GetParam());
   SquareSynth synth(kRate);
   synth.set_period(1807);
   render(synth, kSettle + at);
@@ -143,9 +147,12 @@ TEST_P(Boundary, a_new_tone_begins_its_first_high_half_at_the_sample_it_is_set_a
   EXPECT_NEAR(first_fall, fall, 0.2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, Boundary, ::testing::Values(1000, 1001, 1017, 4093));
+INSTANTIATE_TEST_SUITE_P(Positions, Boundary, ::testing::Values(1000, 1001, 1017, 4093),
+                         [](const auto& instance) {
+                           return "Sample" + std::to_string(instance.param);
+                         });
 
-TEST(SquareSynth, between_notes_only_the_dc_blocker_settles) {
+TEST(SquareSynth, BetweenNotesOnlyTheDcBlockerSettles) {
   SquareSynth synth(kRate);
   synth.set_period(2711);
   render(synth, 4800);
@@ -161,7 +168,7 @@ TEST(SquareSynth, between_notes_only_the_dc_blocker_settles) {
   }
 }
 
-TEST(SquareSynth, is_exactly_silent_before_any_tone) {
+TEST(SquareSynth, IsExactlySilentBeforeAnyTone) {
   SquareSynth synth(kRate);
   for (float v : render(synth, 4096)) ASSERT_EQ(v, 0.0f);
 }
@@ -177,7 +184,7 @@ std::ostream& operator<<(std::ostream& out, const AudibleCase& c) {
 
 class Audible : public ::testing::TestWithParam<AudibleCase> {};
 
-TEST_P(Audible, periods_too_short_to_hear_are_silence) {
+TEST_P(Audible, PeriodsTooShortToHearAreSilence) {
   float peak = 0;
   for (float v : steady_tone(GetParam().period, 4096)) peak = std::max(peak, std::abs(v));
   // 50 clocks (23.9 kHz) still plays, though its band-limiting leaves little of it.
@@ -186,7 +193,10 @@ TEST_P(Audible, periods_too_short_to_hear_are_silence) {
 
 INSTANTIATE_TEST_SUITE_P(Periods, Audible,
                          ::testing::Values(AudibleCase{0, false}, AudibleCase{1, false},
-                                           AudibleCase{49, false}, AudibleCase{50, true}));
+                                           AudibleCase{49, false}, AudibleCase{50, true}),
+                         [](const auto& instance) {
+                           return std::to_string(instance.param.period) + "Clocks";
+                         });
 
 struct AliasingCase {
   std::uint32_t period;
@@ -199,7 +209,7 @@ std::ostream& operator<<(std::ostream& out, const AliasingCase& c) {
 
 class Aliasing : public ::testing::TestWithParam<AliasingCase> {};
 
-TEST_P(Aliasing, stays_below_minus_80_dbc) {
+TEST_P(Aliasing, StaysBelowMinus80Dbc) {
   const auto [period, rate] = GetParam();
   const std::vector<float> s = steady_tone(period, 65536, rate);
   const double dbc = testing::AliasMeter::aliasing_dbc(s, rate, 1193182.0 / period);
@@ -210,7 +220,11 @@ TEST_P(Aliasing, stays_below_minus_80_dbc) {
 // 440 Hz and 8 kHz, and the worst cases at 44.1 kHz, where less room is left above 20 kHz.
 INSTANTIATE_TEST_SUITE_P(Periods, Aliasing,
                          ::testing::Values(AliasingCase{2711, 48'000}, AliasingCase{149, 48'000},
-                                           AliasingCase{2711, 44'100}, AliasingCase{99, 44'100}));
+                                           AliasingCase{2711, 44'100}, AliasingCase{99, 44'100}),
+                         [](const auto& instance) {
+                           return std::to_string(instance.param.period) + "ClocksAt" +
+                                  std::to_string(instance.param.rate) + "Hz";
+                         });
 
 }  // namespace
 }  // namespace zorb::host

@@ -80,7 +80,7 @@ std::int64_t first_change(const std::vector<float>& out) {
   return -1;
 }
 
-TEST(ToneRenderer, plays_a_change_the_latency_after_its_clock_time_to_the_sample) {
+TEST(ToneRenderer, PlaysAChangeTheLatencyAfterItsClockTimeToTheSample) {
   Callbacks callbacks;
   callbacks.run(2);  // now kStartNs + 20 ms; sample 0 stands for kStartNs - 30 ms
   const std::int64_t t0 = kStartNs - kLatencyNs;
@@ -90,26 +90,27 @@ TEST(ToneRenderer, plays_a_change_the_latency_after_its_clock_time_to_the_sample
   EXPECT_EQ(callbacks.out(), reference({{1200, 2711}, {1920, 0}}, 8 * kBuffer));
 }
 
-TEST(ToneRenderer, note_lengths_stay_exact_to_the_sample_whatever_the_callbacks_jitter) {
+TEST(ToneRenderer, NoteLengthsStayExactToTheSampleWhateverTheCallbacksJitter) {
   Callbacks callbacks;
   callbacks.run(3);
   const std::int64_t start = callbacks.clock().now_ns();
   // Nine 7-tick notes, as the engine makes them, while callbacks come early and late by up to
   // 3 ms and in two sizes.
-  for (int i = 0; i < 9; ++i) callbacks.renderer().push(start + 7 * i * kTickNs, 2711 - 100 * i);
+  for (unsigned i = 0; i < 9; ++i)
+    callbacks.renderer().push(start + 7 * i * kTickNs, 2711 - 100 * i);
   callbacks.renderer().push(start + 63 * kTickNs, 0);
   callbacks.run(40, 256, [](int i) { return (i * 7919 % 7 - 3) * kNanosPerMilli; });
   const std::int64_t first = first_change(callbacks.out());
   ASSERT_GT(first, 0);
   std::vector<Change> expected;
-  for (int i = 0; i <= 9; ++i) {
+  for (unsigned i = 0; i <= 9; ++i) {
     const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
     expected.push_back({first + offset, i < 9 ? 2711u - 100 * i : 0u});
   }
   EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
 }
 
-TEST(ToneRenderer, a_change_already_due_plays_at_the_start_of_the_next_buffer) {
+TEST(ToneRenderer, AChangeAlreadyDuePlaysAtTheStartOfTheNextBuffer) {
   Callbacks callbacks;
   callbacks.run(2);
   callbacks.renderer().push(kStartNs - 2 * kNanosPerSecond, 2711);
@@ -117,7 +118,7 @@ TEST(ToneRenderer, a_change_already_due_plays_at_the_start_of_the_next_buffer) {
   EXPECT_EQ(callbacks.out(), reference({{2 * kBuffer, 2711}}, 4 * kBuffer));
 }
 
-TEST(ToneRenderer, between_sounds_it_follows_a_clock_that_runs_apart_from_the_samples) {
+TEST(ToneRenderer, BetweenSoundsItFollowsAClockThatRunsApartFromTheSamples) {
   Callbacks callbacks;
   // The device's crystal is 0.1% slower than the clock: every buffer takes 10.01 ms of clock
   // time, so that after 3 s the samples lag 3 ms (144 samples) behind the clock.
@@ -131,20 +132,21 @@ TEST(ToneRenderer, between_sounds_it_follows_a_clock_that_runs_apart_from_the_sa
   EXPECT_NEAR(static_cast<double>(first_change(callbacks.out()) - pushed_at), 1440.0, 10.0);
 }
 
-TEST(ToneRenderer, after_the_device_stalls_mid_sound_changes_keep_their_spacing) {
+TEST(ToneRenderer, AfterTheDeviceStallsMidSoundChangesKeepTheirSpacing) {
   Callbacks callbacks;
   callbacks.run(2);
   callbacks.renderer().push(callbacks.clock().now_ns(), 2711);
   callbacks.run(10);
   callbacks.clock().advance(500 * kNanosPerMilli);  // no callback for half a second
   const std::int64_t resumed = callbacks.clock().now_ns();
-  for (int i = 1; i <= 4; ++i) callbacks.renderer().push(resumed + 7 * i * kTickNs, 2000 + 100 * i);
+  for (unsigned i = 1; i <= 4; ++i)
+    callbacks.renderer().push(resumed + 7 * i * kTickNs, 2000 + 100 * i);
   const auto before = static_cast<std::int64_t>(callbacks.out().size());
   callbacks.run(10);
   // Placed again at the latency behind the clock: the first change comes 7 ticks (577 samples)
   // after that, and the others follow 7 ticks apart as they were made.
   std::vector<Change> expected = {{2 * kBuffer + 1440, 2711}};
-  for (int i = 1; i <= 4; ++i) {
+  for (unsigned i = 1; i <= 4; ++i) {
     const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
     expected.push_back({before + 1440 + offset, 2000u + 100 * i});
   }
@@ -162,7 +164,7 @@ std::ostream& operator<<(std::ostream& out, const LossCase& c) {
 
 class Loss : public ::testing::TestWithParam<LossCase> {};
 
-TEST_P(Loss, a_full_ring_still_leaves_the_speaker_in_the_last_state_pushed) {
+TEST_P(Loss, AFullRingStillLeavesTheSpeakerInTheLastStatePushed) {
   Callbacks callbacks;
   callbacks.run(1);
   const std::int64_t t = callbacks.clock().now_ns();
@@ -178,14 +180,17 @@ TEST_P(Loss, a_full_ring_still_leaves_the_speaker_in_the_last_state_pushed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LastStates, Loss,
-                         ::testing::Values(LossCase{2711, true}, LossCase{0, false}));
+                         ::testing::Values(LossCase{2711, true}, LossCase{0, false}),
+                         [](const auto& instance) {
+                           return "LastPeriod" + std::to_string(instance.param.last_period);
+                         });
 
-TEST(ToneRenderer, takes_changes_from_another_thread_while_it_renders) {
+TEST(ToneRenderer, TakesChangesFromAnotherThreadWhileItRenders) {
   Callbacks callbacks;
   callbacks.run(1);
   const std::int64_t start = callbacks.clock().now_ns();
   std::thread engine([&] {
-    for (int i = 0; i < 500; ++i) callbacks.renderer().push(start + i * kTickNs, 1000 + i % 2);
+    for (unsigned i = 0; i < 500; ++i) callbacks.renderer().push(start + i * kTickNs, 1000 + i % 2);
     callbacks.renderer().push(start + 500 * kTickNs, 0);
   });
   callbacks.run(120);

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace zorb {
 namespace {
 
-CommandAction parse(std::vector<const char*> args) {
-  args.insert(args.begin(), "zorbellion");
-  return parse_command_line(static_cast<int>(args.size()), args.data());
+CommandAction parse(std::initializer_list<const char*> args) {
+  std::vector<const char*> argv{"zorbellion"};
+  argv.insert(argv.end(), args);
+  return parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(CommandLine, PlaysWithoutArgumentsAndRefusesAnythingUnknown) {

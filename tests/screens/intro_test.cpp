@@ -72,7 +72,7 @@ struct BandCase {
 
 class BandWritesTest : public ::testing::TestWithParam<BandCase> {};
 
-TEST_P(BandWritesTest, writes_run_from_the_erasing_tail_to_the_leading_blue) {
+TEST_P(BandWritesTest, WritesRunFromTheErasingTailToTheLeadingBlue) {
   EXPECT_EQ(band_writes(GetParam().step), GetParam().writes);
 }
 
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {11, 11, 7},
                   {12, 9, 8},
                   {13, 1, 9}}}),
-    [](const ::testing::TestParamInfo<BandCase>& info) {
-      return "step_" + std::to_string(info.param.step);
+    [](const ::testing::TestParamInfo<BandCase>& instance) {
+      return "Step" + std::to_string(instance.param.step);
     });
 
 struct StepPicture {
@@ -102,7 +102,7 @@ struct StepPicture {
 
 class IntroStepTest : public ::testing::TestWithParam<StepPicture> {};
 
-TEST_P(IntroStepTest, every_band_row_shows_the_step_of_the_makers_name) {
+TEST_P(IntroStepTest, EveryBandRowShowsTheStepOfTheMakersName) {
   IntroRun run;
   run_intro(run.console);
   const BandRows expected(6, GetParam().row);
@@ -116,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(FirstText, IntroStepTest,
                                                               " | 0*4 13 15 14 11 9 1 0*30"},
                                            StepPicture{5, "    Quillfen " + std::string(27, ' ') +
                                                               " | 0*5 4 12 13 15 14 11 9 1 0*27"}),
-                         [](const ::testing::TestParamInfo<StepPicture>& info) {
-                           return "step_" + std::to_string(info.param.pause);
+                         [](const ::testing::TestParamInfo<StepPicture>& instance) {
+                           return "Step" + std::to_string(instance.param.pause);
                          });
 
-TEST(Intro, the_title_leaves_its_last_two_letters_in_red_and_light_red) {
+TEST(Intro, TheTitleLeavesItsLastTwoLettersInRedAndLightRed) {
   IntroRun run;
   run_intro(run.console);
   // Letters 1 to 11 are erased (black on black); the band's later cells, and those the second
@@ -130,14 +130,14 @@ TEST(Intro, the_title_leaves_its_last_two_letters_in_red_and_light_red) {
   EXPECT_EQ(run.at_pause.back(), BandRows(6, last_step));
 }
 
-TEST(Intro, pauses_once_per_step_of_the_three_texts) {
+TEST(Intro, PausesOncePerStepOfTheThreeTexts) {
   IntroRun run;
   run_intro(run.console);
   EXPECT_EQ(run.clock.pauses, 12 + 19 + 15);
   EXPECT_EQ(run.clock.now_ns(), 46 * kIntroStepPause);
 }
 
-TEST(Intro, closes_with_ten_coloured_clears_each_with_a_rising_tone_and_a_fixed_one) {
+TEST(Intro, ClosesWithTenColouredClearsEachWithARisingToneAndAFixedOne) {
   IntroRun run;
   std::vector<std::string> screen_at_tone;
   run.fakes.sound.on_play = [&](const std::string&) {
@@ -159,7 +159,7 @@ TEST(Intro, closes_with_ten_coloured_clears_each_with_a_rising_tone_and_a_fixed_
   EXPECT_THAT(screen_at_tone, ElementsAreArray(screens));
 }
 
-TEST(Intro, draws_no_random_number_and_reads_no_key) {
+TEST(Intro, DrawsNoRandomNumberAndReadsNoKey) {
   IntroRun run;
   run.fakes.controls.keys = {"a", "b"};
   run_intro(run.console);
@@ -168,7 +168,7 @@ TEST(Intro, draws_no_random_number_and_reads_no_key) {
   EXPECT_EQ(std::count(run.fakes.log.begin(), run.fakes.log.end(), "key"), 0);
 }
 
-TEST(Intro, returns_with_a_cleared_40_column_screen_in_light_green_on_black) {
+TEST(Intro, ReturnsWithACleared40ColumnScreenInLightGreenOnBlack) {
   IntroRun run;
   run_intro(run.console);
   const TextScreen& screen = run.fakes.screen;

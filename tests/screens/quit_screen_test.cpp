@@ -85,7 +85,7 @@ const std::string kBanner = std::string(15, ' ') + ">>>-----" + glyph_utf8(16) +
                             std::string(6, ' ') + "F R E E W A R E" + std::string(5, ' ') +
                             glyph_utf8(17) + "-----<<<";
 
-TEST(QuitScreen, the_box_has_double_borders_in_white_on_blue_with_only_the_banner_blinking) {
+TEST(QuitScreen, TheBoxHasDoubleBordersInWhiteOnBlueWithOnlyTheBannerBlinking) {
   QuitRun run;
   run.run();
   const TextScreen& screen = run.screen;
@@ -100,7 +100,7 @@ TEST(QuitScreen, the_box_has_double_borders_in_white_on_blue_with_only_the_banne
   }
 }
 
-TEST(QuitScreen, the_fixed_rows_read_as_the_program_words_them) {
+TEST(QuitScreen, TheFixedRowsReadAsTheProgramWordsThem) {
   QuitRun run;
   run.run();
   for (int row : {5, 7, 12, 16}) EXPECT_EQ(row_text(run.screen, row), inner_row("")) << row;
@@ -114,7 +114,7 @@ struct FreeRow {
   std::string starts;  // what follows the indent
 };
 
-TEST(QuitScreen, the_notices_keep_their_indents_and_end_before_the_right_border) {
+TEST(QuitScreen, TheNoticesKeepTheirIndentsAndEndBeforeTheRightBorder) {
   QuitRun run;
   run.run();
   const std::vector<FreeRow> rows = {
@@ -134,7 +134,7 @@ TEST(QuitScreen, the_notices_keep_their_indents_and_end_before_the_right_border)
   }
 }
 
-TEST(QuitScreen, the_rows_around_the_box_are_blank_whatever_the_game_showed) {
+TEST(QuitScreen, TheRowsAroundTheBoxAreBlankWhateverTheGameShowed) {
   QuitRun run;
   run.run();
   for (int row : {1, 20, 21, 22, 23, 24, 25}) {
@@ -143,7 +143,7 @@ TEST(QuitScreen, the_rows_around_the_box_are_blank_whatever_the_game_showed) {
   }
 }
 
-TEST(QuitScreen, the_box_comes_into_view_only_when_it_is_complete) {
+TEST(QuitScreen, TheBoxComesIntoViewOnlyWhenItIsComplete) {
   QuitRun run;
   run.run();
   ASSERT_GE(run.display.shown.size(), 2u);
@@ -157,7 +157,7 @@ TEST(QuitScreen, the_box_comes_into_view_only_when_it_is_complete) {
   EXPECT_EQ(box.cursor_col, 1);
 }
 
-TEST(QuitScreen, leaves_pages_one_and_two_blank_in_grey_on_black) {
+TEST(QuitScreen, LeavesPagesOneAndTwoBlankInGreyOnBlack) {
   QuitRun run;
   run.run();
   for (int page : {1, 2}) {
@@ -170,7 +170,7 @@ TEST(QuitScreen, leaves_pages_one_and_two_blank_in_grey_on_black) {
   }
 }
 
-TEST(QuitScreen, ends_the_program_with_exit_code_0_showing_page_0_with_the_cursor_below_the_box) {
+TEST(QuitScreen, EndsTheProgramWithExitCode0ShowingPage0WithTheCursorBelowTheBox) {
   QuitRun run;
   run.run();
   EXPECT_EQ(run.exit_code, 0);

@@ -16,14 +16,14 @@ struct ScreensRun {
   ScreensRun() { fakes.screen.init_screen(); }
 };
 
-TEST(Screens, the_intro_runs_on_the_console_it_was_given) {
+TEST(Screens, TheIntroRunsOnTheConsoleItWasGiven) {
   ScreensRun run;
   run.front_end.run_intro();
   EXPECT_EQ(run.fakes.screen.width(), 40);
   EXPECT_EQ(run.fakes.clock.sleeps(), 46);
 }
 
-TEST(Screens, the_title_screen_returns_after_a_key_at_80_columns) {
+TEST(Screens, TheTitleScreenReturnsAfterAKeyAt80Columns) {
   ScreensRun run;
   run.fakes.controls.keys = {" "};
   run.front_end.run_title_screen();
@@ -31,7 +31,7 @@ TEST(Screens, the_title_screen_returns_after_a_key_at_80_columns) {
   EXPECT_TRUE(run.fakes.controls.keys.empty());
 }
 
-TEST(Screens, the_quit_screen_ends_the_program_in_order) {
+TEST(Screens, TheQuitScreenEndsTheProgramInOrder) {
   ScreensRun run;
   try {
     run.front_end.run_quit_screen();

@@ -85,7 +85,7 @@ std::string line_view(const std::string& text, int colour) {
          "*" + std::to_string(text.size()) + " 10*" + std::to_string(rest);
 }
 
-TEST(TitleScreen, the_first_pass_shows_each_line_on_its_row_in_its_own_colour) {
+TEST(TitleScreen, TheFirstPassShowsEachLineOnItsRowInItsOwnColour) {
   TitleRun run({"k"});
   run_title_screen(run.console);
   std::vector<std::string> expected(25, std::string(40, ' ') + " | 10*40");
@@ -96,7 +96,7 @@ TEST(TitleScreen, the_first_pass_shows_each_line_on_its_row_in_its_own_colour) {
   EXPECT_EQ(run.passes[0], expected);
 }
 
-TEST(TitleScreen, every_pass_draws_fourteen_colours_and_later_passes_continue_the_sequence) {
+TEST(TitleScreen, EveryPassDrawsFourteenColoursAndLaterPassesContinueTheSequence) {
   TitleRun run({"", "", "k"});
   run_title_screen(run.console);
   ASSERT_EQ(run.passes.size(), 3u);
@@ -110,7 +110,7 @@ TEST(TitleScreen, every_pass_draws_fourteen_colours_and_later_passes_continue_th
   EXPECT_EQ(run.fakes.random.state(), replay.state());
 }
 
-TEST(TitleScreen, a_waiting_key_is_taken_only_after_a_whole_pass_and_its_pause) {
+TEST(TitleScreen, AWaitingKeyIsTakenOnlyAfterAWholePassAndItsPause) {
   TitleRun run({"k"});
   run_title_screen(run.console);
   EXPECT_THAT(run.fakes.log, ElementsAre("pause", "key"));
@@ -119,7 +119,7 @@ TEST(TitleScreen, a_waiting_key_is_taken_only_after_a_whole_pass_and_its_pause) 
   EXPECT_EQ(run.fakes.random.state(), replay.state());
 }
 
-TEST(TitleScreen, polls_once_per_pass_until_a_key_and_paces_each_pass) {
+TEST(TitleScreen, PollsOncePerPassUntilAKeyAndPacesEachPass) {
   TitleRun run({"", "", "", "e"});
   run_title_screen(run.console);
   EXPECT_THAT(run.fakes.log,
@@ -127,13 +127,13 @@ TEST(TitleScreen, polls_once_per_pass_until_a_key_and_paces_each_pass) {
   EXPECT_EQ(run.clock.now_ns(), 4 * kTitlePassPause);
 }
 
-TEST(TitleScreen, takes_one_key_and_leaves_the_next_for_play) {
+TEST(TitleScreen, TakesOneKeyAndLeavesTheNextForPlay) {
   TitleRun run({"a", "b"});
   run_title_screen(run.console);
   EXPECT_THAT(run.fakes.controls.keys, ElementsAre("b"));
 }
 
-TEST(TitleScreen, returns_with_a_blank_80_column_screen) {
+TEST(TitleScreen, ReturnsWithABlank80ColumnScreen) {
   TitleRun run({"k"});
   run_title_screen(run.console);
   const TextScreen& screen = run.fakes.screen;
@@ -143,7 +143,7 @@ TEST(TitleScreen, returns_with_a_blank_80_column_screen) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(row_text(screen, row), std::string(80, ' '));
 }
 
-TEST(TitleScreen, every_pass_ends_with_the_cursor_below_the_last_line) {
+TEST(TitleScreen, EveryPassEndsWithTheCursorBelowTheLastLine) {
   TitleRun run({"k"});
   int row_at_pause = 0;
   int col_at_pause = 0;

@@ -86,7 +86,7 @@ void PlayModel::cow_pass() {
 }
 
 void PlayModel::fade(Cow& cow) {
-  for (const std::uint8_t shade : {219, 178, 177, 176}) {
+  for (const std::uint8_t shade : std::array<std::uint8_t, 4>{219, 178, 177, 176}) {
     screen_.set_cursor(cow.row, cow.col);
     screen_.write_text(run_of(shade, 3));
   }

@@ -9,6 +9,7 @@ namespace zorb::host {
 namespace {
 
 constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kAllButBlink = 0x7F;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 
 // The colour's bytes R, G, B, A in memory order, whatever the machine's byte order.
@@ -64,7 +65,7 @@ Rasteriser::Rasteriser()
   }
   for (int code = 0; code < kGlyphCount; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
-    for (int row = 0; row < kGlyphHeight; ++row) {
+    for (std::size_t row = 0; row < kGlyphHeight; ++row) {
       cell_rows_[byte][row] = with_ninth_column(byte, kFontGlyphs[byte][row]);
     }
   }
@@ -85,7 +86,7 @@ Rasteriser::Look Rasteriser::look_of(Cell cell, bool blink_shown) {
   std::uint8_t code = cell.code;
   std::uint8_t attr = cell.attr;
   if ((attr & kBlinkBit) != 0) {
-    attr = blink_shown ? attr & ~kBlinkBit : attr & kBackgroundBits;
+    attr = blink_shown ? attr & kAllButBlink : attr & kBackgroundBits;
     if (!blink_shown) code = ' ';
   }
   return static_cast<Look>(code | attr << 8);
@@ -120,12 +121,15 @@ bool Rasteriser::draw(const Picture& picture, bool blink_shown) {
 bool Rasteriser::looks_alike(Look a, Look b) const {
   const CellRows& rows_a = cell_rows_[a & 0xFF];
   const CellRows& rows_b = cell_rows_[b & 0xFF];
+  constexpr auto kAllColumns = static_cast<unsigned>(kRowPatterns - 1);
   unsigned both = 0, only_a = 0, only_b = 0, neither = 0;
   for (std::size_t y = 0; y < rows_a.size(); ++y) {
-    both |= rows_a[y] & rows_b[y];
-    only_a |= rows_a[y] & ~rows_b[y];
-    only_b |= rows_b[y] & ~rows_a[y];
-    neither |= ~(rows_a[y] | rows_b[y]) & (kRowPatterns - 1);
+    const unsigned row_a = rows_a[y];
+    const unsigned row_b = rows_b[y];
+    both |= row_a & row_b;
+    only_a |= row_a & ~row_b;
+    only_b |= row_b & ~row_a;
+    neither |= ~(row_a | row_b) & kAllColumns;
   }
   const int fg_a = (a >> 8) & 0x0F, bg_a = (a >> 12) & 0x07;
   const int fg_b = (b >> 8) & 0x0F, bg_b = (b >> 12) & 0x07;

@@ -34,7 +34,9 @@ std::map<std::string, std::string> marked_font() {
 std::array<GlyphBitmap, kGlyphCount> read(const std::map<std::string, std::string>& lines,
                                           const std::string& extra = "") {
   std::string text = extra;
-  for (const auto& [code_point, rows] : lines) text += code_point + ":" + rows + "\n";
+  for (const auto& [code_point, rows] : lines) {
+    text.append(code_point).append(":").append(rows).append("\n");
+  }
   std::istringstream in(text);
   return read_cp437_glyphs(in);
 }

@@ -22,7 +22,7 @@ struct CowCells {
   static constexpr int kHeight = 16;
   std::uint32_t at(int x, int y) const {
     const std::uint8_t codes[] = {212, 167, 190};
-    const int colours[] = {10, 12, 10};
+    const std::size_t colours[] = {10, 12, 10};
     const int cell = x / 9;
     return glyph_pixel_lit(codes[cell], x % 9, y) ? kTextModeRgb[colours[cell]] : 0;
   }
@@ -188,7 +188,9 @@ std::uint32_t colour_at(const std::vector<Rect>& rects, double x, double y) {
 TEST(Icon, TheInstalledSvgIsWellFormedAndShowsTheCowsPixels) {
   std::ifstream file(ZORBELLION_ICON_SVG);
   ASSERT_TRUE(file) << ZORBELLION_ICON_SVG;
-  const std::string svg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  const std::string svg = contents.str();
   const std::vector<Tag> tags = read_tags(svg);
   expect_well_formed(tags);
   ASSERT_GE(tags.size(), 3u);

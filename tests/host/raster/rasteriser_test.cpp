@@ -106,7 +106,7 @@ TEST(Rasteriser, BlinkingCellsShowTheirForegroundInOnePhaseAndOnlyTheirBackgroun
     for (int x = 0; x < 9; ++x) EXPECT_EQ(rgb_at(rasteriser, x + 9 * 2, y), 0x00AA00u);
   }
   Picture steady = picture;
-  for (Cell& cell : steady.cells) cell.attr &= ~kBlink;
+  for (Cell& cell : steady.cells) cell.attr &= static_cast<std::uint8_t>(~kBlink);
   rasteriser.draw(picture, true);
   EXPECT_EQ(first_difference(drawn(rasteriser), drawn_fresh(steady, true)), "");
 }
@@ -120,9 +120,13 @@ TEST(Rasteriser, EachForegroundAndBackgroundShowsItsPaletteColour) {
   Rasteriser rasteriser;
   rasteriser.draw(picture, true);
   for (int colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(rgb_at(rasteriser, colour * 9 + 4, 8), testing::kTextModeRgb[colour]) << colour;
+    EXPECT_EQ(rgb_at(rasteriser, colour * 9 + 4, 8),
+              testing::kTextModeRgb[static_cast<std::size_t>(colour)])
+        << colour;
     if (colour < 8) {
-      EXPECT_EQ(rgb_at(rasteriser, colour * 9 + 4, 24), testing::kTextModeRgb[colour]) << colour;
+      EXPECT_EQ(rgb_at(rasteriser, colour * 9 + 4, 24),
+                testing::kTextModeRgb[static_cast<std::size_t>(colour)])
+          << colour;
     }
   }
 }

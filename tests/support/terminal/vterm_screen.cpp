@@ -131,7 +131,7 @@ ScreenCell VtermScreen::cell(int row, int col) const {
   out.blink = raw.attrs.blink != 0;
   out.bold = raw.attrs.bold != 0;
   out.reverse = raw.attrs.reverse != 0;
-  out.width = raw.width;
+  out.width = static_cast<unsigned char>(raw.width);  // 1, or 2 for a wide character
   return out;
 }
 
