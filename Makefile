@@ -2,7 +2,10 @@
 PRESET ?= release
 TEST_PRESET ?= debug
 
-.PHONY: all build play test deps test-deps bench install clean
+.PHONY: all build play test deps test-deps bench web serve install clean
+
+# Debian's emscripten runs its JavaScript optimiser on a Node.js that may not be Debian's own.
+export NODE_PATH := /usr/share/nodejs
 
 all: build
 
@@ -29,6 +32,16 @@ bench:
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	@bench/run-all.sh build/bench
+
+# The browser page, in build/web/: index.html, zorbellion.js and zorbellion.wasm.
+web:
+	@scripts/install-deps.sh web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+serve: web
+	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
+	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
 
 clean:
 	rm -rf build

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing needs, when they are missing.
-# Usage: scripts/install-deps.sh play|test|bench|pictures
+# Usage: scripts/install-deps.sh play|test|bench|web|pictures
 set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev)
-test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
+test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
+  chromium chromium-driver python3)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
+web=(cmake ninja-build emscripten node-acorn python3)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in
   play) wanted=("${play[@]}") ;;
   test) wanted=("${test[@]}") ;;
   bench) wanted=("${bench[@]}") ;;
+  web) wanted=("${web[@]}") ;;
   pictures) wanted=("${pictures[@]}") ;;
-  *) echo "usage: $0 play|test|bench|pictures" >&2; exit 2 ;;
+  *) echo "usage: $0 play|test|bench|web|pictures" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,64 @@
+// Writes the canvas frame that a screen file's picture should give: 720 x 400 RGBA bytes, drawn
+// by the page's rasteriser, for the browser test to compare the page's canvas with.
+// Usage: expected_frame SCREEN_FILE OUTPUT
+#include <cstdio>
+#include <exception>
+#include <fstream>
+
+#include "console/text_screen.h"
+#include "host/cp437.h"
+#include "support/expected_screen.h"
+#include "web/picture_raster.h"
+
+namespace {
+
+std::uint8_t cp437_code_of(const std::string& glyph) {
+  for (int code = 1; code < 256; ++code) {
+    const char32_t point = zorb::host::cp437_code_point(static_cast<std::uint8_t>(code));
+    std::string utf8;
+    if (point < 0x80) {
+      utf8 = std::string(1, static_cast<char>(point));
+    } else if (point < 0x800) {
+      utf8 = {static_cast<char>(0xC0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3F))};
+    } else {
+      utf8 = {static_cast<char>(0xE0 | (point >> 12)),
+              static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (point & 0x3F))};
+    }
+    if (utf8 == glyph) return static_cast<std::uint8_t>(code);
+  }
+  throw std::runtime_error("no code page 437 code for glyph " + glyph);
+}
+
+zorb::Picture picture_of(const zorb::testing::ExpectedScreen& screen) {
+  zorb::Picture picture;
+  picture.width = screen.width;
+  for (int row = 1; row <= zorb::kScreenRows; ++row) {
+    for (int col = 1; col <= screen.width; ++col) {
+      const zorb::testing::ExpectedCell& cell = screen.at(row, col);
+      const std::uint8_t code = cell.blank() ? ' ' : cp437_code_of(cell.glyph);
+      picture.at(row, col) = zorb::Cell{code, zorb::attribute_of(cell.fg, cell.bg)};
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: expected_frame SCREEN_FILE OUTPUT\n", stderr);
+    return 2;
+  }
+  try {
+    zorb::web::PictureRaster raster;
+    raster.draw(picture_of(zorb::testing::load_expected_screen(argv[1])), true);
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(raster.pixels()),
+              zorb::web::PictureRaster::kWidth * zorb::web::PictureRaster::kHeight * 4);
+    return out ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "expected_frame: %s\n", error.what());
+    return 1;
+  }
+}
