@@ -52,18 +52,25 @@ var ZorbPage = (function () {
 
   // Wakes the program from its wait, if it waits: a key or a gamepad has come.
   function nudge() {
-    if (wakeGame) wakeGame();
+    if (wakeGame) wakeGame(true);
   }
 
+  // Chained timeouts wait at least 4 ms each, which would make the last slice of a frame's wait
+  // late; the scheduler's delayed tasks keep to the millisecond.
+  var later = window.scheduler && window.scheduler.postTask
+      ? function (callback, ms) { window.scheduler.postTask(callback, {delay: ms}); }
+      : function (callback, ms) { setTimeout(callback, ms); };
+
   function sleep(ms, wakeUp) {
-    var timer = setTimeout(wake, Math.max(0, ms));
-    function wake() {
+    var due = performance.now() + ms;
+    function wake(early) {
       if (wakeGame !== wake) return;
       wakeGame = null;
-      clearTimeout(timer);
+      if (test && early !== true) test.woke(due);
       wakeUp();
     }
     wakeGame = wake;
+    later(wake, Math.max(0, ms));
   }
 
   function toggleFullscreen() {
@@ -368,8 +375,15 @@ var ZorbPage = (function () {
       if (hooks.hashing) {
         entry.hash = pixelHash(context.getImageData(0, 0, kWidth, kHeight).data);
       }
+      // When the compositor takes up the canvas that now holds the frame.
+      requestAnimationFrame(function () { entry.composedMs = performance.now(); });
       hooks.frames.push(entry);
       if (hooks.frames.length > 4000) hooks.frames.splice(0, 1000);
+    };
+    this.lateness = [];
+    this.woke = function (due) {
+      hooks.lateness.push(performance.now() - due);
+      if (hooks.lateness.length > 20000) hooks.lateness.splice(0, 10000);
     };
     this.fromWorklet = function (message) {
       if (message.tones) hooks.tones = message;
@@ -385,6 +399,7 @@ var ZorbPage = (function () {
               baseLatency: audio.context.baseLatency, outputLatency: audio.context.outputLatency};
     };
     this.firstFrameMs = function () { return firstFrameMs; };
+    this.suspendSound = function () { if (audio) audio.context.suspend(); };
     window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });
   }
 

@@ -95,6 +95,7 @@ class Browser:
             arguments = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                          "--disable-background-networking", "--disable-component-update",
                          "--disable-sync", "--disable-default-apps", "--mute-audio",
+                         "--disable-dev-shm-usage",
                          f"--user-data-dir={self.profile}",
                          f"--window-size={window[0]},{window[1]}"]
             if os.geteuid() == 0:
