@@ -3,11 +3,11 @@
 # Usage: scripts/install-deps.sh play|test|bench|web|pictures
 set -euo pipefail
 
-play=(cmake ninja-build g++ pkg-config libsdl2-dev)
+play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
   chromium chromium-driver python3)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
-web=(cmake ninja-build emscripten node-acorn python3)
+web=(cmake ninja-build emscripten node-acorn unifont python3)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in

@@ -161,13 +161,14 @@ var ZorbPage = (function () {
   function showOverlay(text, offerAgain) {
     prompt.textContent = text;
     again.hidden = !offerAgain;
+    overlay.classList.toggle('ended', offerAgain);
     overlay.hidden = false;
     waitingForStart = true;
   }
 
   function runEnded(code) {
     runEndedOnce = true;
-    showOverlay(code === 0 ? 'Thanks for playing.' : 'The game ended after an error.', true);
+    showOverlay(code === 0 ? 'The game has ended.' : 'The game ended after an error.', true);
     if (test) test.ended = code;
   }
 

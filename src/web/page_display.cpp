@@ -64,7 +64,10 @@ std::int64_t PageDisplay::next_due_ns() const {
 }
 
 void PageDisplay::present() {
-  if (raster_.draw(picture_, blink_shown_)) sink_.present(raster_.pixels(), picture_);
+  // The first picture shows even when it is as black as the canvas it replaces.
+  if (!raster_.draw(picture_, blink_shown_) && presented_) return;
+  presented_ = true;
+  sink_.present(raster_.pixels().data(), picture_);
 }
 
 }  // namespace zorb::web

@@ -5,7 +5,7 @@
 
 #include "console/clock.h"
 #include "console/display.h"
-#include "web/picture_raster.h"
+#include "host/raster/rasteriser.h"
 #include "web/teletype.h"
 
 namespace zorb::web {
@@ -50,11 +50,12 @@ class PageDisplay final : public Display {
 
   FrameSink& sink_;
   const Clock& clock_;
-  PictureRaster raster_;
+  host::Rasteriser raster_;
   Picture picture_{};
   bool blink_shown_ = true;
   bool blinking_ = false;  // the picture has blinking cells
   bool updating_ = true;
+  bool presented_ = false;
   bool console_output_started_ = false;
   TeletypeCursor console_cursor_;
 };

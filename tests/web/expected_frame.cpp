@@ -7,8 +7,8 @@
 
 #include "console/text_screen.h"
 #include "host/cp437.h"
+#include "host/raster/rasteriser.h"
 #include "support/expected_screen.h"
-#include "web/picture_raster.h"
 
 namespace {
 
@@ -51,11 +51,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    zorb::web::PictureRaster raster;
+    zorb::host::Rasteriser raster;
     raster.draw(picture_of(zorb::testing::load_expected_screen(argv[1])), true);
+    const std::span<const std::uint8_t> pixels = raster.pixels();
     std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(raster.pixels()),
-              zorb::web::PictureRaster::kWidth * zorb::web::PictureRaster::kHeight * 4);
+    out.write(reinterpret_cast<const char*>(pixels.data()),
+              static_cast<std::streamsize>(pixels.size()));
     return out ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "expected_frame: %s\n", error.what());

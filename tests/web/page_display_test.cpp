@@ -38,6 +38,13 @@ TEST_F(PageDisplayTest, APictureIsPresentedOnceUntilItChanges) {
   EXPECT_EQ(frames.shown.size(), 2U);
 }
 
+TEST_F(PageDisplayTest, TheFirstPictureIsPresentedEvenWhenAllBlack) {
+  display.show(Picture{});
+  EXPECT_EQ(frames.shown.size(), 1U);
+  display.show(Picture{});
+  EXPECT_EQ(frames.shown.size(), 1U);
+}
+
 TEST_F(PageDisplayTest, WithoutBlinkingCellsNothingIsDue) {
   display.show(with_cell(1, 1, Cell{'A', 0x0e}));
   EXPECT_EQ(display.next_due_ns(), PageDisplay::kNever);

@@ -3,7 +3,8 @@
 errors and fetches only its three files; a click starts the intro and the title, whose canvas is
 pixel-identical to the rasteriser's picture of the title's first pass; a held arrow moves the
 gunner about one column per frame and stops on release; Space fires the cannon; E shows the quit
-screen and the offer to play again; the sound worklet plays the intro's tones at their pitches.
+screen and the offer to play again, and Enter plays again; F11 shows the picture full screen; the
+sound worklet plays the intro's tones at their pitches.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
 
@@ -100,6 +101,7 @@ class PageTest(unittest.TestCase):
         self.held_arrow_moves_the_gunner_until_released(page, b)
         self.space_fires_the_cannon(page, b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
+        self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
         self.assertEqual(b.console_errors(), [])
         self.assertEqual(set(page.requests), PAGE_FILES, "the page fetches only its own files")
 
@@ -197,6 +199,18 @@ class PageTest(unittest.TestCase):
         self.assertTrue(page.row(2).startswith("\xc9\xcd"))
         self.assertFalse(b.run("return document.getElementById('again').hidden"),
                          "the page offers to play again")
+
+    def enter_plays_again_and_f11_shows_the_picture_full_screen(self, page, b):
+        mark = page.frame_count()
+        b.press("\ue007")  # Enter
+        b.wait_for("return zorbTest.frames.length > arguments[0] + 5 &&"
+                   "  zorbTest.frames[zorbTest.frames.length - 1].width === 40", 10, mark)
+        self.assertTrue(b.run("return document.getElementById('overlay').hidden"))
+        b.press("\ue03b")  # F11
+        self.assertEqual(b.wait_for("return document.fullscreenElement &&"
+                                    "  document.fullscreenElement.id", 5), "stage")
+        b.press("\ue03b")
+        b.wait_for("return !document.fullscreenElement", 5)
 
 
 def main():
