@@ -151,12 +151,10 @@ def play(url, driver_figures):
             if time.monotonic() > deadline:
                 raise TimeoutError("no game over")
             time.sleep(0.5)
-        time.sleep(1)
+        time.sleep(3)  # the sound device rests once the wait has lasted two seconds
         total, page = cpu_percent(b.driver.pid, IDLE_SECONDS)
-        b.run("zorbTest.suspendSound()")
-        _, page_silent = cpu_percent(b.driver.pid, IDLE_SECONDS)
-        driver_figures.update(periods=periods, lateness=lateness, audio=audio, composed=composed, cpu_total=total,
-                              cpu_page=page, cpu_page_silent=page_silent)
+        driver_figures.update(periods=periods, lateness=lateness, audio=audio, composed=composed,
+                              cpu_total=total, cpu_page=page)
 
 
 def main():
@@ -192,8 +190,7 @@ def main():
           f" drawn, shown one display frame (16.7 ms) later; sound behind picture"
           f" {audio['leadMs'] - composed - 16.7:.1f} ms")
     print(f"CPU at the game-over wait, {IDLE_SECONDS} s: {figures['cpu_page']:.1f} % of a core"
-          f" for the page's renderer, {figures['cpu_total']:.1f} % for the whole browser;"
-          f" the renderer with the sound suspended: {figures['cpu_page_silent']:.1f} %")
+          f" for the page's renderer, {figures['cpu_total']:.1f} % for the whole browser")
     return 0
 
 

@@ -61,15 +61,17 @@ var ZorbPage = (function () {
       ? function (callback, ms) { window.scheduler.postTask(callback, {delay: ms}); }
       : function (callback, ms) { setTimeout(callback, ms); };
 
-  function sleep(ms, wakeUp) {
+  function sleep(ms, idle, wakeUp) {
     var due = performance.now() + ms;
     function wake(early) {
       if (wakeGame !== wake) return;
       wakeGame = null;
       if (test && early !== true) test.woke(due);
+      if (!idle || early === true) wakeSound();
       wakeUp();
     }
     wakeGame = wake;
+    if (idle) restSoundSoon();
     later(wake, Math.max(0, ms));
   }
 
@@ -192,6 +194,29 @@ var ZorbPage = (function () {
 
   // --- Sound -----------------------------------------------------------------------------------
 
+  // A running audio device costs a few per cent of a core even in silence. While the program
+  // waits for the player with nothing sounding, the device rests after a while; the key or click
+  // that ends the wait wakes it again, long before the next sound, which only the program's next
+  // steps can make.
+  var kRestAfterMs = 2000;
+  var restTimer = null;
+
+  function restSoundSoon() {
+    if (restTimer !== null || !audio || !audio.node) return;
+    restTimer = setTimeout(function () {
+      restTimer = null;
+      if (audio && audio.context.state === 'running') audio.context.suspend();
+    }, kRestAfterMs);
+  }
+
+  function wakeSound() {
+    if (restTimer !== null) {
+      clearTimeout(restTimer);
+      restTimer = null;
+    }
+    if (audio && audio.context.state === 'suspended') audio.context.resume();
+  }
+
   function speakerModuleBytes() {
     var text = atob(zorbSpeakerModule);
     var bytes = new Uint8Array(text.length);
@@ -207,7 +232,9 @@ var ZorbPage = (function () {
     }
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return Promise.resolve();
-    var ctx = new AudioContextType({latencyHint: 'interactive'});
+    // The smallest buffers the device takes ('interactive' means 40 ms or more on some): the
+    // synthesis costs microseconds a quantum, so the sound can follow the picture closely.
+    var ctx = new AudioContextType({latencyHint: 0});
     audio = {context: ctx, node: null, leadMs: 0};
     var source = '(' + zorbSpeakerWorklet.toString() + ')();';
     var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
@@ -400,7 +427,6 @@ var ZorbPage = (function () {
               baseLatency: audio.context.baseLatency, outputLatency: audio.context.outputLatency};
     };
     this.firstFrameMs = function () { return firstFrameMs; };
-    this.suspendSound = function () { if (audio) audio.context.suspend(); };
     window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });
   }
 

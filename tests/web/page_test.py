@@ -2,8 +2,10 @@
 """The browser page in a real headless Chromium, served from 127.0.0.1: it loads without console
 errors and fetches only its three files; a click starts the intro and the title, whose canvas is
 pixel-identical to the rasteriser's picture of the title's first pass; a held arrow moves the
-gunner about one column per frame and stops on release; Space fires the cannon; E shows the quit
-screen and the offer to play again, and Enter plays again; F11 shows the picture full screen; the
+gunner about one column per frame and stops on release; a gamepad steers, fires and can be
+unplugged; Space fires the cannon; E shows the quit
+screen and the offer to play again, the sound device resting while the page waits, and Enter
+plays again; F11 shows the picture full screen; the
 sound worklet plays the intro's tones at their pitches.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
@@ -99,6 +101,7 @@ class PageTest(unittest.TestCase):
         self.loads_and_waits_for_a_click(page, b)
         self.intro_and_title_play_after_a_click(page, b)
         self.held_arrow_moves_the_gunner_until_released(page, b)
+        self.a_gamepad_steers_and_fires_and_can_be_unplugged(page, b)
         self.space_fires_the_cannon(page, b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
         self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
@@ -141,7 +144,7 @@ class PageTest(unittest.TestCase):
         intro_frames = b.run("return zorbTest.frames.slice(1, arguments[0])"
                              ".filter(function (f) { return f.width === 40; }).length", kept)
         self.assertGreater(intro_frames, 30, "the intro's sweeps and flashes came before the title")
-        self.assertEqual(b.run("return zorbTest.audioState().state"), "running")
+        b.wait_for("return zorbTest.audioState().state === 'running'", 5)
 
     def worklet_plays_the_intros_tones(self, b):
         b.run("zorbTest.measureTones()")
@@ -177,6 +180,34 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.run("return zorbPrevented"), [["ArrowRight", True]],
                          "the arrow neither scrolls nor repeats as a press")
 
+    def a_gamepad_steers_and_fires_and_can_be_unplugged(self, page, b):
+        # The Gamepad API as a browser gives it for a pad in the standard mapping.
+        b.run("window.zorbPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0],"
+              "  buttons: Array.from({length: 17}, function () { return {pressed: false}; })};"
+              "window.zorbPads = [zorbPad];"
+              "navigator.getGamepads = function () { return zorbPads; };"
+              "window.dispatchEvent(new Event('gamepadconnected'));")
+        start = page.gunner_column()
+        b.run("zorbPad.buttons[14].pressed = true")  # d-pad left
+        time.sleep(0.3)
+        b.run("zorbPad.buttons[14].pressed = false")
+        moved = start - page.gunner_column()
+        self.assertTrue(6 <= moved <= 16, f"300 ms of d-pad left moved the gunner {moved} columns")
+        column = page.gunner_column() + 1  # the laser's column: the glyph's third cell
+        mark = page.frame_count()
+        b.run("zorbPad.buttons[0].pressed = true")
+        laser = ("for (var i = arguments[0]; i < zorbTest.frames.length; i++) {"
+                 "  if (zorbTest.frames[i].cells[2 * (19 * 80 + arguments[1])] === 0x7f) return true;"
+                 "} return false;")
+        self.assertTrue(b.wait_for(laser, 5, mark, column), "button A fires the laser")
+        b.run("zorbPad.buttons[0].pressed = false; zorbPad.axes[0] = 1")
+        time.sleep(0.2)
+        b.run("zorbPads = []; window.dispatchEvent(new Event('gamepaddisconnected'))")
+        time.sleep(0.1)
+        unplugged = page.gunner_column()
+        time.sleep(0.3)
+        self.assertEqual(page.gunner_column(), unplugged, "an unplugged pad leaves the stick centred")
+
     def space_fires_the_cannon(self, page, b):
         column = page.gunner_column() - 1  # the five-cell glyph's first column
         mark = page.frame_count()
@@ -201,11 +232,13 @@ class PageTest(unittest.TestCase):
                          "the page offers to play again")
 
     def enter_plays_again_and_f11_shows_the_picture_full_screen(self, page, b):
+        b.wait_for("return zorbTest.audioState().state === 'suspended'", 10)  # it rests meanwhile
         mark = page.frame_count()
         b.press("\ue007")  # Enter
         b.wait_for("return zorbTest.frames.length > arguments[0] + 5 &&"
                    "  zorbTest.frames[zorbTest.frames.length - 1].width === 40", 10, mark)
         self.assertTrue(b.run("return document.getElementById('overlay').hidden"))
+        b.wait_for("return zorbTest.audioState().state === 'running'", 5)
         b.press("\ue03b")  # F11
         self.assertEqual(b.wait_for("return document.fullscreenElement &&"
                                     "  document.fullscreenElement.id", 5), "stage")

@@ -4,8 +4,8 @@
 
 // The bodies live in the page's script (web/page.js, object ZorbPage).
 // NOLINTBEGIN
-EM_JS(void, zorb_wait, (double ms),
-      { Asyncify.handleSleep(function(wakeUp) { ZorbPage.sleep(ms, wakeUp); }); });
+EM_JS(void, zorb_wait, (double ms, int idle),
+      { Asyncify.handleSleep(function(wakeUp) { ZorbPage.sleep(ms, idle != 0, wakeUp); }); });
 EM_JS(int, zorb_start_requested, (), { return ZorbPage.startRequested() ? 1 : 0; });
 EM_JS(void, zorb_run_ended, (int code), { ZorbPage.runEnded(code); });
 EM_JS(int, zorb_take_key_event, (char* key, int capacity),
@@ -24,7 +24,10 @@ double now_ms() {
   return emscripten_get_now();
 }
 void wait(double ms) {
-  zorb_wait(ms);
+  zorb_wait(ms, 0);
+}
+void wait_idle(double ms) {
+  zorb_wait(ms, 1);
 }
 bool start_requested() {
   return zorb_start_requested() != 0;

@@ -14,6 +14,9 @@ double now_ms();
 // Gives the browser its turn for `ms` milliseconds, or less when a key, a click or a gamepad
 // comes first. The program's stack is saved and resumed around it.
 void wait(double ms);
+// The same, while the program waits for the player with nothing sounding: the page may rest the
+// sound device until the player does something.
+void wait_idle(double ms);
 
 // Whether the player has asked to play (the first click or key, or "Play again"); the sound is
 // running, or known to be unavailable, by then.

@@ -8,7 +8,7 @@
 namespace {
 
 void wait_for_start() {
-  while (!zorb::web::js::start_requested()) zorb::web::js::wait(1000.0);
+  while (!zorb::web::js::start_requested()) zorb::web::js::wait_idle(1000.0);
 }
 
 }  // namespace

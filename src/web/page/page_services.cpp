@@ -58,7 +58,13 @@ void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
     if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
     std::int64_t wake = std::min(next_due_ns(now), now + kLongestWaitNs);
     if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
-    js::wait(static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli));
+    const double ms = static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli);
+    // A key wait without a deadline is the player's turn: nothing can sound before a key.
+    if (until_key && deadline_ns == kNoDeadline && !engine_running_) {
+      js::wait_idle(ms);
+    } else {
+      js::wait(ms);
+    }
   }
 }
 
