@@ -41,6 +41,7 @@ var ZorbPage = (function () {
     window.addEventListener('keydown', onKey, true);
     window.addEventListener('keyup', onKey, true);
     window.addEventListener('blur', releaseHeldKeys);
+    document.addEventListener('visibilitychange', onVisibility);
     window.addEventListener('gamepadconnected', nudge);
     window.addEventListener('gamepaddisconnected', nudge);
     overlay.addEventListener('click', function (event) { event.preventDefault(); requestStart(); });
@@ -207,6 +208,17 @@ var ZorbPage = (function () {
       restTimer = null;
       if (audio && audio.context.state === 'running') audio.context.suspend();
     }, kRestAfterMs);
+  }
+
+  // A hidden page gets its timers once a second at most, so the game's sound would hold its
+  // last tone: the device rests while nobody sees the page.
+  function onVisibility() {
+    if (!audio || !audio.node) return;
+    if (document.hidden) {
+      audio.context.suspend();
+    } else if (!waitingForStart) {
+      audio.context.resume();
+    }
   }
 
   function wakeSound() {

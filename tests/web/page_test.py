@@ -179,6 +179,15 @@ class PageTest(unittest.TestCase):
                         f"500 ms of ArrowRight moved the gunner {released - start} columns")
         self.assertEqual(b.run("return zorbPrevented"), [["ArrowRight", True]],
                          "the arrow neither scrolls nor repeats as a press")
+        # A key held while the page loses the focus never reports its release: the page does.
+        b.run("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}))")
+        time.sleep(0.2)
+        b.run("window.dispatchEvent(new Event('blur'))")
+        time.sleep(0.1)
+        left_at = page.gunner_column()
+        time.sleep(0.3)
+        self.assertLess(left_at, released, "the held arrow moved the gunner back")
+        self.assertEqual(page.gunner_column(), left_at, "losing the focus lets the arrow go")
 
     def a_gamepad_steers_and_fires_and_can_be_unplugged(self, page, b):
         # The Gamepad API as a browser gives it for a pad in the standard mapping.
