@@ -247,6 +247,12 @@ var ZorbPage = (function () {
     // The smallest buffers the device takes ('interactive' means 40 ms or more on some): the
     // synthesis costs microseconds a quantum, so the sound can follow the picture closely.
     var ctx = new AudioContextType({latencyHint: 0});
+    if (!ctx.audioWorklet) {
+      // Worklets need a secure page: https, or this machine's own address.
+      console.warn('No sound: the page is not served over https');
+      ctx.close();
+      return Promise.resolve();
+    }
     audio = {context: ctx, node: null, leadMs: 0};
     var source = '(' + zorbSpeakerWorklet.toString() + ')();';
     var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
