@@ -96,7 +96,7 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.page.close()
 
-    def test_a_whole_run_from_load_to_the_quit_screen(self):
+    def test_a_whole_run_from_the_load_to_the_quit_screen_and_again(self):
         page, b = self.page, self.page.browser
         self.loads_and_waits_for_a_click(page, b)
         self.intro_and_title_play_after_a_click(page, b)
