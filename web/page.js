@@ -1,6 +1,7 @@
 // The page's side of the game: the canvas, the keyboard, the gamepads, the start and play-again
-// overlay, and the waits that give the browser its turn (the sound is in page_sound.js). The program calls ZorbPage at its wait points (see
-// src/web/page/js_page.h); nothing here calls into the program except to wake it from a wait.
+// overlay, and the waits that give the browser its turn (the sound is in page_sound.js). The
+// program calls ZorbPage at its wait points (see src/web/page/js_page.h); nothing here calls into
+// the program except to wake it from a wait.
 var ZorbPage = (function () {
   'use strict';
 

@@ -43,7 +43,7 @@ var ZorbSound = (function () {
       clearTimeout(restTimer);
       restTimer = null;
     }
-    if (audio && audio.context.state === 'suspended') audio.context.resume();
+    if (audio && audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
   }
 
   function speakerModuleBytes() {
