@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 
 #include "console/text_screen.h"
 #include "host/cp437.h"
@@ -12,20 +13,11 @@
 
 namespace {
 
+// The code page 437 code that the terminal shows as this glyph.
 std::uint8_t cp437_code_of(const std::string& glyph) {
+  static const zorb::host::GlyphTable table(true);
   for (int code = 1; code < 256; ++code) {
-    const char32_t point = zorb::host::cp437_code_point(static_cast<std::uint8_t>(code));
-    std::string utf8;
-    if (point < 0x80) {
-      utf8 = std::string(1, static_cast<char>(point));
-    } else if (point < 0x800) {
-      utf8 = {static_cast<char>(0xC0 | (point >> 6)), static_cast<char>(0x80 | (point & 0x3F))};
-    } else {
-      utf8 = {static_cast<char>(0xE0 | (point >> 12)),
-              static_cast<char>(0x80 | ((point >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (point & 0x3F))};
-    }
-    if (utf8 == glyph) return static_cast<std::uint8_t>(code);
+    if (table[static_cast<std::uint8_t>(code)] == glyph) return static_cast<std::uint8_t>(code);
   }
   throw std::runtime_error("no code page 437 code for glyph " + glyph);
 }
