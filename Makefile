@@ -5,7 +5,10 @@ TEST_PRESET ?= debug
 # Every C++ source of the project, for the formatter and the linter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 
-.PHONY: all build play test deps test-deps lint-deps bench format format-check tidy install clean
+.PHONY: all build play test deps test-deps lint-deps bench web serve format format-check tidy install clean
+
+# Debian's emscripten runs its JavaScript optimiser on a Node.js that may not be Debian's own.
+export NODE_PATH := /usr/share/nodejs
 
 all: build
 
@@ -49,6 +52,16 @@ tidy: lint-deps
 	@run-clang-tidy -quiet -p build/$(TEST_PRESET) -j$$(nproc) '$(CURDIR)/(src|tests)/' >build/tidy.log 2>&1 \
 	  || { grep -E 'error:|warning:' build/tidy.log | sort -u; exit 1; }
 	@echo "clang-tidy: no findings"
+
+# The browser page, in build/web/: index.html, zorbellion.js and zorbellion.wasm.
+web:
+	@scripts/install-deps.sh web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+serve: web
+	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
+	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
 
 clean:
 	rm -rf build

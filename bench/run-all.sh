@@ -22,6 +22,12 @@ for program in "$folder"/*_bench; do
   "$program" "$@" || status=1
   echo
 done
+# The browser page's figures, when `make web` has built it (the script says so when not).
+if command -v python3 >/dev/null; then
+  echo "== web_page"
+  python3 "$here/bench/web_page.py" "$here/build/web" || status=1
+  echo
+fi
 if [[ $found -eq 0 ]]; then
   echo "no benchmark programs in $folder" >&2
   exit 2

@@ -12,6 +12,12 @@ target_compile_options(zorbellion_options INTERFACE -Wall -Wextra -Wpedantic
 if(ZORBELLION_WERROR)
   target_compile_options(zorbellion_options INTERFACE -Werror)
 endif()
+if(EMSCRIPTEN)
+  # The console services fail by throwing: the browser build must catch, which it does not by
+  # default.
+  target_compile_options(zorbellion_options INTERFACE -fexceptions)
+  target_link_options(zorbellion_options INTERFACE -fexceptions)
+endif()
 if(ZORBELLION_SANITIZE)
   target_compile_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE}
                                                       -fno-omit-frame-pointer -fno-sanitize-recover=all)

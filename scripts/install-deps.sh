@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing needs, when they are missing.
-# Usage: scripts/install-deps.sh play|test|bench|lint|pictures
+# Usage: scripts/install-deps.sh play|test|bench|lint|web|pictures
 set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
-test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
+test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
+  chromium chromium-driver python3)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
 lint=("${test[@]}" clang-format clang-tidy)
+web=(cmake ninja-build emscripten node-acorn unifont python3)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in
@@ -14,8 +16,9 @@ case "${1:-play}" in
   test) wanted=("${test[@]}") ;;
   bench) wanted=("${bench[@]}") ;;
   lint) wanted=("${lint[@]}") ;;
+  web) wanted=("${web[@]}") ;;
   pictures) wanted=("${pictures[@]}") ;;
-  *) echo "usage: $0 play|test|bench|lint|pictures" >&2; exit 2 ;;
+  *) echo "usage: $0 play|test|bench|lint|web|pictures" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -150,9 +150,11 @@ std::optional<std::int64_t> MusicPlayer::advance_to_now() {
   return engine_.next_tick_ns();
 }
 
+#if defined(__cpp_lib_jthread)
 void MusicPlayer::wait_for_work(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   engine_started_.wait(lock, stop, [this] { return engine_.engine_running(); });
 }
+#endif
 
 }  // namespace zorb

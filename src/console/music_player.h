@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string_view>
+#include <version>
+#if defined(__cpp_lib_jthread)
+#include <stop_token>
+#endif
 
 #include "console/clock.h"
 #include "console/music_state.h"
@@ -53,8 +56,11 @@ class MusicPlayer final : public Sound, public Beeper {
   // For the engine's thread: runs every due tick and gives the next tick's deadline, or nothing
   // once the engine has stopped.
   std::optional<std::int64_t> advance_to_now();
-  // Blocks while the engine is stopped, until music starts it or `stop` is requested.
+#if defined(__cpp_lib_jthread)
+  // Blocks while the engine is stopped, until music starts it or `stop` is requested. A build
+  // without threads (the browser's) has no engine thread and its library no stop tokens.
   void wait_for_work(std::stop_token stop);
+#endif
 
  private:
   std::unique_lock<std::mutex> lock_at_now();

@@ -14,15 +14,11 @@
 #include "host/stdin_keys.h"
 #include "host/terminal_keys.h"
 #include "main/fatal_report.h"
+#include "main/run_ends.h"
 
 namespace zorb {
 
 namespace {
-
-// Any failure that is neither a console service's nor a lack of memory: reported under a number
-// of its own, which has no message ("Unprintable error").
-constexpr int kInternalError = 51;
-constexpr ErrorSite kInternalErrorSite{site_module::kProgram, 0x0002};
 
 // The prompt's short pause, so that a key already on its way does not answer it.
 constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
@@ -105,19 +101,13 @@ void Machine::start() {
 }
 
 int Machine::run(const GameEntry& game) {
-  try {
-    start();
-    game(console_, game_, screens_);
-    return end_in_order(0);  // the game never returns; were it to, the run ends as by the quit
-  } catch (const ProgramEnd& end) {
-    return end_in_order(end.code());
-  } catch (const RuntimeError& error) {
-    return report_fatal(error.number(), error.site());
-  } catch (const std::bad_alloc&) {
-    return report_fatal(kOutOfStringSpace, kOutOfMemorySite);
-  } catch (const std::exception&) {
-    return report_fatal(kInternalError, kInternalErrorSite);
-  }
+  return run_until_the_end(
+      [&] {
+        start();
+        game(console_, game_, screens_);
+      },
+      [this](int exit_code) { return end_in_order(exit_code); },
+      [this](int number, ErrorSite site) { return report_fatal(number, site); });
 }
 
 int Machine::end_in_order(int exit_code) noexcept {

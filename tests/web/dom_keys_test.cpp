@@ -1,0 +1,129 @@
+#include "web/dom_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace zorb::web {
+namespace {
+
+// What the console's decoder makes of the page's bytes for one event.
+std::vector<KeyEvent> decoded(const DomKeyEvent& event) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> out;
+  decoder.feed(kitty_bytes(event), 0, out);
+  return out;
+}
+
+DomKeyEvent down(std::string key) {
+  return DomKeyEvent{std::move(key)};
+}
+DomKeyEvent with_ctrl(std::string key) {
+  DomKeyEvent event{std::move(key)};
+  event.ctrl = true;
+  return event;
+}
+DomKeyEvent with_alt(std::string key) {
+  DomKeyEvent event{std::move(key)};
+  event.alt = true;
+  return event;
+}
+DomKeyEvent with_shift(std::string key) {
+  DomKeyEvent event{std::move(key)};
+  event.shift = true;
+  return event;
+}
+
+struct KeyCase {
+  const char* name;
+  DomKeyEvent event;
+  std::string text;  // the PC key the game reads
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out) {
+  *out << key.name;
+}
+
+class PcKeyOfDomKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PcKeyOfDomKey, GivesThePcKeyText) {
+  const std::vector<KeyEvent> events = decoded(GetParam().event);
+  ASSERT_EQ(events.size(), 1U);
+  EXPECT_EQ(events[0].kind, KeyEvent::Kind::kKey);
+  EXPECT_EQ(events[0].text, GetParam().text);
+}
+
+std::string nul(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PcKeyOfDomKey,
+    ::testing::Values(
+        KeyCase{"LetterE", down("e"), "e"}, KeyCase{"CapitalE", with_shift("E"), "E"},
+        KeyCase{"Space", down(" "), " "}, KeyCase{"DigitOne", down("1"), "1"},
+        KeyCase{"Bang", with_shift("!"), "!"}, KeyCase{"Enter", down("Enter"), "\r"},
+        KeyCase{"Escape", down("Escape"), "\x1b"}, KeyCase{"Backspace", down("Backspace"), "\b"},
+        KeyCase{"Tab", down("Tab"), "\t"}, KeyCase{"ShiftTab", with_shift("Tab"), nul(15)},
+        KeyCase{"Left", down("ArrowLeft"), nul(75)}, KeyCase{"Right", down("ArrowRight"), nul(77)},
+        KeyCase{"Up", down("ArrowUp"), nul(72)}, KeyCase{"Down", down("ArrowDown"), nul(80)},
+        KeyCase{"Home", down("Home"), nul(71)}, KeyCase{"End", down("End"), nul(79)},
+        KeyCase{"PageUp", down("PageUp"), nul(73)}, KeyCase{"PageDown", down("PageDown"), nul(81)},
+        KeyCase{"Insert", down("Insert"), nul(82)}, KeyCase{"Delete", down("Delete"), nul(83)},
+        KeyCase{"F1", down("F1"), nul(59)}, KeyCase{"F4", down("F4"), nul(62)},
+        KeyCase{"F5", down("F5"), nul(63)}, KeyCase{"F10", down("F10"), nul(68)},
+        KeyCase{"F11", down("F11"), nul(133)}, KeyCase{"F12", down("F12"), nul(134)},
+        KeyCase{"ShiftF1", with_shift("F1"), nul(84)}, KeyCase{"CtrlC", with_ctrl("c"), "\x03"},
+        KeyCase{"AltX", with_alt("x"), nul(45)},
+        KeyCase{"CtrlLeft", with_ctrl("ArrowLeft"), nul(115)},
+        KeyCase{"CtrlBreak", with_ctrl("Pause"), std::string(2, '\0')},
+        KeyCase{"NonAscii", down("\xC3\xA9"), "\xE9"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(DomKeys, KeysThatTypeNothingSendNothing) {
+  for (const char* key : {"Shift", "Control", "Alt", "Meta", "CapsLock", "Dead", "Unidentified",
+                          "Process", "AudioVolumeUp"}) {
+    EXPECT_EQ(kitty_bytes(down(key)), "") << key;
+  }
+  DomKeyEvent system_shortcut = down("c");
+  system_shortcut.meta = true;
+  EXPECT_EQ(kitty_bytes(system_shortcut), "");
+}
+
+TEST(DomKeys, AnArrowReportsItsPressRepeatAndRelease) {
+  DomKeyEvent event = down("ArrowRight");
+  EXPECT_EQ(decoded(event).at(0).action, KeyAction::kPress);
+  event.repeat = true;
+  EXPECT_EQ(decoded(event).at(0).action, KeyAction::kRepeat);
+  event.repeat = false;
+  event.down = false;
+  const std::vector<KeyEvent> released = decoded(event);
+  ASSERT_EQ(released.size(), 1U);
+  EXPECT_EQ(released[0].arrow, Arrow::kRight);
+  EXPECT_EQ(released[0].action, KeyAction::kRelease);
+  EXPECT_EQ(released[0].text, "");
+}
+
+TEST(DomKeys, ARepeatedLetterIsTypedAgainAndItsReleaseTypesNothing) {
+  DomKeyEvent event = down(" ");
+  event.repeat = true;
+  ASSERT_EQ(decoded(event).size(), 1U);
+  EXPECT_EQ(decoded(event)[0].text, " ");
+  event.down = false;
+  EXPECT_TRUE(decoded(event).empty());
+}
+
+TEST(DomKeys, TheProtocolReplyIsTakenAsTheTerminalsAnswer) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> out;
+  decoder.feed(kKeyboardProtocolReply, 0, out);
+  ASSERT_EQ(out.size(), 1U);
+  EXPECT_EQ(out[0].kind, KeyEvent::Kind::kKeyboardProtocolReply);
+}
+
+}  // namespace
+}  // namespace zorb::web

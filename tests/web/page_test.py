@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""The browser page in a real headless Chromium, served from 127.0.0.1: it loads without console
+errors and fetches only its three files; a click starts the intro and the title, whose canvas is
+pixel-identical to the rasteriser's picture of the title's first pass; a held arrow moves the
+gunner about one column per frame and stops on release; a gamepad steers, fires and can be
+unplugged; Space fires the cannon; E shows the quit
+screen and the offer to play again, the sound device resting while the page waits, and Enter
+plays again; F11 shows the picture full screen; the
+sound worklet plays the intro's tones at their pitches.
+
+Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
+
+import argparse
+import base64
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+SKIPPED = 77
+TIMER_HZ = 1_193_182
+PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm"}
+
+# Row texts of the last shown picture, and of every picture shown since a mark.
+ROW_SCRIPT = """
+var frame = arguments[1] === undefined ? zorbTest.frames[zorbTest.frames.length - 1]
+                                       : zorbTest.frames[arguments[1]];
+var text = '';
+for (var col = 1; col <= frame.width; col++)
+  text += String.fromCharCode(frame.cells[((arguments[0] - 1) * 80 + col - 1) * 2]);
+return text;"""
+GUNNER = "\x11\x02\x10"
+
+
+def pixel_hash(data):
+    """The page's hash of a frame: FNV-1a over its pixels as little-endian 32-bit words."""
+    value = 0x811C9DC5
+    for (word,) in struct.iter_unpack("<I", data):
+        value = ((value ^ word) * 0x01000193) & 0xFFFFFFFF
+    return value
+
+
+class Page:
+    """The page of one test run: its server, its browser and the expected frames."""
+
+    def __init__(self, args):
+        self.args = args
+        self.server = browser.serve(args.page)
+        self.url, self.requests = self.server.__enter__()
+        self.browser = browser.Browser()
+
+    def close(self):
+        self.browser.close()
+        self.server.__exit__(None, None, None)
+
+    def expected_frame(self, screen_file):
+        with tempfile.NamedTemporaryFile() as out:
+            subprocess.run([self.args.expected_frame, os.path.join(self.args.screens, screen_file),
+                            out.name], check=True)
+            with open(out.name, "rb") as frame:
+                return frame.read()
+
+    def row(self, row, frame=None):
+        if frame is None:
+            return self.browser.run(ROW_SCRIPT, row)
+        return self.browser.run(ROW_SCRIPT, row, frame)
+
+    def frame_count(self):
+        return self.browser.run("return zorbTest.frames.length")
+
+    def gunner_column(self):
+        """The gunner's column in the last picture that shows it (a cow's beam may cover it)."""
+        return self.browser.run(
+            "for (var i = zorbTest.frames.length - 1; i >= 0; i--) {"
+            "  var f = zorbTest.frames[i], text = '';"
+            "  for (var c = 0; c < 80; c++) text += String.fromCharCode(f.cells[2 * (24 * 80 + c)]);"
+            "  var at = text.indexOf(arguments[0]);"
+            "  if (f.width === 80 && at >= 0) return at;"  # the glyph's middle three, from its 2nd
+            "} return -1;", GUNNER)
+
+
+class PageTest(unittest.TestCase):
+    page = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.page = Page(ARGS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+
+    def test_a_whole_run_from_the_load_to_the_quit_screen_and_again(self):
+        page, b = self.page, self.page.browser
+        self.loads_and_waits_for_a_click(page, b)
+        self.intro_and_title_play_after_a_click(page, b)
+        self.held_arrow_moves_the_gunner_until_released(page, b)
+        self.a_gamepad_steers_and_fires_and_can_be_unplugged(page, b)
+        self.space_fires_the_cannon(page, b)
+        self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
+        self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
+        self.assertEqual(b.console_errors(), [])
+        self.assertEqual(set(page.requests), PAGE_FILES, "the page fetches only its own files")
+
+    def loads_and_waits_for_a_click(self, page, b):
+        b.open(page.url + "?test")
+        b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+        self.assertEqual(b.console_errors(), [])
+        self.assertFalse(b.run("return document.getElementById('overlay').hidden"))
+        self.assertIn("click or press a key to start",
+                      b.run("return document.getElementById('prompt').textContent").lower())
+        self.assertEqual(b.run("return zorbTest.audioState().state"), "none",
+                         "no sound before the player's first gesture")
+
+    def intro_and_title_play_after_a_click(self, page, b):
+        title = page.expected_frame("title_first_pass.txt")
+        b.run("zorbTest.hashing = true; zorbTest.keep = arguments[0];", pixel_hash(title))
+        b.run("var hooks = zorbTest, frame = hooks.frame;"
+              "hooks.frame = function (cells, width) {"
+              "  frame(cells, width);"
+              "  var last = hooks.frames[hooks.frames.length - 1];"
+              "  if (last.hash === hooks.keep && !hooks.kept) {"
+              "    hooks.kept = {at: hooks.frames.length - 1, pixels: document.getElementById("
+              "        'screen').getContext('2d').getImageData(0, 0, 720, 400).data};"
+              "  }"
+              "};")
+        b.click("#overlay")
+        kept = b.wait_for("return zorbTest.kept && zorbTest.kept.at", 60)
+        b.run("zorbTest.hashing = false")
+        time.sleep(0.5)  # the intro's last tone ends; reading the pixels out would hold it up
+        self.worklet_plays_the_intros_tones(b)
+        pixels = b.run("var data = zorbTest.kept.pixels, text = '';"
+                       "for (var i = 0; i < data.length; i += 8192)"
+                       "  text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));"
+                       "return btoa(text);")
+        self.assertEqual(base64.b64decode(pixels), title,
+                         "the canvas shows the title's first pass pixel for pixel")
+        intro_frames = b.run("return zorbTest.frames.slice(1, arguments[0])"
+                             ".filter(function (f) { return f.width === 40; }).length", kept)
+        self.assertGreater(intro_frames, 30, "the intro's sweeps and flashes came before the title")
+        b.wait_for("return zorbTest.audioState().state === 'running'", 5)
+
+    def worklet_plays_the_intros_tones(self, b):
+        b.run("zorbTest.measureTones()")
+        tones = b.wait_for("return zorbTest.tones", 10)["tones"]
+        expected = []
+        for step in range(1, 11):
+            expected += [100 * step, 500]
+        heard = [tone for tone in tones if tone["frames"] > 0][:len(expected)]
+        self.assertEqual([tone["period"] for tone in heard],
+                         [(TIMER_HZ - 2) // hz for hz in expected])
+        for tone, hz in zip(heard, expected):
+            self.assertAlmostEqual(tone["hz"], TIMER_HZ / tone["period"], delta=0.005 * hz,
+                                   msg=f"the {hz} Hz tone's pitch")
+        late = [(i, round(tone["lateMs"], 1)) for i, tone in enumerate(heard) if tone["lateMs"] > 0]
+        if late:
+            print(f"tone changes that reached the worklet late, in ms: {late}")
+
+    def held_arrow_moves_the_gunner_until_released(self, page, b):
+        b.press("a")
+        b.wait_for("var f = zorbTest.frames[zorbTest.frames.length - 1];"
+                   "return f.width === 80 && f.cells[2 * (24 * 80 + 16)] === 2", 10)
+        prevented = ("window.zorbPrevented = [];"
+                     "window.addEventListener('keydown', function (e) {"
+                     "  zorbPrevented.push([e.key, e.defaultPrevented]); });")
+        b.run(prevented)
+        start = page.gunner_column()
+        b.keys(("down", browser.ARROW_RIGHT), ("pause", 500), ("up", browser.ARROW_RIGHT))
+        released = page.gunner_column()
+        time.sleep(0.4)
+        self.assertEqual(page.gunner_column(), released, "the gunner stops on release")
+        self.assertTrue(15 <= released - start <= 23,
+                        f"500 ms of ArrowRight moved the gunner {released - start} columns")
+        self.assertEqual(b.run("return zorbPrevented"), [["ArrowRight", True]],
+                         "the arrow neither scrolls nor repeats as a press")
+        # A key held while the page loses the focus never reports its release: the page does.
+        b.run("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}))")
+        time.sleep(0.2)
+        b.run("window.dispatchEvent(new Event('blur'))")
+        time.sleep(0.1)
+        left_at = page.gunner_column()
+        time.sleep(0.3)
+        self.assertLess(left_at, released, "the held arrow moved the gunner back")
+        self.assertEqual(page.gunner_column(), left_at, "losing the focus lets the arrow go")
+
+    def a_gamepad_steers_and_fires_and_can_be_unplugged(self, page, b):
+        # The Gamepad API as a browser gives it for a pad in the standard mapping.
+        b.run("window.zorbPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0],"
+              "  buttons: Array.from({length: 17}, function () { return {pressed: false}; })};"
+              "window.zorbPads = [zorbPad];"
+              "navigator.getGamepads = function () { return zorbPads; };"
+              "window.dispatchEvent(new Event('gamepadconnected'));")
+        start = page.gunner_column()
+        b.run("zorbPad.buttons[14].pressed = true")  # d-pad left
+        time.sleep(0.3)
+        b.run("zorbPad.buttons[14].pressed = false")
+        moved = start - page.gunner_column()
+        self.assertTrue(6 <= moved <= 16, f"300 ms of d-pad left moved the gunner {moved} columns")
+        column = page.gunner_column() + 1  # the laser's column: the glyph's third cell
+        mark = page.frame_count()
+        b.run("zorbPad.buttons[0].pressed = true")
+        laser = ("for (var i = arguments[0]; i < zorbTest.frames.length; i++) {"
+                 "  if (zorbTest.frames[i].cells[2 * (19 * 80 + arguments[1])] === 0x7f) return true;"
+                 "} return false;")
+        self.assertTrue(b.wait_for(laser, 5, mark, column), "button A fires the laser")
+        b.run("zorbPad.buttons[0].pressed = false; zorbPad.axes[0] = 1")
+        time.sleep(0.2)
+        b.run("zorbPads = []; window.dispatchEvent(new Event('gamepaddisconnected'))")
+        time.sleep(0.1)
+        unplugged = page.gunner_column()
+        time.sleep(0.3)
+        self.assertEqual(page.gunner_column(), unplugged, "an unplugged pad leaves the stick centred")
+
+    def space_fires_the_cannon(self, page, b):
+        column = page.gunner_column() - 1  # the five-cell glyph's first column
+        mark = page.frame_count()
+        b.press(browser.SPACE)
+        beam = b.wait_for(
+            "for (var i = arguments[0]; i < zorbTest.frames.length; i++) {"
+            "  var f = zorbTest.frames[i], text = '';"
+            "  for (var c = 0; c < 5; c++) text += String.fromCharCode(f.cells[2 * (19 * 80 + "
+            "    arguments[1] + c)]);"
+            "  if (text === '|||||') return true;"
+            "} return false;", 5, mark, column)
+        self.assertTrue(beam, "the cannon's beam is seen above the gunner")
+        self.assertIn([" ", True], b.run("return zorbPrevented"))
+
+    def e_shows_the_quit_screen_and_the_offer_to_play_again(self, page, b):
+        b.press("e")
+        b.wait_for("return zorbTest.ended !== null", 10)
+        self.assertEqual(b.run("return zorbTest.ended"), 0)
+        self.assertIn("F R E E W A R E", page.row(6))
+        self.assertTrue(page.row(2).startswith("\xc9\xcd"))
+        self.assertFalse(b.run("return document.getElementById('again').hidden"),
+                         "the page offers to play again")
+
+    def enter_plays_again_and_f11_shows_the_picture_full_screen(self, page, b):
+        b.wait_for("return zorbTest.audioState().state === 'suspended'", 10)  # it rests meanwhile
+        mark = page.frame_count()
+        b.press("\ue007")  # Enter
+        b.wait_for("return zorbTest.frames.length > arguments[0] + 5 &&"
+                   "  zorbTest.frames[zorbTest.frames.length - 1].width === 40", 10, mark)
+        self.assertTrue(b.run("return document.getElementById('overlay').hidden"))
+        b.wait_for("return zorbTest.audioState().state === 'running'", 5)
+        b.press("\ue03b")  # F11
+        self.assertEqual(b.wait_for("return document.fullscreenElement &&"
+                                    "  document.fullscreenElement.id", 5), "stage")
+        b.press("\ue03b")
+        b.wait_for("return !document.fullscreenElement", 5)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page", required=True, help="the built page's folder (build/web)")
+    parser.add_argument("--expected-frame", required=True, help="the expected_frame tool")
+    parser.add_argument("--screens", required=True, help="the folder of screen files")
+    args, rest = parser.parse_known_args()
+    if not os.path.exists(os.path.join(args.page, "index.html")):
+        print(f"skipped: no page in {args.page}; build it with 'make web'")
+        return SKIPPED
+    try:
+        browser.find_browser()
+    except browser.BrowserMissing as missing:
+        print(f"skipped: {missing}")
+        return SKIPPED
+    global ARGS
+    ARGS = args
+    result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

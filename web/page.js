@@ -1,0 +1,216 @@
+// The page's side of the game: the canvas, the keyboard, the gamepads, the start and play-again
+// overlay, and the waits that give the browser its turn (the sound is in page_sound.js). The
+// program calls ZorbPage at its wait points (see src/web/page/js_page.h); nothing here calls into
+// the program except to wake it from a wait.
+var ZorbPage = (function () {
+  'use strict';
+
+  var kWidth = 720;
+  var kHeight = 400;
+  // Keys the browser keeps: reloading and its developer tools.
+  var kBrowserKeys = {F5: true, F12: true};
+  var kModifierKeys = {Shift: true, Control: true, Alt: true, Meta: true, AltGraph: true,
+                       CapsLock: true, NumLock: true, ScrollLock: true, OS: true};
+
+  var testing = /[?&]test(=|&|$)/.test(location.search);
+  var canvas, context, image, stage, overlay, prompt, again;
+  var keys = [];
+  var held = new Map();
+  var wakeGame = null;
+  var startRequested = false;
+  var waitingForStart = true;
+  var runEndedOnce = false;
+  var test = null;
+
+  function element(id) { return document.getElementById(id); }
+
+  function setUp() {
+    canvas = element('screen');
+    context = canvas.getContext('2d', {alpha: false});
+    image = context.createImageData(kWidth, kHeight);
+    stage = element('stage');
+    overlay = element('overlay');
+    prompt = element('prompt');
+    again = element('again');
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('keyup', onKey, true);
+    window.addEventListener('blur', releaseHeldKeys);
+    document.addEventListener('visibilitychange', ZorbSound.onVisibility);
+    window.addEventListener('gamepadconnected', nudge);
+    window.addEventListener('gamepaddisconnected', nudge);
+    overlay.addEventListener('click', function (event) { event.preventDefault(); requestStart(); });
+    element('fullscreen').addEventListener('click', function (event) {
+      event.currentTarget.blur();
+      toggleFullscreen();
+    });
+  }
+
+  // Wakes the program from its wait, if it waits: a key or a gamepad has come.
+  function nudge() {
+    if (wakeGame) wakeGame(true);
+  }
+
+  // Chained timeouts wait at least 4 ms each, which would make the last slice of a frame's wait
+  // late; the scheduler's delayed tasks keep to the millisecond.
+  var later = window.scheduler && window.scheduler.postTask
+      ? function (callback, ms) { window.scheduler.postTask(callback, {delay: ms}); }
+      : function (callback, ms) { setTimeout(callback, ms); };
+
+  function sleep(ms, idle, wakeUp) {
+    var due = performance.now() + ms;
+    function wake(early) {
+      if (wakeGame !== wake) return;
+      wakeGame = null;
+      if (test && early !== true) test.woke(due);
+      if (!idle || early === true) ZorbSound.wake();
+      wakeUp();
+    }
+    wakeGame = wake;
+    if (idle) ZorbSound.restSoon();
+    later(wake, Math.max(0, ms));
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function () {});
+    }
+  }
+
+  function keyFlags(event, down) {
+    return (down ? 1 : 0) | (event.repeat ? 2 : 0) | (event.shiftKey ? 4 : 0) |
+           (event.ctrlKey ? 8 : 0) | (event.altKey ? 16 : 0) | (event.metaKey ? 32 : 0);
+  }
+
+  function onKey(event) {
+    var down = event.type === 'keydown';
+    if (event.key === 'F11') {
+      event.preventDefault();
+      if (down && !event.repeat) toggleFullscreen();
+      return;
+    }
+    if (waitingForStart) {
+      onKeyWhileWaiting(event, down);
+      return;
+    }
+    // The game's keys must not scroll the page or move the focus; the browser's own shortcuts
+    // (with Ctrl or the system key) stay the browser's.
+    if (!(event.ctrlKey || event.metaKey || kBrowserKeys[event.key])) event.preventDefault();
+    var flags = keyFlags(event, down);
+    if (down) held.set(event.key, flags); else held.delete(event.key);
+    keys.push({key: event.key, flags: flags});
+    nudge();
+  }
+
+  // Before the first run any key starts; after a run Enter or Space plays again, so that the
+  // last key of the game does not start the next one by itself.
+  function onKeyWhileWaiting(event, down) {
+    if (kBrowserKeys[event.key] || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    if (!down || event.repeat || kModifierKeys[event.key]) return;
+    if (runEndedOnce && event.key !== 'Enter' && event.key !== ' ') return;
+    requestStart();
+  }
+
+  // A key let go while the page had no focus never reports its release.
+  function releaseHeldKeys() {
+    held.forEach(function (flags, key) { keys.push({key: key, flags: flags & ~3}); });
+    held.clear();
+    nudge();
+  }
+
+  function takeKeyEvent(buffer, capacity) {
+    if (keys.length === 0) return -1;
+    var event = keys.shift();
+    stringToUTF8(event.key, buffer, capacity);
+    return event.flags;
+  }
+
+  function readGamepads(out, max) {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var count = 0;
+    for (var i = 0; i < pads.length && count < max; i++) {
+      var pad = pads[i];
+      if (!pad || !pad.connected) continue;
+      var bits = 0;
+      for (var b = 0; b < 16 && b < pad.buttons.length; b++) {
+        if (pad.buttons[b].pressed) bits |= 1 << b;
+      }
+      var at = (out >> 3) + count * 5;
+      HEAPF64[at] = pad.index;
+      HEAPF64[at + 1] = pad.mapping === 'standard' ? 1 : 0;
+      HEAPF64[at + 2] = pad.axes.length > 0 ? pad.axes[0] : 0;
+      HEAPF64[at + 3] = pad.axes.length > 1 ? pad.axes[1] : 0;
+      HEAPF64[at + 4] = bits >>> 0;
+      count++;
+    }
+    return count;
+  }
+
+  function present(rgba, cells, width) {
+    image.data.set(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
+    context.putImageData(image, 0, 0);
+    if (test) {
+      if (test.firstFrame < 0) test.firstFrame = performance.now();
+      test.frame(cells, width);
+    }
+  }
+
+  function showOverlay(text, offerAgain) {
+    prompt.textContent = text;
+    again.hidden = !offerAgain;
+    overlay.classList.toggle('ended', offerAgain);
+    overlay.hidden = false;
+    waitingForStart = true;
+  }
+
+  function runEnded(code) {
+    runEndedOnce = true;
+    showOverlay(code === 0 ? 'The game has ended.' : 'The game ended after an error.', true);
+    if (test) test.ended = code;
+  }
+
+  function requestStart() {
+    if (!waitingForStart) return;
+    waitingForStart = false;
+    overlay.hidden = true;
+    releaseHeldKeys();
+    keys.length = 0;
+    ZorbSound.start().then(function () {
+      startRequested = true;
+      nudge();
+    });
+  }
+
+  function takeStartRequest() {
+    var requested = startRequested;
+    startRequested = false;
+    return requested;
+  }
+
+  // The script comes at the end of the page, so its elements are there.
+  setUp();
+  if (testing) {
+    test = new ZorbTestHooks(context);
+    ZorbSound.setHooks(test);
+    window.zorbTest = test;
+  }
+
+  return {
+    sleep: sleep,
+    startRequested: takeStartRequest,
+    runEnded: runEnded,
+    takeKeyEvent: takeKeyEvent,
+    keyEventWaiting: function () { return keys.length > 0; },
+    readGamepads: readGamepads,
+    present: present,
+    speakerChanges: ZorbSound.changes,
+  };
+})();
+
+Module['onAbort'] = function (what) {
+  var prompt = document.getElementById('prompt');
+  if (prompt) prompt.textContent = 'The game stopped: ' + what;
+  document.getElementById('overlay').hidden = false;
+};

@@ -1,0 +1,90 @@
+// The sound worklet's source: the page makes it into a module of its own from this function's
+// text (see page_sound.js), so that the page fetches no file for it. It plays the speaker's
+// changes through the embedded speaker module, and with ?test keeps what it played so that the
+// tones' pitches can be measured.
+function zorbSpeakerWorklet() {
+  var kCaptureFrames = 1 << 21;
+  // The module asks its host only to end it, which a worklet never does.
+  var kHost = {wasi_snapshot_preview1: {proc_exit: function () {}}};
+
+  class ZorbSpeaker extends AudioWorkletProcessor {
+    constructor(options) {
+      super();
+      var module = new WebAssembly.Module(options.processorOptions.module);
+      this.exports = new WebAssembly.Instance(module, kHost).exports;
+      this.exports._initialize();
+      this.speaker = 0;
+      this.lead = 0;
+      this.capture = options.processorOptions.testing ? new Float32Array(kCaptureFrames) : null;
+      this.captureStart = -1;
+      this.changes = [];
+      this.port.onmessage = (event) => this.receive(event.data);
+    }
+
+    receive(message) {
+      if (message.lead !== undefined && !this.speaker) {
+        this.lead = message.lead / 1000;
+        this.speaker = this.exports.speaker_create(sampleRate, message.lead);
+      }
+      if (message.changes && this.speaker) {
+        var list = message.changes;
+        for (var i = 0; i < list.length; i += 2) {
+          this.exports.speaker_change(this.speaker, list[i], list[i + 1]);
+          if (this.capture) {
+            // A change that comes after its time is played at once, from the next quantum.
+            var due = Math.round((list[i] + this.lead) * sampleRate);
+            this.changes.push({frame: Math.max(due, currentFrame), period: list[i + 1],
+                               lateMs: Math.max(0, (currentFrame - due) * 1000 / sampleRate)});
+          }
+        }
+      }
+      if (message.measure) this.port.postMessage({tones: this.measure(), rate: sampleRate});
+    }
+
+    process(inputs, outputs) {
+      var out = outputs[0][0];
+      if (!this.speaker) return true;
+      var at = this.exports.speaker_render(this.speaker, currentTime, out.length);
+      out.set(new Float32Array(this.exports.memory.buffer, at, out.length));
+      if (this.capture) this.keep(out);
+      return true;
+    }
+
+    keep(samples) {
+      if (this.captureStart < 0) this.captureStart = currentFrame;
+      var offset = currentFrame - this.captureStart;
+      if (offset + samples.length <= this.capture.length) this.capture.set(samples, offset);
+    }
+
+    // The pitch of every tone heard so far, from the rising zero crossings of its middle part.
+    measure() {
+      var tones = [];
+      var margin = Math.round(sampleRate * 0.004);
+      for (var i = 0; i + 1 < this.changes.length; i++) {
+        var change = this.changes[i];
+        if (change.period === 0) continue;
+        var from = change.frame - this.captureStart + margin;
+        var to = this.changes[i + 1].frame - this.captureStart - margin;
+        tones.push({period: change.period, lateMs: change.lateMs, frames: to - from + 2 * margin,
+                    hz: this.crossingRate(Math.max(1, from), Math.min(to, this.capture.length))});
+      }
+      return tones;
+    }
+
+    crossingRate(from, to) {
+      var first = -1, last = -1, count = 0;
+      for (var n = from; n < to; n++) {
+        var a = this.capture[n - 1], b = this.capture[n];
+        if (a < 0 && b >= 0) {
+          var t = n - 1 + a / (a - b);
+          if (first < 0) first = t;
+          last = t;
+          count++;
+        }
+      }
+      return count > 1 ? (count - 1) * sampleRate / (last - first) : 0;
+    }
+  }
+
+  registerProcessor('zorb-speaker', ZorbSpeaker);
+}

@@ -1,0 +1,52 @@
+// What the browser test and the benchmark read from the page, present only with ?test in the
+// address: every picture shown (its cells, time and, while asked, a hash of the canvas), how
+// late the program's waits ended, the sound's state and the worklet's measured tones.
+
+// FNV-1a over the pixels as 32-bit words, cheap enough to run on every frame of a test.
+function zorbPixelHash(bytes) {
+  var words = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length >> 2);
+  var hash = 0x811c9dc5;
+  for (var i = 0; i < words.length; i++) hash = Math.imul(hash ^ words[i], 0x01000193);
+  return hash >>> 0;
+}
+
+function ZorbTestHooks(context) {
+  var hooks = this;
+  this.errors = [];
+  this.frames = [];
+  this.hashing = false;
+  this.sent = 0;
+  this.ended = null;
+  this.tones = null;
+  this.frame = function (cells, width) {
+    var entry = {ms: performance.now(), width: width,
+                 cells: Array.from(HEAPU8.subarray(cells, cells + 25 * 80 * 2))};
+    if (hooks.hashing) {
+      entry.hash = zorbPixelHash(context.getImageData(0, 0, 720, 400).data);
+    }
+    // When the compositor takes up the canvas that now holds the frame.
+    requestAnimationFrame(function () { entry.composedMs = performance.now(); });
+    hooks.frames.push(entry);
+    if (hooks.frames.length > 4000) hooks.frames.splice(0, 1000);
+  };
+  this.lateness = [];
+  this.woke = function (due) {
+    hooks.lateness.push(performance.now() - due);
+    if (hooks.lateness.length > 20000) hooks.lateness.splice(0, 10000);
+  };
+  this.fromWorklet = function (message) {
+    if (message.tones) hooks.tones = message;
+  };
+  this.measureTones = function () {
+    hooks.tones = null;
+    ZorbSound.toWorklet({measure: true});
+  };
+  this.audioState = function () {
+    var state = ZorbSound.state();
+    state.sent = hooks.sent;
+    return state;
+  };
+  this.firstFrameMs = function () { return hooks.firstFrame; };
+  this.firstFrame = -1;
+  window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });
+}
