@@ -28,7 +28,8 @@ build: deps
 play: build
 	@build/$(PRESET)/src/zorbellion
 
-test: test-deps
+# The page too, so that the browser test plays the page as it stands.
+test: test-deps web
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET)
 	@ctest --preset $(TEST_PRESET) -j$$(nproc)

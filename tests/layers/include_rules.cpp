@@ -49,6 +49,9 @@ std::vector<FolderRule> all_rules() {
     }
     rules.push_back(rule);
   }
+  // The browser page's program frame, beside main: the same layers and the host code that needs no
+  // device of this machine, and no SDL.
+  rules.push_back({"web", {"console", "game", "screens", "main", "host"}, false});
   return rules;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "support/param_names.h"
 
 namespace zorb::web {
 namespace {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlLeft", with_ctrl("ArrowLeft"), nul(115)},
         KeyCase{"CtrlBreak", with_ctrl("Pause"), std::string(2, '\0')},
         KeyCase{"NonAscii", down("\xC3\xA9"), "\xE9"}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    zorb::testing::ByName{});
 
 TEST(DomKeys, KeysThatTypeNothingSendNothing) {
   for (const char* key : {"Shift", "Control", "Alt", "Meta", "CapsLock", "Dead", "Unidentified",
