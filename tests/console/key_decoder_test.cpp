@@ -161,6 +161,43 @@ INSTANTIATE_TEST_SUITE_P(
                            {"NUL 75", "kitty reply", "DA reply", "NUL 77"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+const std::string kSt = "\x1b\\";
+
+// What the terminal sends that is no key: every byte of it is consumed, and the keys around it
+// stay keys.
+INSTANTIATE_TEST_SUITE_P(
+    TerminalStrings, KeyDecoderTable,
+    ::testing::Values(
+        Case{"title_ending_in_e_and_bel",
+             {"a\x1b]0;title e\x07"
+              "b"},
+             {"a", "b"}},
+        Case{"osc_ended_by_st", {"\x1b]11;rgb:0000/0000/0000" + kSt + "x"}, {"x"}},
+        Case{"dcs_apc_pm_sos",
+             {"\x1bP1$r0m" + kSt + "\x1b_Gi=1;OK" + kSt + "\x1b^pm e" + kSt + "\x1bXsos E\x07" +
+              "y"},
+             {"y"}},
+        Case{"string_split_across_reads", {"\x1b]", "0;ti", "tle E", "\x1b", "\\z"}, {"z"}},
+        Case{"string_cut_off_by_a_key_sequence", {"\x1b]0;title e" + kCsi + "D"}, {"NUL 75"}},
+        Case{"string_cancelled_by_can", {"\x1bPdata e\x18q"}, {"q"}},
+        Case{"csi_of_any_length",
+             {kCsi + std::string(200, '9') + ";" + std::string(100, '1') + "m" + "k"},
+             {"k"}},
+        Case{"long_csi_split_across_reads",
+             {kCsi + std::string(70, '1'), std::string(70, '2'), "Ex"},
+             {"x"}},
+        Case{"x10_mouse_report", {kCsi + "M" + " !\"" + "e"}, {"e"}},
+        Case{"x10_mouse_report_split", {kCsi + "M", "e", "E", "e", "q"}, {"q"}},
+        Case{"sgr_mouse_reports", {kCsi + "<0;12;5M" + kCsi + "<0;12;5m" + "w"}, {"w"}},
+        Case{"focus_reports", {kCsi + "I" + kCsi + "O" + "v"}, {"v"}},
+        Case{
+            "paste_markers_around_pasted_keys", {kCsi + "200~" + "ab" + kCsi + "201~"}, {"a", "b"}},
+        Case{"alt_of_an_introducer_alone",
+             {"\x1b"
+              "P"},
+             {"NUL 25"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Esc alone, with the clock stepped by hand.
 struct Timed {
   KeyDecoder decoder;
@@ -211,11 +248,23 @@ TEST(KeyDecoderEscape, TwoEscsTogetherAreTwoEscKeys) {
   EXPECT_THAT(t.at(50), ElementsAre("<27>"));
 }
 
-TEST(KeyDecoderEscape, EndlessSequenceIsDroppedNotHeld) {
+TEST(KeyDecoderEscape, EndlessSequenceIsConsumedNotHeld) {
   Timed t;
   EXPECT_THAT(t.at(0, "\x1b[" + std::string(100, '1')), IsEmpty());
-  EXPECT_THAT(t.at(1, "x"), ElementsAre("x"));
+  EXPECT_THAT(t.at(1, "x"), IsEmpty()) << "its final byte";
   EXPECT_EQ(t.decoder.deadline_ns(), -1);
+  EXPECT_THAT(t.at(2, "y"), ElementsAre("y"));
+}
+
+TEST(KeyDecoderEscape, LongSequenceOrStringCutOffByTheTimeoutIsDroppedAndKeysFollow) {
+  for (const std::string& start : {"\x1b[" + std::string(100, '1'), std::string("\x1b]0;ti")}) {
+    Timed t;
+    EXPECT_THAT(t.at(0, start), IsEmpty());
+    EXPECT_EQ(t.decoder.deadline_ns(), 50 * kNanosPerMilli);
+    EXPECT_THAT(t.at(50), IsEmpty());
+    EXPECT_EQ(t.decoder.deadline_ns(), -1);
+    EXPECT_THAT(t.at(51, "5e"), ElementsAre("5", "e"));
+  }
 }
 
 TEST(KeyDecoderArrows, ReportArrowAndActionForTheKeyboardJoystick) {
