@@ -131,6 +131,7 @@ void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
     if (event.text == "2") latches_.press(2);
   }
   if (event.text.empty() || buffer_.size() >= kKeyBufferSize) return;
+  if (std::find(buffer_.begin(), buffer_.end(), event.text) != buffer_.end()) return;
   buffer_.push_back(event.text);
 }
 

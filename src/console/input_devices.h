@@ -30,8 +30,10 @@ inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
 // when keys come from the terminal.
 class InputDevices final : public Controls {
  public:
-  // Keys typed beyond this many unread ones are dropped, as a full keyboard buffer drops them.
-  static constexpr std::size_t kKeyBufferSize = 256;
+  // Keys typed beyond this many unread ones are dropped, as the PC's full keyboard buffer drops
+  // them. A key that is still waiting unread is not queued again, so that a held key's
+  // auto-repeat builds no backlog.
+  static constexpr std::size_t kKeyBufferSize = 15;
 
   InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock, ScreenRefresh& refresh,
                bool keyboard_stick);

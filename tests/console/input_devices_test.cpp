@@ -67,17 +67,30 @@ TEST(InputDevicesKeys, CtrlBreakIsNulNulAndTheRunGoesOn) {
 
 TEST(InputDevicesKeys, CtrlCIsTheKeyWithCodeThree) {
   Rig rig;
-  rig.keys.type("\x03\x1b[99;5u");
+  rig.keys.type("\x03");
   EXPECT_EQ(rig.input.read_key(), "\x03");
+  rig.keys.type("\x1b[99;5u");
   EXPECT_EQ(rig.input.read_key(), "\x03");
 }
 
-TEST(InputDevicesKeys, FullKeyboardBufferDropsFurtherKeys) {
+TEST(InputDevicesKeys, FullKeyboardBufferOfFifteenKeysDropsFurtherKeys) {
   Rig rig;
-  rig.keys.type(std::string(InputDevices::kKeyBufferSize + 10, 'a'));
-  std::size_t keys = 0;
-  while (!rig.input.read_key().empty()) ++keys;
-  EXPECT_EQ(keys, InputDevices::kKeyBufferSize);
+  rig.keys.type("abcdefghijklmnopqrstuvwxyz");
+  std::string keys;
+  for (std::string key; !(key = rig.input.read_key()).empty();) keys += key;
+  EXPECT_EQ(keys, "abcdefghijklmno");
+  EXPECT_EQ(InputDevices::kKeyBufferSize, 15u);
+}
+
+TEST(InputDevicesKeys, AKeyStillWaitingUnreadIsNotQueuedAgain) {
+  Rig rig;
+  rig.keys.type("   " + std::string("\x1b[C\x1b[C") + " e");
+  EXPECT_EQ(rig.input.read_key(), " ");
+  EXPECT_EQ(rig.input.read_key(), std::string("\0M", 2));
+  EXPECT_EQ(rig.input.read_key(), "e");
+  EXPECT_EQ(rig.input.read_key(), "");
+  rig.keys.type(" ");
+  EXPECT_EQ(rig.input.read_key(), " ") << "once read, the key is queued again";
 }
 
 TEST(InputDevicesKeys, DiscardForgetsTheKeysTypedAhead) {

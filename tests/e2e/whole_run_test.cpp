@@ -74,6 +74,23 @@ TEST(WholeRun, ArrowKeysSteerTheGunner) {
   quit_from_play(session);
 }
 
+// Space held for 3 s in a terminal that repeats at 30 keys a second: the shots do not pile up, so
+// an E typed after the release ends the run within one shot's tune and the quit screen.
+TEST(WholeRun, EAfterAHeldSpaceEndsTheRunWithinOneShot) {
+  GameSession session;
+  start_play(session);
+  for (int repeat = 0; repeat < 90; ++repeat) {
+    session.key(" ");
+    session.process().pump(33ms);
+  }
+  session.key("e");
+  const auto typed = std::chrono::steady_clock::now();
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, 3s) << "the shots typed ahead piled up";
+}
+
 class EndingSignal : public ::testing::TestWithParam<int> {};
 
 // Asked to end from outside, or crashed: the terminal is usable again and the parent sees the
