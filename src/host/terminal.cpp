@@ -27,6 +27,9 @@ constexpr std::string_view kTakeOverModes = "\x1b[?25l\x1b[?7l";
 constexpr std::string_view kTakeOverModesWithKeyboard = "\x1b[?25l\x1b[?7l\x1b[>3u";
 constexpr std::string_view kPopKeyboard = "\x1b[<u";
 constexpr std::string_view kResetModes = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?2026l";
+// The start of the picture's last row, then a line end, which scrolls on a terminal of 25 rows.
+constexpr std::string_view kBelowPicture = "\x1b[25;1H\r\n";
+constexpr int kExitBelowPicture = -1;
 
 // A restore string that a signal handler can read while the game thread writes the next one.
 struct RestoreBuffer {
@@ -76,7 +79,7 @@ struct Terminal::State {
   std::atomic<bool> taken_over{false};
   std::atomic<bool> suspended{false};  // restored by a signal, to be taken over on resume
   std::atomic<bool> keyboard_pushed{false};
-  int exit_row = 0;  // 0: leave the cursor where it is
+  int exit_row = 0;  // 0: leave the cursor where it is; kBelowPicture: on a fresh line below
   int exit_col = 0;
   std::array<RestoreBuffer, 2> restore;
   std::atomic<int> current{0};
@@ -176,6 +179,16 @@ void Terminal::set_exit_cursor(int row, int col) {
   rebuild_restore_string();
 }
 
+void Terminal::set_exit_below_picture() {
+  state_->exit_row = kExitBelowPicture;
+  rebuild_restore_string();
+}
+
+void Terminal::set_exit_cursor_unmoved() {
+  state_->exit_row = 0;
+  rebuild_restore_string();
+}
+
 // Builds the next restore string in the buffer a signal handler is not reading, then flips.
 void Terminal::rebuild_restore_string() {
   const int next = 1 - state_->current.load();
@@ -183,7 +196,9 @@ void Terminal::rebuild_restore_string() {
   std::string text;
   if (state_->keyboard_pushed.load()) text += kPopKeyboard;
   text += kResetModes;
-  if (state_->exit_row > 0) {
+  if (state_->exit_row == kExitBelowPicture) {
+    text += kBelowPicture;
+  } else if (state_->exit_row > 0) {
     text +=
         "\x1b[" + std::to_string(state_->exit_row) + ';' + std::to_string(state_->exit_col) + 'H';
   }

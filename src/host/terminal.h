@@ -50,8 +50,12 @@ class Terminal {
   // pushes them again.
   void set_keyboard_protocol_pushed(bool pushed);
   // Where the restore leaves the terminal's cursor (1-based; a column past 80 shows at 80).
-  // Until it is called the restore leaves the cursor where it is.
+  // Until one of these is called the restore leaves the cursor where it is.
   void set_exit_cursor(int row, int col);
+  // The restore leaves the cursor on a fresh line below the 25 rows of the picture, where a
+  // shell's prompt does not land on what the program drew (an end by a signal).
+  void set_exit_below_picture();
+  void set_exit_cursor_unmoved();
 
  private:
   struct State;

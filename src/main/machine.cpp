@@ -98,6 +98,8 @@ void Machine::start() {
 
   screen_.init_screen();
   screen_.set_beeper(&music_);
+  // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
+  if (terminal_ != nullptr) terminal_->set_exit_below_picture();
   if (terminal_display_) terminal_display_->start_updates();
   engine_.start();
   gamepads_.start();
@@ -108,9 +110,9 @@ int Machine::run(const GameEntry& game) {
   try {
     start();
     game(console_, game_, screens_);
-    return end_in_order(0);  // the game never returns; were it to, the run ends as by the quit
+    return end_in_order(0, false);  // the game never returns; were it to, it ends as by the quit
   } catch (const ProgramEnd& end) {
-    return end_in_order(end.code());
+    return end_in_order(end.code(), end.signal_number() != 0);
   } catch (const RuntimeError& error) {
     return report_fatal(error.number(), error.site());
   } catch (const std::bad_alloc&) {
@@ -120,7 +122,9 @@ int Machine::run(const GameEntry& game) {
   }
 }
 
-int Machine::end_in_order(int exit_code) noexcept {
+// by_signal: asked to end from outside, so the shell's prompt goes below the picture rather
+// than where the program's cursor happens to be.
+int Machine::end_in_order(int exit_code, bool by_signal) noexcept {
   try {
     music_.stop_all_sound();
     screen_.restore_screen();
@@ -131,6 +135,7 @@ int Machine::end_in_order(int exit_code) noexcept {
   try {
     screen_.set_beeper(nullptr);
     if (terminal_display_) terminal_display_->release(screen_.cursor_row(), screen_.cursor_col());
+    if (terminal_ != nullptr && by_signal) terminal_->set_exit_below_picture();
   } catch (...) {
   }
   shut_down();
@@ -153,6 +158,8 @@ int Machine::report_fatal(int number, ErrorSite site) noexcept {
 void Machine::write_report(int number, ErrorSite site) {
   screen_.refresh();  // what was drawn before the failure is seen with the report
   if (terminal_display_) terminal_display_->stop_updates();
+  // The report and the prompt go on from the cursor; the restore leaves it after them.
+  if (terminal_ != nullptr) terminal_->set_exit_cursor_unmoved();
   if (flags_.output_is_console) move_terminal_cursor_to_program_cursor();
   write_to_stdout(fatal_report_text(number, site));
 }

@@ -40,7 +40,7 @@ class Machine {
 
  private:
   void start();
-  int end_in_order(int exit_code) noexcept;
+  int end_in_order(int exit_code, bool by_signal) noexcept;
   int report_fatal(int number, ErrorSite site) noexcept;
   void write_report(int number, ErrorSite site);
   void prompt_for_key();

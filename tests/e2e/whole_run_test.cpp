@@ -39,10 +39,10 @@ void quit_from_play(GameSession& session) {
   EXPECT_EQ(status->code, 0);
 }
 
-// The terminal column of the gunner's left arm on row 25, or 0.
-int gunner_left(GameSession& session) {
+// The terminal column of the gunner's left arm on the row (25 while the picture stands), or 0.
+int gunner_left(GameSession& session, int row = 25) {
   for (int col = 1; col <= 80; ++col) {
-    if (session.screen().cell(25, col).glyph == "◄") return col;
+    if (session.screen().cell(row, col).glyph == "◄") return col;
   }
   return 0;
 }
@@ -93,22 +93,35 @@ TEST(WholeRun, EAfterAHeldSpaceEndsTheRunWithinOneShot) {
 
 class EndingSignal : public ::testing::TestWithParam<int> {};
 
-// Asked to end from outside, or crashed: the terminal is usable again and the parent sees the
-// signal that ended the program.
+// Asked to end from outside by any signal whose default is to end the process, or crashed: the
+// terminal is usable again, the cursor stands on a fresh line below the picture (which scrolls up
+// one row in a terminal of 25 rows), and the parent sees the signal that ended the program.
 TEST_P(EndingSignal, MidGameRestoresTheTerminalThenEndsByTheSignal) {
   GameSession session;
   start_play(session);
+  const int gunner = gunner_left(session);
   session.process().send_signal(GetParam());
   const auto status = session.wait_exit(10s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->signal, GetParam());
-  EXPECT_TRUE(in_play(session)) << "the last picture stays";
+  EXPECT_EQ(gunner_left(session, 24), gunner) << "the last picture stays\n" << session.text();
+  EXPECT_EQ(session.screen().row_text(25), "");
+  EXPECT_EQ(session.screen().cursor_row(), 25);
+  EXPECT_EQ(session.screen().cursor_col(), 1);
   expect_terminal_as_before(session);
 }
 
+std::string signal_name(int signal_number) {
+  if (signal_number == SIGRTMIN) return "RTMIN";
+  if (signal_number == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(signal_number);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                           SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return signal_name(info.param); });
 
 TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   struct Case {
