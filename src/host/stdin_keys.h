@@ -5,9 +5,10 @@
 namespace zorb::host {
 
 // Keys from redirected standard input: each key is the next byte, read waiting for it; the end
-// of the input ends the run with exit code 0. Meanwhile whatever is typed on the terminal is
-// read and dropped, so that it neither piles up nor reaches the shell after the run. No query is
-// sent to the terminal in this mode: nobody would read the answers.
+// of the input ends the run with exit code 0, a read error with 1. Meanwhile whatever is typed
+// on the terminal is read and dropped, so that it neither piles up nor reaches the shell after
+// the run, and a terminal that hangs up ends the run with 129. No query is sent to the terminal
+// in this mode: nobody would read the answers.
 class StdinKeys final : public KeySource {
  public:
   // terminal_fd is the controlling terminal in raw mode, or -1 when there is none. Neither
@@ -21,8 +22,9 @@ class StdinKeys final : public KeySource {
   void wait_readable(std::int64_t) override {}
 
  private:
-  void drop_typed_bytes();
+  void drop_typed_bytes(short events);
   bool read_input_byte(char& byte);
+  [[noreturn]] void terminal_gone();
 
   int input_fd_;
   int terminal_fd_;

@@ -112,6 +112,7 @@ int Machine::run(const GameEntry& game) {
     game(console_, game_, screens_);
     return end_in_order(0, false);  // the game never returns; were it to, it ends as by the quit
   } catch (const ProgramEnd& end) {
+    input_error_ = end.input_error_number();
     return end_in_order(end.code(), end.signal_number() != 0);
   } catch (const RuntimeError& error) {
     return report_fatal(error.number(), error.site());

@@ -37,6 +37,9 @@ class Machine {
 
   // Runs the game until an orderly end or a fatal error; returns the exit code.
   int run(const GameEntry& game);
+  // The error number of a failed read of redirected standard input that ended the run, or 0;
+  // the program frame reports it once the terminal is restored.
+  int input_error() const { return input_error_; }
 
  private:
   void start();
@@ -65,6 +68,7 @@ class Machine {
   Console console_;
   Screens screens_;
   bool shut_down_ = false;
+  int input_error_ = 0;
 };
 
 }  // namespace zorb

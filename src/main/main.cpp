@@ -3,15 +3,25 @@
 
 #include "main/command_line.h"
 #include "main/program.h"
+#include "main/standard_streams.h"
+
+namespace {
+
+int print(const std::string& text, const zorb::ClosedStreams& closed) {
+  if (zorb::write_standard_output(text, closed)) return 0;
+  zorb::report_error("cannot write to standard output", errno);
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const zorb::ClosedStreams closed = zorb::open_missing_standard_streams();
   switch (zorb::parse_command_line(argc, argv)) {
     case zorb::CommandAction::Help:
-      std::fputs(zorb::help_text().c_str(), stdout);
-      return 0;
+      return print(zorb::help_text(), closed);
     case zorb::CommandAction::Version:
-      std::fputs(zorb::version_text().c_str(), stdout);
-      return 0;
+      return print(zorb::version_text(), closed);
     case zorb::CommandAction::Refuse:
       std::fputs(zorb::usage_line(argv[0]).c_str(), stderr);
       return 2;

@@ -11,6 +11,7 @@
 #include "host/terminal.h"
 #include "main/console_flags.h"
 #include "main/machine.h"
+#include "main/standard_streams.h"
 
 namespace zorb {
 
@@ -51,15 +52,18 @@ int run_program(const ProgramParts& parts) {
   }
 
   int exit_code = 255;
+  int input_error = 0;
   try {
     Machine machine(terminal.get(), decide_console_flags(terminal ? terminal->fd() : -1));
     exit_code = machine.run(parts.game);
+    input_error = machine.input_error();
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
   }
   terminal.reset();
   capture.release();
+  if (input_error != 0) report_error("cannot read standard input", input_error);
   host::reraise_termination_signal();
   return exit_code;
 }

@@ -18,6 +18,7 @@ struct SessionOptions {
   bool truecolor = false;
   bool job_control = false;
   std::string stdout_file;
+  std::string stdin_file;
   std::vector<std::string> args;
 };
 

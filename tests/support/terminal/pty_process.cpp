@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 void redirect_streams(const PtyOptions& options, int stdin_read) {
   if (stdin_read >= 0) dup2(stdin_read, STDIN_FILENO);
+  if (!options.stdin_file.empty()) {
+    const int in = open(options.stdin_file.c_str(), O_RDONLY);
+    if (in >= 0) dup2(in, STDIN_FILENO);
+  }
   if (!options.stdout_file.empty()) {
     const int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) dup2(out, STDOUT_FILENO);
