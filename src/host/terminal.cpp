@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "console/program_end.h"
@@ -37,14 +38,28 @@ struct RestoreBuffer {
   std::size_t length = 0;
 };
 
-// Writes everything or fails; only async-signal-safe calls.
+// How long a write waits between looks at whether the run is ending, and how long the ending
+// waits for a terminal that takes no output, in all.
+constexpr int kWriteCheckMs = 100;
+constexpr std::int64_t kEndingOutputNs = 500'000'000;
+// The restore string's own wait, on top of that: it also runs in signal handlers.
+constexpr int kRestoreWaitMs = 200;
+
+std::int64_t monotonic_ns() noexcept {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Writes everything or fails, waiting at most kRestoreWaitMs for the terminal to take the bytes;
+// only async-signal-safe calls.
 bool write_fully(int fd, const char* bytes, std::size_t length) noexcept {
   while (length > 0) {
     const ssize_t n = write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       pollfd ready{fd, POLLOUT, 0};
-      if (poll(&ready, 1, 1000) <= 0 && errno != EINTR) return false;
+      if (poll(&ready, 1, kRestoreWaitMs) <= 0) return false;
       continue;
     }
     if (n <= 0) return false;
@@ -83,6 +98,7 @@ struct Terminal::State {
   int exit_col = 0;
   std::array<RestoreBuffer, 2> restore;
   std::atomic<int> current{0};
+  std::atomic<std::int64_t> ending_deadline_ns{0};  // 0 until the run is ending
 };
 
 std::unique_ptr<Terminal> Terminal::open_controlling() {
@@ -112,6 +128,9 @@ void Terminal::take_over() {
     tcsetattr(fd_, TCSANOW, &state_->saved);
     throw StartupFailure();
   }
+  // Writes must never block: a terminal that stops reading would hold the program forever. The
+  // descriptor is our own opening of the terminal, so no other program sees the flag.
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   if (!write_fully(fd_, kTakeOverModes.data(), kTakeOverModes.size())) {
     write_fully(fd_, kResetModes.data(), kResetModes.size());
     tcsetattr(fd_, TCSANOW, &state_->saved);
@@ -152,13 +171,31 @@ void Terminal::write_all(std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       check_termination();
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The descriptor is shared with the keyboard, which may have made it non-blocking.
-      pollfd ready{fd_, POLLOUT, 0};
-      if (poll(&ready, 1, -1) < 0 && errno == EINTR) check_termination();
+      wait_writable();
     } else {
       // EIO, EPIPE, ENXIO: the terminal hung up. Anything else leaves it as unusable.
       throw ProgramEnd::exit_code(kTerminalGoneExitCode);
     }
+  }
+}
+
+void Terminal::begin_ending() noexcept {
+  std::int64_t unset = 0;
+  state_->ending_deadline_ns.compare_exchange_strong(unset, monotonic_ns() + kEndingOutputNs);
+}
+
+// Returns when the terminal may take output again; throws when the run ends meanwhile.
+void Terminal::wait_writable() {
+  for (;;) {
+    pollfd ready{fd_, POLLOUT, 0};
+    if (poll(&ready, 1, kWriteCheckMs) > 0) return;  // writable, or an error the write reports
+    const std::int64_t deadline = state_->ending_deadline_ns.load();
+    if (deadline != 0) {
+      if (monotonic_ns() >= deadline) throw OutputAbandoned();
+      continue;
+    }
+    check_termination();
+    if (termination_signal() != 0) throw OutputAbandoned();
   }
 }
 

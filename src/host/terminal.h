@@ -12,6 +12,12 @@ class StartupFailure : public std::exception {
   const char* what() const noexcept override { return "terminal set-up failed"; }
 };
 
+// A write gave up: the terminal took no output while the run was ending.
+class OutputAbandoned : public std::exception {
+ public:
+  const char* what() const noexcept override { return "terminal output abandoned"; }
+};
+
 // The controlling terminal (/dev/tty), shared by the display and the keyboard. One instance for
 // the whole run. take_over() puts it into raw mode (no echo, no canonical mode, no ISIG, no flow
 // control, no CR/NL translation of input, VMIN=0, VTIME=0) with the cursor hidden and autowrap
@@ -36,8 +42,14 @@ class Terminal {
   void resume() noexcept;
 
   // One write() loop of the whole batch; throws ProgramEnd(129) when the terminal went away.
-  // Interrupted writes check for a termination signal (host/signals.h) and go on.
+  // While the terminal takes no output (flow control, a stalled connection) it waits, checking
+  // for a termination signal (host/signals.h): the game thread then ends the run, any other
+  // thread's write throws OutputAbandoned. Once the run is ending, writes give up with
+  // OutputAbandoned at the ending's deadline.
   void write_all(std::string_view bytes);
+  // The run is ending: from now on output that the terminal does not take within a short time
+  // is given up, so that a terminal that stopped reading cannot keep the program alive.
+  void begin_ending() noexcept;
   int fd() const { return fd_; }
 
   struct Size {
@@ -60,6 +72,7 @@ class Terminal {
  private:
   struct State;
   void rebuild_restore_string();
+  void wait_writable();
   int fd_;
   std::unique_ptr<State> state_;
 };

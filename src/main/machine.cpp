@@ -43,7 +43,8 @@ std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flag
 void write_to_stdout(std::string_view text) noexcept {
   while (!text.empty()) {
     const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
+    // A terminal that takes no output must not keep the run from ending on a signal.
+    if (written < 0 && errno == EINTR && host::termination_signal() == 0) continue;
     if (written <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -126,6 +127,7 @@ int Machine::run(const GameEntry& game) {
 // by_signal: asked to end from outside, so the shell's prompt goes below the picture rather
 // than where the program's cursor happens to be.
 int Machine::end_in_order(int exit_code, bool by_signal) noexcept {
+  if (terminal_ != nullptr) terminal_->begin_ending();
   try {
     music_.stop_all_sound();
     screen_.restore_screen();
@@ -148,6 +150,7 @@ int Machine::report_fatal(int number, ErrorSite site) noexcept {
     write_report(number, site);
     music_.stop_all_sound();
     if (flags_.input_is_console && flags_.output_is_console) prompt_for_key();
+    if (terminal_ != nullptr) terminal_->begin_ending();
     screen_.restore_screen();  // the display shows no more, so the report stays readable
   } catch (...) {
     // A signal or the terminal's loss during the prompt: the end goes on as it would.
@@ -190,6 +193,7 @@ void Machine::shut_down() noexcept {
   audio_.close();
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
+  if (terminal_ != nullptr) terminal_->begin_ending();
   host::remove_signal_handlers();
   // Keys typed on the terminal while the keys came from elsewhere must not reach the shell.
   if (terminal_ != nullptr && !flags_.input_is_console) tcflush(terminal_->fd(), TCIFLUSH);

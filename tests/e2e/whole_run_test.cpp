@@ -1,7 +1,9 @@
 // The built program in a pseudo-terminal, read through a terminal emulator, as a player meets it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -121,6 +123,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1,
                                            SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
                                            SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return signal_name(info.param); });
+
+// The terminal stops taking output (as a terminal whose user pressed Ctrl+S, or a stalled
+// connection): the program blocks in no write, so SIGTERM and SIGHUP still end it at once, and the
+// terminal's modes are put back though the last bytes cannot be delivered.
+class StoppedOutput : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedOutput, ASignalStillEndsTheRunWithinASecond) {
+  GameSession session;
+  start_play(session);
+  const int terminal = open(ptsname(session.process().master_fd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
+  session.process().pump(300ms);  // frames keep coming: the program now waits for the terminal
+  session.process().send_signal(GetParam());
+  const auto sent = std::chrono::steady_clock::now();
+  const auto status = session.wait_exit(10s);
+  const auto took = std::chrono::steady_clock::now() - sent;
+  tcflow(terminal, TCOON);
+  close(terminal);
+  ASSERT_TRUE(status.has_value()) << "blocked writing to a terminal that takes no output";
+  EXPECT_EQ(status->signal, GetParam());
+  EXPECT_LT(took, 2s);
+  EXPECT_EQ(session.process().terminal_modes().c_lflag, fresh_terminal_modes().c_lflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedOutput, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return signal_name(info.param); });
 
 TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
