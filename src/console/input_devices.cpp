@@ -75,6 +75,16 @@ void InputDevices::discard_pending_keys() {
   buffer_.clear();
 }
 
+void InputDevices::take_outstanding_answers(std::int64_t deadline_ns) {
+  ending_ = true;
+  if (keys_.bytes_are_keys()) return;  // no query was sent
+  for (;;) {
+    pump();
+    if (keys_.queries_answered() || clock_.now_ns() >= deadline_ns) return;
+    keys_.wait_readable(deadline_ns);
+  }
+}
+
 void InputDevices::start_sampling() {
   if (!latches_.sampling()) latches_.start_sampling(clock_.now_ns());
 }
@@ -111,15 +121,16 @@ void InputDevices::decode(std::string_view bytes, std::int64_t now_ns) {
 void InputDevices::handle(const KeyEvent& event, std::int64_t now_ns) {
   switch (event.kind) {
     case KeyEvent::Kind::kKeyboardProtocolReply:
-      if (protocol_on_) return;
+      if (protocol_on_ || ending_) return;
       protocol_on_ = true;
       keys_.keyboard_protocol_supported();
       stick_.set_releases_reported(true);
       return;
     case KeyEvent::Kind::kDeviceAttributesReply:
+      keys_.device_attributes_answered();
       return;
     case KeyEvent::Kind::kKey:
-      handle_key(event, now_ns);
+      if (!ending_) handle_key(event, now_ns);
       return;
   }
 }

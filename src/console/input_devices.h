@@ -45,6 +45,10 @@ class InputDevices final : public Controls {
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
+  // The run is ending: takes in the terminal's answers to its queries that are still on their
+  // way, waiting for them until deadline_ns on the clock at the latest, so that none reaches the
+  // shell. Keys and replies read from here on do nothing.
+  void take_outstanding_answers(std::int64_t deadline_ns);
 
  private:
   std::string next_byte_key();
@@ -67,6 +71,7 @@ class InputDevices final : public Controls {
   std::deque<std::string> buffer_;
   std::array<int, 4> axis_values_{};
   bool protocol_on_ = false;
+  bool ending_ = false;
 };
 
 }  // namespace zorb

@@ -29,6 +29,12 @@ class KeySource {
 
   // The terminal answered our query: it reports key presses, repeats and releases once asked.
   virtual void keyboard_protocol_supported() {}
+
+  // Whether every query sent to the terminal has had its answer (the device attributes, which
+  // every terminal sends last). An answer still on its way when the run ends must be taken in,
+  // or the shell reads it as typed text.
+  virtual bool queries_answered() const { return true; }
+  virtual void device_attributes_answered() {}
 };
 
 }  // namespace zorb

@@ -151,6 +151,8 @@ void Terminal::restore_from_signal() noexcept {
   const RestoreBuffer& buffer = state_->restore[static_cast<std::size_t>(state_->current.load())];
   write_fully(fd_, buffer.bytes.data(), buffer.length);
   tcsetattr(fd_, TCSANOW, &state_->saved);
+  // What the program left unread (keys, a late answer to a query) must not reach the shell.
+  tcflush(fd_, TCIFLUSH);
 }
 
 void Terminal::resume() noexcept {

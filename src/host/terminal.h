@@ -34,8 +34,8 @@ class Terminal {
 
   void take_over();  // throws StartupFailure, after putting back whatever it had changed
   void restore();    // idempotent; leaves the cursor where set_exit_cursor said
-  // Async-signal-safe: one write of the precomputed string, then tcsetattr. resume() takes the
-  // terminal over again afterwards (SIGTSTP, then SIGCONT).
+  // Async-signal-safe: one write of the precomputed string, then tcsetattr, then the input left
+  // unread is discarded. resume() takes the terminal over again afterwards (SIGTSTP, SIGCONT).
   void restore_from_signal() noexcept;
   // After SIGCONT: raw mode and the modes again (and the keyboard protocol, if it was pushed).
   // Async-signal-safe; does nothing unless the terminal was taken over.

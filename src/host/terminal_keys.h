@@ -20,11 +20,14 @@ class TerminalKeys final : public KeySource {
   void wait_readable(std::int64_t deadline_ns) override;
   // Pushes flags 1|2 (disambiguate, report event types); the terminal's restore pops them.
   void keyboard_protocol_supported() override;
+  bool queries_answered() const override { return answered_; }
+  void device_attributes_answered() override { answered_ = true; }
 
  private:
   Terminal& terminal_;
   Clock& clock_;
   bool pushed_ = false;
+  bool answered_ = false;
 };
 
 }  // namespace zorb::host

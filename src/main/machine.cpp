@@ -26,6 +26,9 @@ constexpr ErrorSite kInternalErrorSite{site_module::kProgram, 0x0002};
 
 // The prompt's short pause, so that a key already on its way does not answer it.
 constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
+// How long the end waits at most for the terminal's answer to the start-up query; it normally
+// came long before, unread only because no key was polled yet.
+constexpr std::int64_t kAnswerWait = 200 * kNanosPerMilli;
 
 std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal) {
   if (terminal == nullptr) return nullptr;
@@ -186,17 +189,25 @@ void Machine::prompt_for_key() {
   write_to_stdout("\r\n");
 }
 
+// So that no answer to our queries reaches the shell as typed text.
+void Machine::take_outstanding_answers() noexcept {
+  try {
+    input_.take_outstanding_answers(clock_.now_ns() + kAnswerWait);
+  } catch (...) {
+    // A signal or the terminal's loss: the restore's flush drops what is left.
+  }
+}
+
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
+  take_outstanding_answers();
   engine_.stop();
   audio_.close();
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
   if (terminal_ != nullptr) terminal_->begin_ending();
   host::remove_signal_handlers();
-  // Keys typed on the terminal while the keys came from elsewhere must not reach the shell.
-  if (terminal_ != nullptr && !flags_.input_is_console) tcflush(terminal_->fd(), TCIFLUSH);
   if (terminal_ != nullptr) terminal_->restore();
   g_signal_context = SignalContext{};
 }

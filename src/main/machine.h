@@ -48,6 +48,7 @@ class Machine {
   void write_report(int number, ErrorSite site);
   void prompt_for_key();
   void move_terminal_cursor_to_program_cursor();
+  void take_outstanding_answers() noexcept;
   void shut_down() noexcept;
 
   host::Terminal* terminal_;

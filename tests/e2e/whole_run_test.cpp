@@ -7,7 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,27 @@ TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
   expect_terminal_as_before(session);
+}
+
+// Ended during the intro, before any key was polled: the terminal's answer to the start-up query
+// (libvterm answers it as xterm does) is taken in, so the shell reads nothing as typed text.
+TEST(WholeRun, EndedBeforeTheFirstKeyPollLeavesNoTerminalAnswerForTheShell) {
+  const std::string leftover = ::testing::TempDir() + "leftover_" + std::to_string(getpid());
+  SessionOptions options;
+  options.job_control = true;
+  options.leftover_input_file = leftover;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return !session.screen().cursor_visible(); }));
+  session.process().pump(1s);
+  session.process().signal_foreground(SIGTERM);
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  std::ifstream file(leftover, std::ios::binary);
+  ASSERT_TRUE(file.good()) << "the stand-in shell read nothing back";
+  const std::string typed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(typed, "");
+  expect_terminal_as_before(session);
+  std::remove(leftover.c_str());
 }
 
 TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {

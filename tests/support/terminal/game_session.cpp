@@ -24,6 +24,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   pty.stdin_pipe = options_.stdin_pipe;
   pty.stdout_file = options_.stdout_file;
   pty.stdin_file = options_.stdin_file;
+  pty.leftover_input_file = options_.leftover_input_file;
   pty.job_control = options_.job_control;
   pty.env = environment(options_.truecolor);
   process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,

@@ -19,6 +19,7 @@ struct SessionOptions {
   bool job_control = false;
   std::string stdout_file;
   std::string stdin_file;
+  std::string leftover_input_file;  // with job_control; see PtyOptions
   std::vector<std::string> args;
 };
 

@@ -29,6 +29,9 @@ struct PtyOptions {
   // Runs the program as a shell's foreground job: a process group of its own under the pty's
   // session leader, so that SIGTSTP stops it as Ctrl+Z in a shell would.
   bool job_control = false;
+  // With job_control: once the program has ended, the stand-in shell writes to this file what it
+  // would read from the terminal as typed text.
+  std::string leftover_input_file;
 };
 
 // A program running on a pseudo-terminal of its own, as a person's terminal would run it. The
