@@ -9,6 +9,7 @@
 #include "console/button_latches.h"
 #include "console/clock.h"
 #include "console/controls.h"
+#include "console/hold_keys.h"
 #include "console/joystick_port.h"
 #include "console/key_decoder.h"
 #include "console/key_source.h"
@@ -28,7 +29,7 @@ inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
 // kept in a small keyboard buffer, or, from redirected standard input, one byte per key. The
 // joystick is the host's joysticks, plus the keyboard joystick (arrows and the keys 1 and 2)
 // when keys come from the terminal.
-class InputDevices final : public Controls {
+class InputDevices final : public Controls, public HoldKeys {
  public:
   // Keys typed beyond this many unread ones are dropped, as the PC's full keyboard buffer drops
   // them. A key that is still waiting unread is not queued again, so that a held key's
@@ -45,6 +46,8 @@ class InputDevices final : public Controls {
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
+  // Ctrl+C, Esc and E typed while the display holds the run end it; other keys stay queued.
+  void check_keys_while_held() override;
   // The run is ending: takes in the terminal's answers to its queries that are still on their
   // way, waiting for them until deadline_ns on the clock at the latest, so that none reaches the
   // shell. Keys and replies read from here on do nothing.
@@ -72,6 +75,8 @@ class InputDevices final : public Controls {
   std::array<int, 4> axis_values_{};
   bool protocol_on_ = false;
   bool ending_ = false;
+  bool holding_ = false;
+  bool leave_asked_ = false;
 };
 
 }  // namespace zorb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/key_source.h"
 
 namespace zorb::host {
@@ -20,14 +22,19 @@ class StdinKeys final : public KeySource {
   // The caller has brought the screen up to date, since this may wait.
   std::size_t read(std::span<char> buffer) override;
   void wait_readable(std::int64_t) override {}
+  // The input read ahead is kept for read(); its end ends the run, as do Ctrl+C, Esc and E
+  // typed at the terminal.
+  void take_in_while_held() override;
 
  private:
-  void drop_typed_bytes(short events);
+  std::string read_typed_bytes(short events);
   bool read_input_byte(char& byte);
+  void read_ahead();
   [[noreturn]] void terminal_gone();
 
   int input_fd_;
   int terminal_fd_;
+  std::string ahead_;  // input read while the run was held, not yet taken as keys
 };
 
 }  // namespace zorb::host

@@ -104,7 +104,10 @@ void Machine::start() {
   screen_.set_beeper(&music_);
   // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
   if (terminal_ != nullptr) terminal_->set_exit_below_picture();
-  if (terminal_display_) terminal_display_->start_updates();
+  if (terminal_display_) {
+    terminal_display_->set_hold_keys(&input_);
+    terminal_display_->start_updates();
+  }
   engine_.start();
   gamepads_.start();
   music_.stop_all_sound();

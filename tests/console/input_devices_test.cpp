@@ -100,6 +100,51 @@ TEST(InputDevicesKeys, DiscardForgetsTheKeysTypedAhead) {
   EXPECT_EQ(rig.input.read_key(), "");
 }
 
+// Keys typed while the display holds the run (the terminal too small): some ask to leave.
+struct HeldCase {
+  const char* name;
+  std::string typed;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InputDevicesHeld : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(InputDevicesHeld, CtrlCEscAndEEndTheRunWithZeroAndKeysBeforeThemStayQueued) {
+  Rig rig;
+  rig.keys.type("x" + GetParam().typed);
+  rig.clock.set(100 * kMs);  // a lone Esc is Esc by now
+  int code = -1;
+  try {
+    rig.input.check_keys_while_held();
+    rig.clock.set(200 * kMs);
+    rig.input.check_keys_while_held();
+  } catch (const ProgramEnd& end) {
+    code = end.code();
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(rig.input.read_key(), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaveKeys, InputDevicesHeld,
+                         ::testing::Values(HeldCase{"ctrl_c", "\x03"}, HeldCase{"esc", "\x1b"},
+                                           HeldCase{"kitty_esc", "\x1b[27u"},
+                                           HeldCase{"upper_e", "E"}, HeldCase{"lower_e", "e"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputDevicesHeld, OtherKeysTypedDuringTheHoldWaitForTheGame) {
+  Rig rig;
+  rig.keys.type(" a\x1b[D");
+  rig.input.check_keys_while_held();
+  EXPECT_EQ(rig.input.read_key(), " ");
+  EXPECT_EQ(rig.input.read_key(), "a");
+  EXPECT_EQ(rig.input.read_key(), std::string("\0K", 2));
+  rig.keys.type("e");
+  EXPECT_EQ(rig.input.read_key(), "e") << "after the hold, E is a key again";
+}
+
 TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   Rig rig;
   // A kitty key release and the answers to our queries are no keys.

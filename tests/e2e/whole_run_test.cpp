@@ -250,6 +250,44 @@ TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
   quit_from_play(session);
 }
 
+bool shows_notice(GameSession& session) {
+  return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos;
+}
+
+// While the size notice holds the run, the keys it names end the run in order.
+class NoticeKey : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NoticeKey, EndsTheRunWithZero) {
+  SessionOptions options;
+  options.rows = 24;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return shows_notice(session); })) << session.text();
+  session.key(GetParam());
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "no key ends the held run";
+  EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizeNotice, NoticeKey, ::testing::Values("\x03", "\x1b", "E"), [](const auto& info) {
+      return std::string(info.param == "E" ? "E" : info.param == "\x03" ? "CtrlC" : "Esc");
+    });
+
+TEST(WholeRun, TheEndOfRedirectedInputReadDuringTheSizeNoticeEndsTheRun) {
+  SessionOptions options;
+  options.rows = 24;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return shows_notice(session); })) << session.text();
+  session.key("x");
+  session.process().close_stdin();
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "the end of the input went unnoticed";
+  EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
+}
+
 TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
   SessionOptions options;
   options.stdin_pipe = true;

@@ -115,6 +115,41 @@ TEST_F(StdinKeysTest, BytesTypedOnTheTerminalAreReadAndDropped) {
   EXPECT_FALSE(tty.slave_readable(0)) << "typed bytes left for the shell";
 }
 
+TEST_F(StdinKeysTest, WhileHeldTheInputIsReadAheadForTheGameAndItsEndEndsTheRun) {
+  StdinKeys keys(input());
+  send("ab");
+  keys.take_in_while_held();
+  end_input();
+  int code = -1;
+  try {
+    keys.take_in_while_held();
+  } catch (const ProgramEnd& end) {
+    code = end.code();
+  }
+  EXPECT_EQ(code, 0);
+  char byte = 0;
+  ASSERT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
+  EXPECT_EQ(byte, 'a');
+  ASSERT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
+  EXPECT_EQ(byte, 'b');
+}
+
+TEST_F(StdinKeysTest, WhileHeldCtrlCEscOrETypedAtTheTerminalEndsTheRun) {
+  for (const std::string typed : {"\x03", "\x1b", "E", "e"}) {
+    RawPty tty;
+    StdinKeys keys(input(), tty.slave);
+    ASSERT_EQ(write(tty.master, typed.data(), typed.size()), 1);
+    ASSERT_TRUE(tty.slave_readable(5000));
+    int code = -1;
+    try {
+      keys.take_in_while_held();
+    } catch (const ProgramEnd& end) {
+      code = end.code();
+    }
+    EXPECT_EQ(code, 0) << static_cast<int>(typed[0]);
+  }
+}
+
 TEST_F(StdinKeysTest, TerminalThatHangsUpEndsTheRunWith129WhileTheInputIsIdle) {
   RawPty tty;
   StdinKeys keys(input(), tty.slave);
