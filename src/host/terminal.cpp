@@ -122,6 +122,8 @@ Terminal::~Terminal() {
 
 void Terminal::take_over() {
   if (state_->taken_over.load()) return;
+  // Checked first: the modes found on a terminal another instance holds are its raw ones.
+  if (!lock_.acquire(fd_)) throw TerminalInUse();
   if (tcgetattr(fd_, &state_->saved) != 0) throw StartupFailure();
   state_->raw = raw_modes(state_->saved);
   if (tcsetattr(fd_, TCSANOW, &state_->raw) != 0 || !is_raw(fd_)) {

@@ -4,12 +4,22 @@
 #include <memory>
 #include <string_view>
 
+#include "host/terminal_lock.h"
+
 namespace zorb::host {
 
 // The terminal exists but its modes could not be read or set.
 class StartupFailure : public std::exception {
  public:
   const char* what() const noexcept override { return "terminal set-up failed"; }
+};
+
+// Another instance of the program holds the terminal already.
+class TerminalInUse : public std::exception {
+ public:
+  const char* what() const noexcept override {
+    return "this terminal is in use by another zorbellion";
+  }
 };
 
 // A write gave up: the terminal took no output while the run was ending.
@@ -32,8 +42,10 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  void take_over();  // throws StartupFailure, after putting back whatever it had changed
-  void restore();    // idempotent; leaves the cursor where set_exit_cursor said
+  // Throws StartupFailure, after putting back whatever it had changed, and TerminalInUse,
+  // before changing anything, when another instance holds the terminal.
+  void take_over();
+  void restore();  // idempotent; leaves the cursor where set_exit_cursor said
   // Async-signal-safe: one write of the precomputed string, then tcsetattr, then the input left
   // unread is discarded. resume() takes the terminal over again afterwards (SIGTSTP, SIGCONT).
   void restore_from_signal() noexcept;
@@ -74,6 +86,7 @@ class Terminal {
   void rebuild_restore_string();
   void wait_writable();
   int fd_;
+  TerminalLock lock_;
   std::unique_ptr<State> state_;
 };
 

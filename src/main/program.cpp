@@ -18,6 +18,7 @@ namespace zorb {
 namespace {
 
 constexpr const char* kStartupFailureMessage = "Error during run-time initialization";
+constexpr int kTerminalInUseExitCode = 1;
 
 int report_startup_failure(host::StderrCapture& capture) {
   capture.release();
@@ -49,6 +50,10 @@ int run_program(const ProgramParts& parts) {
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
+  } catch (const host::TerminalInUse& refused) {
+    capture.release();
+    report_line(refused.what());
+    return kTerminalInUseExitCode;
   }
 
   int exit_code = 255;

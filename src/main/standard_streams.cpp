@@ -54,8 +54,11 @@ bool write_standard_output(std::string_view text, const ClosedStreams& closed) {
 }
 
 void report_error(std::string_view what, int error_number) {
-  const std::string line =
-      "zorbellion: " + std::string(what) + ": " + std::strerror(error_number) + "\n";
+  report_line(std::string(what) + ": " + std::strerror(error_number));
+}
+
+void report_line(std::string_view message) {
+  const std::string line = "zorbellion: " + std::string(message) + "\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
 }
 

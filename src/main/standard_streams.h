@@ -22,5 +22,7 @@ bool write_standard_output(std::string_view text, const ClosedStreams& closed);
 
 // One line on standard error: "zorbellion: what: the error's text".
 void report_error(std::string_view what, int error_number);
+// One line on standard error: "zorbellion: message".
+void report_line(std::string_view message);
 
 }  // namespace zorb

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "support/terminal/game_session.h"
+#include "support/terminal/pty_process.h"
+#include "support/terminal/vterm_screen.h"
 
 namespace zorb::testing {
 namespace {
@@ -154,6 +157,63 @@ TEST_P(StoppedOutput, ASignalStillEndsTheRunWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedOutput, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return signal_name(info.param); });
+
+[[noreturn]] void exec_program(const std::string& stderr_file) {
+  if (!stderr_file.empty()) {
+    const int error = open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(error, STDERR_FILENO);
+  }
+  char term[] = "TERM=xterm-256color", lang[] = "LANG=C.UTF-8", audio[] = "SDL_AUDIODRIVER=dummy";
+  char* env[] = {term, lang, audio, nullptr};
+  char* argv[] = {const_cast<char*>(ZORBELLION_BINARY), nullptr};
+  execve(ZORBELLION_BINARY, argv, env);
+  _exit(127);
+}
+
+// In the pty's session, as a shell would start them: the first instance, and once it has taken
+// the terminal over, a second one. The second one's exit code, or 99 when the first never started.
+int second_instance_on_one_terminal(const std::string& stderr_file) {
+  const pid_t first = fork();
+  if (first == 0) exec_program("");
+  termios modes{};
+  for (int look = 0;
+       look < 2000 && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+       ++look) {
+    usleep(5000);
+  }
+  if ((modes.c_lflag & ICANON) != 0) return 99;
+  const pid_t second = fork();
+  if (second == 0) exec_program(stderr_file);
+  int status = 0;
+  waitpid(second, &status, 0);
+  kill(first, SIGTERM);
+  waitpid(first, nullptr, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(WholeRun, ASecondInstanceOnATerminalTheFirstHoldsRefusesToStartWithOne) {
+  const std::string error = ::testing::TempDir() + "second_instance_" + std::to_string(getpid());
+  VtermScreen screen(25, 80);
+  std::unique_ptr<PtyProcess> process;
+  process = std::make_unique<PtyProcess>([&] { return second_instance_on_one_terminal(error); },
+                                         PtyOptions{},
+                                         [&](std::string_view bytes) {
+                                           screen.feed(bytes);
+                                           const std::string replies = screen.take_replies();
+                                           if (!replies.empty()) process->type(replies);
+                                         });
+  const auto status = process->wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 1);
+  std::ifstream file(error);
+  std::string message;
+  std::getline(file, message);
+  EXPECT_EQ(message, "zorbellion: this terminal is in use by another zorbellion");
+  EXPECT_FALSE(file.ignore().good()) << "one line";
+  const termios after = process->terminal_modes();
+  EXPECT_EQ(after.c_lflag, fresh_terminal_modes().c_lflag) << "the raw modes stayed";
+  std::remove(error.c_str());
+}
 
 TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   struct Case {
