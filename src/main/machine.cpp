@@ -30,16 +30,25 @@ constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
 // came long before, unread only because no key was polled yet.
 constexpr std::int64_t kAnswerWait = 200 * kNanosPerMilli;
 
-std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal) {
-  if (terminal == nullptr) return nullptr;
-  return std::make_unique<host::TerminalDisplay>(*terminal,
-                                                 host::TerminalDisplay::options_from_environment());
+std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal, host::RunLog& log) {
+  if (terminal == nullptr) {
+    log.line("terminal: none, nothing is shown");
+    return nullptr;
+  }
+  const auto options = host::TerminalDisplay::options_from_environment();
+  const host::Terminal::Size size = terminal->size();
+  log.line("terminal: " + std::to_string(size.cols) + " x " + std::to_string(size.rows) + ", " +
+           (options.utf8 ? "UTF-8" : "ASCII look-alikes") + ", " +
+           (options.truecolor ? "24-bit colour" : "16 colours"));
+  return std::make_unique<host::TerminalDisplay>(*terminal, options);
 }
 
-std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock) {
+std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock,
+                                     host::RunLog& log) {
   if (terminal != nullptr && flags.input_is_console) {
-    return std::make_unique<host::TerminalKeys>(*terminal, clock);
+    return std::make_unique<host::TerminalKeys>(*terminal, clock, &log);
   }
+  log.line("keys: one byte of standard input each");
   return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
 }
 
@@ -70,16 +79,17 @@ void repaint_display(void* context) noexcept {
 
 }  // namespace
 
-Machine::Machine(host::Terminal* terminal, ConsoleFlags flags)
+Machine::Machine(host::Terminal* terminal, ConsoleFlags flags, host::RunLog& log)
     : terminal_(terminal),
       flags_(flags),
-      terminal_display_(make_display(terminal)),
+      terminal_display_(make_display(terminal, log)),
       screen_(terminal_display_ ? static_cast<Display&>(*terminal_display_) : null_display_),
+      sdl_(log),
       audio_(clock_, sdl_),
       music_(clock_, audio_, screen_),
       engine_(music_, clock_),
       gamepads_(sdl_.gamepads()),
-      keys_(make_keys(terminal, flags, clock_)),
+      keys_(make_keys(terminal, flags, clock_, log)),
       input_(*keys_, gamepads_, clock_, screen_, !keys_->bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}
@@ -109,6 +119,7 @@ void Machine::start() {
     terminal_display_->start_updates();
   }
   engine_.start();
+  gamepads_.set_log(&sdl_.log());
   gamepads_.start();
   music_.stop_all_sound();
 }

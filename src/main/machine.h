@@ -15,6 +15,7 @@
 #include "host/engine_thread.h"
 #include "host/gamepads.h"
 #include "host/monotonic_clock.h"
+#include "host/run_log.h"
 #include "host/sdl_session.h"
 #include "host/terminal.h"
 #include "host/terminal_display.h"
@@ -29,8 +30,8 @@ namespace zorb {
 // screens. Destroyed in the reverse order.
 class Machine {
  public:
-  // terminal: taken over already, or nullptr when the process has no terminal.
-  Machine(host::Terminal* terminal, ConsoleFlags flags);
+  // terminal: taken over already, or nullptr when the process has no terminal. log: the run's.
+  Machine(host::Terminal* terminal, ConsoleFlags flags, host::RunLog& log);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

@@ -1,6 +1,8 @@
 // Entry point: the command line's few options, else one run of the game.
+#include <cerrno>
 #include <cstdio>
 
+#include "host/run_log.h"
 #include "main/command_line.h"
 #include "main/program.h"
 #include "main/standard_streams.h"
@@ -17,7 +19,8 @@ int print(const std::string& text, const zorb::ClosedStreams& closed) {
 
 int main(int argc, char** argv) {
   const zorb::ClosedStreams closed = zorb::open_missing_standard_streams();
-  switch (zorb::parse_command_line(argc, argv)) {
+  const zorb::CommandLine command = zorb::parse_command_line(argc, argv);
+  switch (command.action) {
     case zorb::CommandAction::Help:
       return print(zorb::help_text(), closed);
     case zorb::CommandAction::Version:
@@ -28,5 +31,11 @@ int main(int argc, char** argv) {
     case zorb::CommandAction::Play:
       break;
   }
-  return zorb::run_program(zorb::real_program_parts());
+  zorb::host::RunLog log(
+      command.log_path.empty() ? -1 : zorb::host::RunLog::open_file(command.log_path));
+  if (!command.log_path.empty() && !log.enabled()) {
+    zorb::report_error("cannot open the log file " + command.log_path, errno);
+    return 2;
+  }
+  return zorb::run_program(zorb::real_program_parts(&log));
 }

@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,13 +53,6 @@ void redirect(int fd, const std::string& path, int flags) {
   close(opened);
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST(StandardStreams, StartedWithNoTerminalAndStandardInputAndErrorClosedReadsEmptyInput) {
   const std::string out = ::testing::TempDir() + "closed_streams_out_" + std::to_string(getpid());
   const auto status = run_without_terminal(
@@ -104,8 +95,8 @@ TEST_P(UnwritableOutput, ExitsOneWithAMessageOnStandardError) {
       10s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 1);
-  EXPECT_EQ(contents(error).rfind("zorbellion: cannot write to standard output: ", 0), 0u)
-      << contents(error);
+  EXPECT_EQ(file_contents(error).rfind("zorbellion: cannot write to standard output: ", 0), 0u)
+      << file_contents(error);
   std::remove(error.c_str());
 }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -275,10 +274,8 @@ TEST(WholeRun, EndedBeforeTheFirstKeyPollLeavesNoTerminalAnswerForTheShell) {
   session.process().signal_foreground(SIGTERM);
   const auto status = session.wait_exit(10s);
   ASSERT_TRUE(status.has_value());
-  std::ifstream file(leftover, std::ios::binary);
-  ASSERT_TRUE(file.good()) << "the stand-in shell read nothing back";
-  const std::string typed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(typed, "");
+  ASSERT_TRUE(std::ifstream(leftover).good()) << "the stand-in shell read nothing back";
+  EXPECT_EQ(file_contents(leftover), "");
   expect_terminal_as_before(session);
   std::remove(leftover.c_str());
 }
