@@ -94,7 +94,7 @@ struct Terminal::State {
   std::atomic<bool> taken_over{false};
   std::atomic<bool> suspended{false};  // restored by a signal, to be taken over on resume
   std::atomic<bool> keyboard_pushed{false};
-  int exit_row = 0;  // 0: leave the cursor where it is; kBelowPicture: on a fresh line below
+  int exit_row = 0;  // 0: leave the cursor where it is; kExitBelowPicture: a fresh line below
   int exit_col = 0;
   std::array<RestoreBuffer, 2> restore;
   std::atomic<int> current{0};

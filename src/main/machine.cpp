@@ -215,12 +215,12 @@ void Machine::take_outstanding_answers() noexcept {
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
+  if (terminal_ != nullptr) terminal_->begin_ending();
   take_outstanding_answers();
   engine_.stop();
   audio_.close();
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
-  if (terminal_ != nullptr) terminal_->begin_ending();
   host::remove_signal_handlers();
   if (terminal_ != nullptr) terminal_->restore();
   g_signal_context = SignalContext{};
