@@ -28,8 +28,9 @@ constexpr std::string_view kTakeOverModes = "\x1b[?25l\x1b[?7l";
 constexpr std::string_view kTakeOverModesWithKeyboard = "\x1b[?25l\x1b[?7l\x1b[>3u";
 constexpr std::string_view kPopKeyboard = "\x1b[<u";
 constexpr std::string_view kResetModes = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?2026l";
-// The start of the picture's last row, then a line end, which scrolls on a terminal of 25 rows.
-constexpr std::string_view kBelowPicture = "\x1b[25;1H\r\n";
+// The start of the picture's last row, then a line feed (column 1 stays), which scrolls on a
+// terminal of 25 rows.
+constexpr std::string_view kBelowPicture = "\x1b[25;1H\n";
 constexpr int kExitBelowPicture = -1;
 
 // A restore string that a signal handler can read while the game thread writes the next one.
