@@ -1,6 +1,7 @@
 #include "host/stderr_capture.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,13 +15,32 @@ namespace {
 // The prefixes of the libraries' chatter. ALSA prints its own, "ALSA lib file:line:(function)".
 constexpr std::array<std::string_view, 1> kChatterPrefixes{"ALSA lib "};
 
-void write_all(int fd, std::string_view text) {
+// How long the end waits for a terminal that takes no output before it gives the lines up.
+constexpr int kShowWaitMs = 500;
+
+// Standard error on a terminal is written through a non-blocking opening of its own, so that a
+// terminal that stopped taking output cannot hold the end of the run (the shell's opening stays
+// as it is). Anything else is written as it is: a file, or a pipe someone reads.
+int open_for_showing() {
+  if (isatty(STDERR_FILENO) == 0) return -1;
+  return open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+void show(std::string_view text) {
+  if (text.empty()) return;
+  const int own = open_for_showing();
+  const int fd = own >= 0 ? own : STDERR_FILENO;
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      if (poll(&ready, 1, kShowWaitMs) > 0) continue;
+    }
+    if (written <= 0) break;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  if (own >= 0) close(own);
 }
 
 }  // namespace
@@ -65,7 +85,7 @@ void StderrCapture::release() noexcept {
   if (captured_fd_ < 0) return;
   dup2(real_fd_, STDERR_FILENO);
   try {
-    write_all(STDERR_FILENO, shown_after_the_run(read_captured(), log_));
+    show(shown_after_the_run(read_captured(), log_));
   } catch (...) {
     // No memory for the lines: they are lost, as the terminal's picture must not be.
   }

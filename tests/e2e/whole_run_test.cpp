@@ -148,7 +148,9 @@ TEST_P(StoppedOutput, ASignalStillEndsTheRunWithinASecond) {
   const auto took = std::chrono::steady_clock::now() - sent;
   tcflow(terminal, TCOON);
   close(terminal);
-  ASSERT_TRUE(status.has_value()) << "blocked writing to a terminal that takes no output";
+  if (!status) session.process().pump(2s);  // what it would have written, for the message
+  ASSERT_TRUE(status.has_value()) << "blocked writing to a terminal that takes no output\n"
+                                  << session.text();
   EXPECT_EQ(status->signal, GetParam());
   EXPECT_LT(took, 2s);
   EXPECT_EQ(session.process().terminal_modes().c_lflag, fresh_terminal_modes().c_lflag);
