@@ -42,9 +42,9 @@ struct RestoreBuffer {
 // How long a write waits between looks at whether the run is ending, and how long the ending
 // waits for a terminal that takes no output, in all.
 constexpr int kWriteCheckMs = 100;
-constexpr std::int64_t kEndingOutputNs = 500'000'000;
+constexpr std::int64_t kEndingOutputNs = 300'000'000;
 // The restore string's own wait, on top of that: it also runs in signal handlers.
-constexpr int kRestoreWaitMs = 200;
+constexpr int kRestoreWaitMs = 100;
 
 std::int64_t monotonic_ns() noexcept {
   timespec now{};
