@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "console/program_end.h"
+
 namespace zorb {
 
 namespace {
 
 constexpr std::size_t kReadChunk = 256;
+
+bool asks_to_leave(const std::string& key) {
+  return key == "\x03" || key == "\x1b" || key == "e" || key == "E";
+}
 
 }  // namespace
 
@@ -75,6 +81,29 @@ void InputDevices::discard_pending_keys() {
   buffer_.clear();
 }
 
+void InputDevices::check_keys_while_held() {
+  if (keys_.bytes_are_keys()) return keys_.take_in_while_held();
+  holding_ = true;
+  try {
+    pump();
+  } catch (...) {
+    holding_ = false;
+    throw;
+  }
+  holding_ = false;
+  if (leave_asked_) throw ProgramEnd::exit_code(0);
+}
+
+void InputDevices::take_outstanding_answers(std::int64_t deadline_ns) {
+  ending_ = true;
+  if (keys_.bytes_are_keys()) return;  // no query was sent
+  for (;;) {
+    pump();
+    if (keys_.queries_answered() || clock_.now_ns() >= deadline_ns) return;
+    keys_.wait_readable(deadline_ns);
+  }
+}
+
 void InputDevices::start_sampling() {
   if (!latches_.sampling()) latches_.start_sampling(clock_.now_ns());
 }
@@ -111,15 +140,16 @@ void InputDevices::decode(std::string_view bytes, std::int64_t now_ns) {
 void InputDevices::handle(const KeyEvent& event, std::int64_t now_ns) {
   switch (event.kind) {
     case KeyEvent::Kind::kKeyboardProtocolReply:
-      if (protocol_on_) return;
+      if (protocol_on_ || ending_) return;
       protocol_on_ = true;
       keys_.keyboard_protocol_supported();
       stick_.set_releases_reported(true);
       return;
     case KeyEvent::Kind::kDeviceAttributesReply:
+      keys_.device_attributes_answered();
       return;
     case KeyEvent::Kind::kKey:
-      handle_key(event, now_ns);
+      if (!ending_) handle_key(event, now_ns);
       return;
   }
 }
@@ -130,7 +160,12 @@ void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
     if (event.text == "1") latches_.press(0);
     if (event.text == "2") latches_.press(2);
   }
+  if (holding_ && asks_to_leave(event.text)) {
+    leave_asked_ = true;
+    return;
+  }
   if (event.text.empty() || buffer_.size() >= kKeyBufferSize) return;
+  if (std::find(buffer_.begin(), buffer_.end(), event.text) != buffer_.end()) return;
   buffer_.push_back(event.text);
 }
 

@@ -9,6 +9,7 @@
 #include "console/button_latches.h"
 #include "console/clock.h"
 #include "console/controls.h"
+#include "console/hold_keys.h"
 #include "console/joystick_port.h"
 #include "console/key_decoder.h"
 #include "console/key_source.h"
@@ -28,10 +29,12 @@ inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
 // kept in a small keyboard buffer, or, from redirected standard input, one byte per key. The
 // joystick is the host's joysticks, plus the keyboard joystick (arrows and the keys 1 and 2)
 // when keys come from the terminal.
-class InputDevices final : public Controls {
+class InputDevices final : public Controls, public HoldKeys {
  public:
-  // Keys typed beyond this many unread ones are dropped, as a full keyboard buffer drops them.
-  static constexpr std::size_t kKeyBufferSize = 256;
+  // Keys typed beyond this many unread ones are dropped, as the PC's full keyboard buffer drops
+  // them. A key that is still waiting unread is not queued again, so that a held key's
+  // auto-repeat builds no backlog.
+  static constexpr std::size_t kKeyBufferSize = 15;
 
   InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock, ScreenRefresh& refresh,
                bool keyboard_stick);
@@ -43,6 +46,12 @@ class InputDevices final : public Controls {
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
+  // Ctrl+C, Esc and E typed while the display holds the run end it; other keys stay queued.
+  void check_keys_while_held() override;
+  // The run is ending: takes in the terminal's answers to its queries that are still on their
+  // way, waiting for them until deadline_ns on the clock at the latest, so that none reaches the
+  // shell. Keys and replies read from here on do nothing.
+  void take_outstanding_answers(std::int64_t deadline_ns);
 
  private:
   std::string next_byte_key();
@@ -65,6 +74,9 @@ class InputDevices final : public Controls {
   std::deque<std::string> buffer_;
   std::array<int, 4> axis_values_{};
   bool protocol_on_ = false;
+  bool ending_ = false;
+  bool holding_ = false;
+  bool leave_asked_ = false;
 };
 
 }  // namespace zorb

@@ -10,7 +10,8 @@ namespace zorb {
 namespace {
 
 constexpr char kEsc = 0x1b;
-// Longer unfinished sequences are garbage: dropped, so that nothing grows without bound.
+// Longer unfinished CSI sequences are consumed without being kept, so that nothing grows
+// without bound.
 constexpr std::size_t kMaxSequence = 64;
 
 using key_modifier::kAlt;
@@ -234,14 +235,69 @@ bool is_final(unsigned char c) {
   return c >= 0x40 && c <= 0x7e;
 }
 
-// ESC [ params intermediates final. Returns the bytes used, 0 while unfinished.
-std::size_t decode_csi(std::string_view s, std::vector<KeyEvent>& out) {
+bool is_parameter_or_intermediate(char c) {
+  return c >= 0x20 && c <= 0x3f;
+}
+
+// ESC [ params intermediates final. Returns the bytes used, 0 while unfinished. A sequence too
+// long to keep goes on being consumed, unkept, up to its final byte.
+std::size_t decode_csi(std::string_view s, std::vector<KeyEvent>& out, KeyDecoder::Skip& skip) {
   std::size_t i = 2;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3f) ++i;
-  if (i == s.size()) return s.size() > kMaxSequence ? s.size() : 0;
+  while (i < s.size() && is_parameter_or_intermediate(s[i])) ++i;
+  if (i == s.size()) {
+    if (s.size() <= kMaxSequence) return 0;
+    skip.kind = KeyDecoder::Skip::Kind::kCsi;
+    return s.size();
+  }
   if (!is_final(static_cast<unsigned char>(s[i]))) return i;  // broken: dropped
+  if (i == 2 && s[i] == 'M') {
+    // An X10 mouse report: button, column and row follow as three raw bytes.
+    return s.size() < 6 ? 0 : 6;
+  }
   decode_csi_body(s.substr(2, i - 2), s[i], out);
   return i + 1;
+}
+
+constexpr char kBel = 0x07;
+constexpr char kCan = 0x18;
+constexpr char kSub = 0x1a;
+
+// OSC, DCS, SOS, PM and APC: ESC and one of these, then a string up to BEL or ST (ESC \).
+bool is_string_introducer(char c) {
+  return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
+}
+
+// The rest of a CSI sequence too long to keep. Returns the bytes used; ends the skip at the
+// final byte, or before a byte that breaks the sequence.
+std::size_t skip_long_csi(std::string_view s, KeyDecoder::Skip& skip) {
+  std::size_t i = 0;
+  while (i < s.size() && is_parameter_or_intermediate(s[i])) ++i;
+  if (i == s.size()) return i;
+  skip = {};
+  return is_final(static_cast<unsigned char>(s[i])) ? i + 1 : i;
+}
+
+// A string's bytes up to its end: BEL, ST, or CAN and SUB, which cancel it. Any other ESC cuts it
+// off and starts a sequence of its own, decoded as usual. Returns the bytes used.
+std::size_t skip_string(std::string_view s, KeyDecoder::Skip& skip) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == kBel || c == kCan || c == kSub) {
+      skip = {};
+      return i + 1;
+    }
+    if (c == kEsc) {
+      if (i + 1 == s.size()) return i;  // ST or another sequence: the next byte tells
+      skip = {};
+      return s[i + 1] == '\\' ? i + 2 : i;
+    }
+    skip.has_content = true;
+  }
+  return s.size();
+}
+
+std::size_t skip_bytes(std::string_view s, KeyDecoder::Skip& skip) {
+  return skip.kind == KeyDecoder::Skip::Kind::kCsi ? skip_long_csi(s, skip) : skip_string(s, skip);
 }
 
 std::optional<std::string> ss3_keypad_text(char final) {
@@ -284,11 +340,9 @@ std::size_t decode_ss3(std::string_view s, std::vector<KeyEvent>& out) {
   return 3;
 }
 
-std::size_t decode_escape(std::string_view s, std::vector<KeyEvent>& out) {
-  if (s.size() < 2) return 0;
-  const char next = s[1];
-  if (next == '[') return decode_csi(s, out);
-  if (next == 'O') return decode_ss3(s, out);
+// ESC and a byte that starts no sequence: Alt and that key, or Esc when Alt gives no key with it.
+// Returns the bytes used: 2 for Alt, 1 for Esc, the byte then being a key of its own.
+std::size_t push_escaped(std::vector<KeyEvent>& out, char next) {
   if (next != kEsc) {
     if (auto scan = alt_scan_code(static_cast<unsigned char>(next))) {
       push_key(out, extended(*scan));
@@ -297,6 +351,18 @@ std::size_t decode_escape(std::string_view s, std::vector<KeyEvent>& out) {
   }
   push_key(out, one(27));
   return 1;
+}
+
+std::size_t decode_escape(std::string_view s, std::vector<KeyEvent>& out, KeyDecoder::Skip& skip) {
+  if (s.size() < 2) return 0;
+  const char next = s[1];
+  if (next == '[') return decode_csi(s, out, skip);
+  if (next == 'O') return decode_ss3(s, out);
+  if (is_string_introducer(next)) {
+    skip = KeyDecoder::Skip{KeyDecoder::Skip::Kind::kString, next, false};
+    return 2;
+  }
+  return push_escaped(out, next);
 }
 
 std::size_t utf8_length(unsigned char lead) {
@@ -324,9 +390,9 @@ std::size_t decode_utf8(std::string_view s, std::vector<KeyEvent>& out) {
   return length;
 }
 
-std::size_t decode_one(std::string_view s, std::vector<KeyEvent>& out) {
+std::size_t decode_one(std::string_view s, std::vector<KeyEvent>& out, KeyDecoder::Skip& skip) {
   const auto first = static_cast<unsigned char>(s[0]);
-  if (first == kEsc) return decode_escape(s, out);
+  if (first == kEsc) return decode_escape(s, out, skip);
   if (first >= 0x80) return decode_utf8(s, out);
   push_key(out, typed_key_text(first));
   return 1;
@@ -341,17 +407,27 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns, std::vector<K
   const std::string_view all(pending_);
   std::size_t used = 0;
   while (used < all.size()) {
-    const std::size_t n = decode_one(all.substr(used), out);
-    if (n == 0) break;
+    const bool skipping = skip_.kind != Skip::Kind::kNone;
+    const std::size_t n =
+        skipping ? skip_bytes(all.substr(used), skip_) : decode_one(all.substr(used), out, skip_);
+    // Nothing used and the same state: the rest is unfinished and waits for more bytes.
+    if (n == 0 && skipping == (skip_.kind != Skip::Kind::kNone)) break;
     used += n;
   }
   pending_.erase(0, used);
 }
 
 void KeyDecoder::expire(std::int64_t now_ns, std::vector<KeyEvent>& out) {
-  if (pending_.empty() || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
+  if (deadline_ns() < 0 || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
   const std::string_view unfinished(pending_);
-  if (unfinished[0] != kEsc) {
+  if (skip_.kind == Skip::Kind::kString && !skip_.has_content && unfinished.empty()) {
+    // ESC and the introducer alone: typed with Alt, not a string.
+    if (push_escaped(out, skip_.introducer) == 1) {
+      push_key(out, one(static_cast<unsigned char>(skip_.introducer)));
+    }
+  } else if (skip_.kind != Skip::Kind::kNone) {
+    // A string or a long sequence cut off: dropped with what it held.
+  } else if (unfinished[0] != kEsc) {
     for (const char c : unfinished) push_key(out, one(static_cast<unsigned char>(c)));
   } else if (unfinished.size() == 1) {
     push_key(out, one(27));
@@ -361,10 +437,12 @@ void KeyDecoder::expire(std::int64_t now_ns, std::vector<KeyEvent>& out) {
   }
   // A longer unfinished sequence is a broken one: dropped.
   pending_.clear();
+  skip_ = {};
 }
 
 std::int64_t KeyDecoder::deadline_ns() const {
-  return pending_.empty() ? -1 : last_byte_ns_ + kEscapeTimeoutNs;
+  if (pending_.empty() && skip_.kind == Skip::Kind::kNone) return -1;
+  return last_byte_ns_ + kEscapeTimeoutNs;
 }
 
 }  // namespace zorb

@@ -27,8 +27,19 @@ class KeySource {
   // early when a signal interrupts the wait. Redirected input: returns at once.
   virtual void wait_readable(std::int64_t deadline_ns) = 0;
 
+  // Redirected input, while the display holds the run: reads what has arrived without waiting
+  // and keeps it for read(); the end of the input, and Ctrl+C, Esc or E typed at the terminal,
+  // throw ProgramEnd(0). The terminal's keys are taken in by InputDevices instead.
+  virtual void take_in_while_held() {}
+
   // The terminal answered our query: it reports key presses, repeats and releases once asked.
   virtual void keyboard_protocol_supported() {}
+
+  // Whether every query sent to the terminal has had its answer (the device attributes, which
+  // every terminal sends last). An answer still on its way when the run ends must be taken in,
+  // or the shell reads it as typed text.
+  virtual bool queries_answered() const { return true; }
+  virtual void device_attributes_answered() {}
 };
 
 }  // namespace zorb

@@ -5,23 +5,31 @@
 namespace zorb {
 
 // Ends the run in order without a fatal report: the end of redirected standard input (exit 0),
-// the terminal gone (exit 129), a terminating signal (re-raised once the terminal is restored).
-// Thrown at a wait point of the console services and caught only by the program frame.
+// a read error on it (exit 1, reported once the terminal is restored), the terminal gone
+// (exit 129), a terminating signal (re-raised once the terminal is restored). Thrown at a wait
+// point of the console services and caught only by the program frame.
 class ProgramEnd : public std::exception {
  public:
-  static ProgramEnd exit_code(int code) noexcept { return ProgramEnd(code, 0); }
+  static ProgramEnd exit_code(int code) noexcept { return ProgramEnd(code, 0, 0); }
   static ProgramEnd signal(int signal_number) noexcept {
-    return ProgramEnd(128 + signal_number, signal_number);
+    return ProgramEnd(128 + signal_number, signal_number, 0);
+  }
+  static ProgramEnd input_error(int error_number) noexcept {
+    return ProgramEnd(kInputErrorCode, 0, error_number);
   }
 
   int code() const noexcept { return code_; }
-  int signal_number() const noexcept { return signal_; }  // 0 when no signal ended the run
+  int signal_number() const noexcept { return signal_; }      // 0 when no signal ended the run
+  int input_error_number() const noexcept { return error_; }  // 0 unless input failed
   const char* what() const noexcept override { return "program end"; }
 
  private:
-  ProgramEnd(int code, int signal_number) noexcept : code_(code), signal_(signal_number) {}
+  static constexpr int kInputErrorCode = 1;
+  ProgramEnd(int code, int signal_number, int error_number) noexcept
+      : code_(code), signal_(signal_number), error_(error_number) {}
   int code_;
   int signal_;
+  int error_;
 };
 
 }  // namespace zorb

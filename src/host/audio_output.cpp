@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <span>
+#include <string>
 
 namespace zorb::host {
 
@@ -28,7 +29,12 @@ AudioOutput::AudioOutput(Clock& clock, const SdlSession& session) {
   SDL_AudioSpec got{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
       nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) return;
+  if (device == 0) {
+    session.log().line(std::string("audio: no device: ") + SDL_GetError());
+    return;
+  }
+  session.log().line("audio: default device, " + std::to_string(got.freq) + " Hz, " +
+                     std::to_string(got.samples) + " samples a buffer");
   const std::int64_t latency_ns = kLatencyBuffers * got.samples * kNanosPerSecond / got.freq;
   renderer_ =
       std::make_unique<ToneRenderer>(clock, static_cast<std::uint32_t>(got.freq), latency_ns);

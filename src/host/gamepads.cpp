@@ -1,6 +1,7 @@
 #include "host/gamepads.h"
 
 #include <algorithm>
+#include <string>
 
 #include "host/signals.h"
 #include "host/stick_scale.h"
@@ -185,6 +186,10 @@ void Gamepads::open(Device& device, int device_index) {
     return;
   }
   device = Device{SDL_JoystickInstanceID(opened), controller, joystick, true};
+  if (log_ != nullptr) {
+    const char* name = SDL_JoystickName(opened);
+    log_->line(std::string(controller ? "gamepad: " : "joystick: ") + (name ? name : "unnamed"));
+  }
 }
 
 void Gamepads::release(SDL_JoystickID id) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "console/joystick_port.h"
+#include "host/run_log.h"
 
 namespace zorb::host {
 
@@ -28,6 +29,8 @@ class Gamepads final : public JoystickPort {
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
+  // Where each device found is named; set before start().
+  void set_log(RunLog* log) { log_ = log; }
   // Starts the input thread, which blocks the asynchronous signals first. Does nothing when the
   // subsystem is down or the thread runs already.
   void start();
@@ -70,6 +73,7 @@ class Gamepads final : public JoystickPort {
   bool wait_a_moment();
 
   const bool subsystem_up_;
+  RunLog* log_ = nullptr;
   std::thread thread_;
   std::array<Device, kJoysticks> devices_{};  // the input thread's own
 

@@ -26,10 +26,36 @@ std::atomic<bool> g_installed{false};
 std::atomic<bool> g_continued{false};
 
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-constexpr std::array kHandledSignals{SIGINT,  SIGTERM,  SIGHUP,  SIGQUIT, SIGTSTP,
-                                     SIGCONT, SIGWINCH, SIGPIPE, SIGSEGV, SIGBUS,
-                                     SIGFPE,  SIGILL,   SIGABRT, SIGTRAP, SIGSYS};
-std::array<struct sigaction, kHandledSignals.size()> g_previous{};
+// Every other signal whose default action ends the process ends the run in order; the real-time
+// signals join them at run time. SIGINT and SIGPIPE are ignored instead.
+constexpr std::array kEndingSignals{SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                    SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr std::array kOtherSignals{SIGINT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kSignalSlots = 65;  // signal numbers 1 to 64
+std::array<struct sigaction, kSignalSlots> g_previous{};
+std::array<bool, kSignalSlots> g_replaced{};
+
+bool is_crash_signal(int signal_number) {
+  return std::find(kCrashSignals.begin(), kCrashSignals.end(), signal_number) !=
+         kCrashSignals.end();
+}
+
+// The signals whose default action ends the process and that the program uses for no other end.
+template <typename Visit>
+void for_each_ending_signal(Visit visit) {
+  for (int signal_number : kEndingSignals) visit(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    visit(signal_number);
+  }
+}
+
+template <typename Visit>
+void for_each_handled_signal(Visit visit) {
+  for_each_ending_signal(visit);
+  for (int signal_number : kCrashSignals) visit(signal_number);
+  for (int signal_number : kOtherSignals) visit(signal_number);
+}
 
 void restore_terminal_now() noexcept {
   if (g_targets.terminal != nullptr) g_targets.terminal->restore_from_signal();
@@ -111,12 +137,13 @@ void on_resize(int) {
   errno = saved_errno;
 }
 
-void install(std::size_t index, void (*handler)(int), int flags) {
+void install(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  sigaction(kHandledSignals[index], &action, &g_previous[index]);
+  const auto slot = static_cast<std::size_t>(signal_number);
+  g_replaced[slot] = sigaction(signal_number, &action, &g_previous[slot]) == 0;
 }
 
 void (*handler_for(int signal_number))(int) {
@@ -130,12 +157,8 @@ void (*handler_for(int signal_number))(int) {
       return on_continue;
     case SIGWINCH:
       return on_resize;
-    case SIGTERM:
-    case SIGHUP:
-    case SIGQUIT:
-      return on_termination;
     default:
-      return on_crash;
+      return is_crash_signal(signal_number) ? on_crash : on_termination;
   }
 }
 
@@ -170,10 +193,9 @@ void check_termination() {
 void block_async_signals() noexcept {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE,
-                            SIGALRM, SIGUSR1, SIGUSR2}) {
-    sigaddset(&set, signal_number);
-  }
+  for_each_handled_signal([&](int signal_number) {
+    if (!is_crash_signal(signal_number)) sigaddset(&set, signal_number);
+  });
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
@@ -181,21 +203,21 @@ void install_signal_handlers(const SignalTargets& targets) {
   g_targets = targets;
   g_game_thread = pthread_self();
   install_alternate_stack();
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    const int signal_number = kHandledSignals[i];
-    const bool crash =
-        std::find(kCrashSignals.begin(), kCrashSignals.end(), signal_number) != kCrashSignals.end();
+  for_each_handled_signal([](int signal_number) {
     // No SA_RESTART: a termination signal must interrupt the game thread's wait.
-    install(i, handler_for(signal_number), crash ? SA_ONSTACK | SA_NODEFER : 0);
-  }
+    install(signal_number, handler_for(signal_number),
+            is_crash_signal(signal_number) ? SA_ONSTACK | SA_NODEFER : 0);
+  });
   g_installed.store(true);
 }
 
 void remove_signal_handlers() noexcept {
   if (!g_installed.exchange(false)) return;
-  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
-    sigaction(kHandledSignals[i], &g_previous[i], nullptr);
-  }
+  for_each_handled_signal([](int signal_number) {
+    const auto slot = static_cast<std::size_t>(signal_number);
+    if (g_replaced[slot]) sigaction(signal_number, &g_previous[slot], nullptr);
+    g_replaced[slot] = false;
+  });
   g_targets = SignalTargets{};
 }
 

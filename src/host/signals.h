@@ -5,7 +5,8 @@ namespace zorb::host {
 class Terminal;
 class MonotonicClock;
 
-// The signal that asked the run to end (SIGTERM, SIGHUP, SIGQUIT), or 0. Async-signal-safe.
+// The signal that asked the run to end (SIGTERM, SIGHUP, SIGQUIT or any other whose default
+// action ends the process, but for the crash signals), or 0. Async-signal-safe.
 int termination_signal() noexcept;
 
 // Throws ProgramEnd for a termination signal that has arrived, on the game thread only (the
@@ -32,8 +33,10 @@ struct SignalTargets {
 
 // Installs the program's handlers on the calling (game) thread:
 // - SIGINT is ignored for the whole run (Ctrl+C is a key in raw mode anyway);
-// - SIGTERM, SIGHUP, SIGQUIT end the run in order through check_termination(); a second one
-//   while the first is still being handled restores the terminal and ends at once;
+// - SIGTERM, SIGHUP, SIGQUIT and every other signal whose default action ends the process
+//   (SIGUSR1, SIGALRM, SIGXCPU, the real-time signals, ...) end the run in order through
+//   check_termination(); a second one while the first is still being handled restores the
+//   terminal and ends at once;
 // - SIGTSTP restores the terminal and stops; SIGCONT takes it over again and repaints, and the
 //   clock leaves the stopped time out;
 // - SIGWINCH repaints;

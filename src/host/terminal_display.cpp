@@ -20,13 +20,16 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kBlinkPhase = std::chrono::milliseconds(267);
 // While held, the size is looked at this often too, in case a resize signal never comes.
 constexpr int kHoldCheckMs = 250;
+// And the keys this often, so that a key that asks to leave is answered at once.
+constexpr int kHoldKeysCheckMs = 40;
 constexpr int kNeededRows = 25;
 constexpr int kNeededCols = 80;
 
 constexpr std::string_view kBeginBatch = "\x1b[?2026h";
 constexpr std::string_view kEndBatch = "\x1b[?2026l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
-constexpr std::string_view kNotice = "Please enlarge the terminal to at least 80 x 25";
+constexpr std::string_view kNotice =
+    "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)";
 
 bool fits(Terminal::Size size) {
   // An unknown size (a serial line, a pipe) is taken as big enough.
@@ -64,13 +67,25 @@ void TerminalDisplay::show(const Picture& picture) {
   picture_ = picture;
   have_picture_ = true;
   bring_up_to_date_locked();
-  while (too_small_ && !finished_) {
+  while (too_small_ && !finished_ && !hold_given_up_) {
     lock.unlock();
-    const bool woken = hold_wake_.wait(kHoldCheckMs);
-    check_termination();
+    const bool woken = hold_wake_.wait(hold_keys_ ? kHoldKeysCheckMs : kHoldCheckMs);
+    check_while_held();
     lock.lock();
     if (!woken) check_size_locked(false);
     bring_up_to_date_locked();
+  }
+}
+
+// Without the lock: the keys may be read, and the blink thread draws meanwhile.
+void TerminalDisplay::check_while_held() {
+  try {
+    check_termination();
+    if (hold_keys_ != nullptr) hold_keys_->check_keys_while_held();
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    hold_given_up_ = true;
+    throw;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "console/display.h"
+#include "console/hold_keys.h"
 #include "host/frame_encoder.h"
 #include "host/terminal.h"
 #include "host/terminal_grid.h"
@@ -38,8 +39,12 @@ class TerminalDisplay final : public Display {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   // Game thread. Holds while the terminal is too small; a termination signal then ends the hold
-  // through check_termination(). Throws ProgramEnd(129) when the terminal went away.
+  // through check_termination(), and a key that asks to leave through the hold keys. Once a
+  // hold has ended that way, nothing holds again. Throws ProgramEnd(129) when the terminal went
+  // away.
   void show(const Picture& picture) override;
+  // Looked at while the run is held; set before the first show(), or never.
+  void set_hold_keys(HoldKeys* keys) { hold_keys_ = keys; }
   // The final picture, blinking cells in their shown phase, SGR 0; the Terminal's restore then
   // leaves its cursor at the given cell. Nothing is drawn after it.
   void release(int cursor_row, int cursor_col) override;
@@ -64,6 +69,7 @@ class TerminalDisplay final : public Display {
   void bring_up_to_date_locked();
   void check_size_locked(bool forced);
   void draw_notice_locked(Terminal::Size size);
+  void check_while_held();
   void write_batch(std::string& batch);
   void finish_locked(std::string_view trailer) noexcept;
 
@@ -77,6 +83,8 @@ class TerminalDisplay final : public Display {
   bool needs_clear_ = true;
   bool too_small_ = false;
   bool finished_ = false;
+  bool hold_given_up_ = false;  // the run is ending: a too small terminal holds it no more
+  HoldKeys* hold_keys_ = nullptr;
   Terminal::Size notice_size_;
   std::atomic<bool> repaint_pending_{true};
   std::atomic<bool> stopping_{false};

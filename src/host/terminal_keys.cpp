@@ -33,8 +33,17 @@ int poll_timeout_ms(std::int64_t deadline_ns, std::int64_t now_ns) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock) : terminal_(terminal), clock_(clock) {
+TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log)
+    : terminal_(terminal), clock_(clock), log_(log) {
   terminal_.write_all(kQueries);
+}
+
+void TerminalKeys::device_attributes_answered() {
+  if (answered_) return;
+  answered_ = true;
+  if (log_ == nullptr) return;
+  log_->line(pushed_ ? "terminal: kitty keyboard protocol, key releases reported"
+                     : "terminal: no kitty keyboard protocol, key repeats stand for holds");
 }
 
 std::size_t TerminalKeys::read(std::span<char> buffer) {

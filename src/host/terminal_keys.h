@@ -2,6 +2,7 @@
 
 #include "console/clock.h"
 #include "console/key_source.h"
+#include "host/run_log.h"
 #include "host/terminal.h"
 
 namespace zorb::host {
@@ -12,7 +13,8 @@ namespace zorb::host {
 // it after Terminal::take_over(), so that the answers are not echoed.
 class TerminalKeys final : public KeySource {
  public:
-  TerminalKeys(Terminal& terminal, Clock& clock);
+  // The log is told whether the terminal has the keyboard protocol once it has answered.
+  TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log = nullptr);
 
   bool bytes_are_keys() const override { return false; }
   // Throws ProgramEnd::exit_code(129) when the terminal has gone away.
@@ -20,11 +22,15 @@ class TerminalKeys final : public KeySource {
   void wait_readable(std::int64_t deadline_ns) override;
   // Pushes flags 1|2 (disambiguate, report event types); the terminal's restore pops them.
   void keyboard_protocol_supported() override;
+  bool queries_answered() const override { return answered_; }
+  void device_attributes_answered() override;
 
  private:
   Terminal& terminal_;
   Clock& clock_;
+  RunLog* log_;
   bool pushed_ = false;
+  bool answered_ = false;
 };
 
 }  // namespace zorb::host

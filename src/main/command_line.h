@@ -4,10 +4,15 @@
 
 namespace zorb {
 
-// What the command line asks for. The game itself takes no arguments.
+// What the command line asks for. The game itself takes no arguments but --log.
 enum class CommandAction { Play, Help, Version, Refuse };
 
-CommandAction parse_command_line(int argc, const char* const* argv);
+struct CommandLine {
+  CommandAction action = CommandAction::Play;
+  std::string log_path;  // --log FILE: where the libraries' messages go; "" for nowhere
+};
+
+CommandLine parse_command_line(int argc, const char* const* argv);
 
 std::string help_text();
 std::string version_text();

@@ -22,24 +22,37 @@ namespace {
 
 // The prompt's short pause, so that a key already on its way does not answer it.
 constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
+// How long the end waits at most for the terminal's answer to the start-up query; it normally
+// came long before, unread only because no key was polled yet.
+constexpr std::int64_t kAnswerWait = 200 * kNanosPerMilli;
 
-std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal) {
-  if (terminal == nullptr) return nullptr;
-  return std::make_unique<host::TerminalDisplay>(*terminal,
-                                                 host::TerminalDisplay::options_from_environment());
+std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal, host::RunLog& log) {
+  if (terminal == nullptr) {
+    log.line("terminal: none, nothing is shown");
+    return nullptr;
+  }
+  const auto options = host::TerminalDisplay::options_from_environment();
+  const host::Terminal::Size size = terminal->size();
+  log.line("terminal: " + std::to_string(size.cols) + " x " + std::to_string(size.rows) + ", " +
+           (options.utf8 ? "UTF-8" : "ASCII look-alikes") + ", " +
+           (options.truecolor ? "24-bit colour" : "16 colours"));
+  return std::make_unique<host::TerminalDisplay>(*terminal, options);
 }
 
-std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock) {
+std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock,
+                                     host::RunLog& log) {
   if (terminal != nullptr && flags.input_is_console) {
-    return std::make_unique<host::TerminalKeys>(*terminal, clock);
+    return std::make_unique<host::TerminalKeys>(*terminal, clock, &log);
   }
+  log.line("keys: one byte of standard input each");
   return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
 }
 
 void write_to_stdout(std::string_view text) noexcept {
   while (!text.empty()) {
     const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
+    // A terminal that takes no output must not keep the run from ending on a signal.
+    if (written < 0 && errno == EINTR && host::termination_signal() == 0) continue;
     if (written <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -62,16 +75,17 @@ void repaint_display(void* context) noexcept {
 
 }  // namespace
 
-Machine::Machine(host::Terminal* terminal, ConsoleFlags flags)
+Machine::Machine(host::Terminal* terminal, ConsoleFlags flags, host::RunLog& log)
     : terminal_(terminal),
       flags_(flags),
-      terminal_display_(make_display(terminal)),
+      terminal_display_(make_display(terminal, log)),
       screen_(terminal_display_ ? static_cast<Display&>(*terminal_display_) : null_display_),
+      sdl_(log),
       audio_(clock_, sdl_),
       music_(clock_, audio_, screen_),
       engine_(music_, clock_),
       gamepads_(sdl_.gamepads()),
-      keys_(make_keys(terminal, flags, clock_)),
+      keys_(make_keys(terminal, flags, clock_, log)),
       input_(*keys_, gamepads_, clock_, screen_, !keys_->bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}
@@ -94,8 +108,14 @@ void Machine::start() {
 
   screen_.init_screen();
   screen_.set_beeper(&music_);
-  if (terminal_display_) terminal_display_->start_updates();
+  // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
+  if (terminal_ != nullptr) terminal_->set_exit_below_picture();
+  if (terminal_display_) {
+    terminal_display_->set_hold_keys(&input_);
+    terminal_display_->start_updates();
+  }
   engine_.start();
+  gamepads_.set_log(&sdl_.log());
   gamepads_.start();
   music_.stop_all_sound();
 }
@@ -106,11 +126,17 @@ int Machine::run(const GameEntry& game) {
         start();
         game(console_, game_, screens_);
       },
-      [this](int exit_code) { return end_in_order(exit_code); },
+      [this](const ProgramEnd& end) {
+        input_error_ = end.input_error_number();
+        return end_in_order(end.code(), end.signal_number() != 0);
+      },
       [this](int number, ErrorSite site) { return report_fatal(number, site); });
 }
 
-int Machine::end_in_order(int exit_code) noexcept {
+// by_signal: asked to end from outside, so the shell's prompt goes below the picture rather
+// than where the program's cursor happens to be.
+int Machine::end_in_order(int exit_code, bool by_signal) noexcept {
+  if (terminal_ != nullptr) terminal_->begin_ending();
   try {
     music_.stop_all_sound();
     screen_.restore_screen();
@@ -121,6 +147,7 @@ int Machine::end_in_order(int exit_code) noexcept {
   try {
     screen_.set_beeper(nullptr);
     if (terminal_display_) terminal_display_->release(screen_.cursor_row(), screen_.cursor_col());
+    if (terminal_ != nullptr && by_signal) terminal_->set_exit_below_picture();
   } catch (...) {
   }
   shut_down();
@@ -132,6 +159,7 @@ int Machine::report_fatal(int number, ErrorSite site) noexcept {
     write_report(number, site);
     music_.stop_all_sound();
     if (flags_.input_is_console && flags_.output_is_console) prompt_for_key();
+    if (terminal_ != nullptr) terminal_->begin_ending();
     screen_.restore_screen();  // the display shows no more, so the report stays readable
   } catch (...) {
     // A signal or the terminal's loss during the prompt: the end goes on as it would.
@@ -143,6 +171,8 @@ int Machine::report_fatal(int number, ErrorSite site) noexcept {
 void Machine::write_report(int number, ErrorSite site) {
   screen_.refresh();  // what was drawn before the failure is seen with the report
   if (terminal_display_) terminal_display_->stop_updates();
+  // The report and the prompt go on from the cursor; the restore leaves it after them.
+  if (terminal_ != nullptr) terminal_->set_exit_cursor_unmoved();
   if (flags_.output_is_console) move_terminal_cursor_to_program_cursor();
   write_to_stdout(fatal_report_text(number, site));
 }
@@ -165,16 +195,25 @@ void Machine::prompt_for_key() {
   write_to_stdout("\r\n");
 }
 
+// So that no answer to our queries reaches the shell as typed text.
+void Machine::take_outstanding_answers() noexcept {
+  try {
+    input_.take_outstanding_answers(clock_.now_ns() + kAnswerWait);
+  } catch (...) {
+    // A signal or the terminal's loss: the restore's flush drops what is left.
+  }
+}
+
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
+  if (terminal_ != nullptr) terminal_->begin_ending();
+  take_outstanding_answers();
   engine_.stop();
   audio_.close();
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
   host::remove_signal_handlers();
-  // Keys typed on the terminal while the keys came from elsewhere must not reach the shell.
-  if (terminal_ != nullptr && !flags_.input_is_console) tcflush(terminal_->fd(), TCIFLUSH);
   if (terminal_ != nullptr) terminal_->restore();
   g_signal_context = SignalContext{};
 }

@@ -15,6 +15,7 @@
 #include "host/engine_thread.h"
 #include "host/gamepads.h"
 #include "host/monotonic_clock.h"
+#include "host/run_log.h"
 #include "host/sdl_session.h"
 #include "host/terminal.h"
 #include "host/terminal_display.h"
@@ -29,22 +30,26 @@ namespace zorb {
 // screens. Destroyed in the reverse order.
 class Machine {
  public:
-  // terminal: taken over already, or nullptr when the process has no terminal.
-  Machine(host::Terminal* terminal, ConsoleFlags flags);
+  // terminal: taken over already, or nullptr when the process has no terminal. log: the run's.
+  Machine(host::Terminal* terminal, ConsoleFlags flags, host::RunLog& log);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   // Runs the game until an orderly end or a fatal error; returns the exit code.
   int run(const GameEntry& game);
+  // The error number of a failed read of redirected standard input that ended the run, or 0;
+  // the program frame reports it once the terminal is restored.
+  int input_error() const { return input_error_; }
 
  private:
   void start();
-  int end_in_order(int exit_code) noexcept;
+  int end_in_order(int exit_code, bool by_signal) noexcept;
   int report_fatal(int number, ErrorSite site) noexcept;
   void write_report(int number, ErrorSite site);
   void prompt_for_key();
   void move_terminal_cursor_to_program_cursor();
+  void take_outstanding_answers() noexcept;
   void shut_down() noexcept;
 
   host::Terminal* terminal_;
@@ -65,6 +70,7 @@ class Machine {
   Console console_;
   Screens screens_;
   bool shut_down_ = false;
+  int input_error_ = 0;
 };
 
 }  // namespace zorb

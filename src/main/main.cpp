@@ -1,22 +1,41 @@
 // Entry point: the command line's few options, else one run of the game.
+#include <cerrno>
 #include <cstdio>
 
+#include "host/run_log.h"
 #include "main/command_line.h"
 #include "main/program.h"
+#include "main/standard_streams.h"
+
+namespace {
+
+int print(const std::string& text, const zorb::ClosedStreams& closed) {
+  if (zorb::write_standard_output(text, closed)) return 0;
+  zorb::report_error("cannot write to standard output", errno);
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  switch (zorb::parse_command_line(argc, argv)) {
+  const zorb::ClosedStreams closed = zorb::open_missing_standard_streams();
+  const zorb::CommandLine command = zorb::parse_command_line(argc, argv);
+  switch (command.action) {
     case zorb::CommandAction::Help:
-      std::fputs(zorb::help_text().c_str(), stdout);
-      return 0;
+      return print(zorb::help_text(), closed);
     case zorb::CommandAction::Version:
-      std::fputs(zorb::version_text().c_str(), stdout);
-      return 0;
+      return print(zorb::version_text(), closed);
     case zorb::CommandAction::Refuse:
       std::fputs(zorb::usage_line(argv[0]).c_str(), stderr);
       return 2;
     case zorb::CommandAction::Play:
       break;
   }
-  return zorb::run_program(zorb::real_program_parts());
+  zorb::host::RunLog log(
+      command.log_path.empty() ? -1 : zorb::host::RunLog::open_file(command.log_path));
+  if (!command.log_path.empty() && !log.enabled()) {
+    zorb::report_error("cannot open the log file " + command.log_path, errno);
+    return 2;
+  }
+  return zorb::run_program(zorb::real_program_parts(&log));
 }

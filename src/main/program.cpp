@@ -6,17 +6,20 @@
 #include <new>
 
 #include "game/main_sequence.h"
+#include "host/run_log.h"
 #include "host/signals.h"
 #include "host/stderr_capture.h"
 #include "host/terminal.h"
 #include "main/console_flags.h"
 #include "main/machine.h"
+#include "main/standard_streams.h"
 
 namespace zorb {
 
 namespace {
 
 constexpr const char* kStartupFailureMessage = "Error during run-time initialization";
+constexpr int kTerminalInUseExitCode = 1;
 
 int report_startup_failure(host::StderrCapture& capture) {
   capture.release();
@@ -28,18 +31,21 @@ int report_startup_failure(host::StderrCapture& capture) {
 
 }  // namespace
 
-ProgramParts real_program_parts() {
+ProgramParts real_program_parts(host::RunLog* log) {
   return ProgramParts{host::Terminal::open_controlling,
                       [](Console& console, GameState& game, FrontEnd& front_end) {
                         main_sequence(console, game, front_end);
-                      }};
+                      },
+                      log};
 }
 
 int run_program(const ProgramParts& parts) {
   // Ctrl+C is a key in raw mode; SIGINT sent from elsewhere must not end the game either.
   std::signal(SIGINT, SIG_IGN);
   std::setlocale(LC_CTYPE, "");
-  host::StderrCapture capture;  // nothing a library prints may land in the picture
+  host::RunLog no_log;
+  host::RunLog& log = parts.log != nullptr ? *parts.log : no_log;
+  host::StderrCapture capture(log);  // nothing a library prints may land in the picture
 
   std::unique_ptr<host::Terminal> terminal;
   try {
@@ -48,18 +54,25 @@ int run_program(const ProgramParts& parts) {
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
+  } catch (const host::TerminalInUse& refused) {
+    capture.release();
+    report_line(refused.what());
+    return kTerminalInUseExitCode;
   }
 
   int exit_code = 255;
+  int input_error = 0;
   try {
-    Machine machine(terminal.get(), decide_console_flags(terminal ? terminal->fd() : -1));
+    Machine machine(terminal.get(), decide_console_flags(terminal ? terminal->fd() : -1), log);
     exit_code = machine.run(parts.game);
+    input_error = machine.input_error();
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
   }
   terminal.reset();
   capture.release();
+  if (input_error != 0) report_error("cannot read standard input", input_error);
   host::reraise_termination_signal();
   return exit_code;
 }

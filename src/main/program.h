@@ -11,7 +11,8 @@ namespace zorb {
 
 namespace host {
 class Terminal;
-}
+class RunLog;
+}  // namespace host
 
 // What a run plays: main_sequence, or in tests a stand-in that fails or ends on cue.
 using GameEntry = std::function<void(Console&, GameState&, FrontEnd&)>;
@@ -20,10 +21,12 @@ struct ProgramParts {
   // The controlling terminal, or nullptr when there is none.
   std::function<std::unique_ptr<host::Terminal>()> open_terminal;
   GameEntry game;
+  // Where --log sends the libraries' messages and the program's notes, or nullptr for nowhere.
+  host::RunLog* log = nullptr;
 };
 
 // The real machine's parts: the controlling terminal and main_sequence.
-ProgramParts real_program_parts();
+ProgramParts real_program_parts(host::RunLog* log);
 
 // One whole run, from the start-up to the orderly end or the fatal report; returns the exit code.
 // A signal that ended the run is re-raised after the terminal is restored.

@@ -68,17 +68,30 @@ TEST(InputDevicesKeys, CtrlBreakIsNulNulAndTheRunGoesOn) {
 
 TEST(InputDevicesKeys, CtrlCIsTheKeyWithCodeThree) {
   Rig rig;
-  rig.keys.type("\x03\x1b[99;5u");
+  rig.keys.type("\x03");
   EXPECT_EQ(rig.input.read_key(), "\x03");
+  rig.keys.type("\x1b[99;5u");
   EXPECT_EQ(rig.input.read_key(), "\x03");
 }
 
-TEST(InputDevicesKeys, FullKeyboardBufferDropsFurtherKeys) {
+TEST(InputDevicesKeys, FullKeyboardBufferOfFifteenKeysDropsFurtherKeys) {
   Rig rig;
-  rig.keys.type(std::string(InputDevices::kKeyBufferSize + 10, 'a'));
-  std::size_t keys = 0;
-  while (!rig.input.read_key().empty()) ++keys;
-  EXPECT_EQ(keys, InputDevices::kKeyBufferSize);
+  rig.keys.type("abcdefghijklmnopqrstuvwxyz");
+  std::string keys;
+  for (std::string key; !(key = rig.input.read_key()).empty();) keys += key;
+  EXPECT_EQ(keys, "abcdefghijklmno");
+  EXPECT_EQ(InputDevices::kKeyBufferSize, 15u);
+}
+
+TEST(InputDevicesKeys, AKeyStillWaitingUnreadIsNotQueuedAgain) {
+  Rig rig;
+  rig.keys.type("   " + std::string("\x1b[C\x1b[C") + " e");
+  EXPECT_EQ(rig.input.read_key(), " ");
+  EXPECT_EQ(rig.input.read_key(), std::string("\0M", 2));
+  EXPECT_EQ(rig.input.read_key(), "e");
+  EXPECT_EQ(rig.input.read_key(), "");
+  rig.keys.type(" ");
+  EXPECT_EQ(rig.input.read_key(), " ") << "once read, the key is queued again";
 }
 
 TEST(InputDevicesKeys, DiscardForgetsTheKeysTypedAhead) {
@@ -86,6 +99,51 @@ TEST(InputDevicesKeys, DiscardForgetsTheKeysTypedAhead) {
   rig.keys.type("abc");
   rig.input.discard_pending_keys();
   EXPECT_EQ(rig.input.read_key(), "");
+}
+
+// Keys typed while the display holds the run (the terminal too small): some ask to leave.
+struct HeldCase {
+  const char* name;
+  std::string typed;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class InputDevicesHeld : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(InputDevicesHeld, CtrlCEscAndEEndTheRunWithZeroAndKeysBeforeThemStayQueued) {
+  Rig rig;
+  rig.keys.type("x" + GetParam().typed);
+  rig.clock.set(100 * kMs);  // a lone Esc is Esc by now
+  int code = -1;
+  try {
+    rig.input.check_keys_while_held();
+    rig.clock.set(200 * kMs);
+    rig.input.check_keys_while_held();
+  } catch (const ProgramEnd& end) {
+    code = end.code();
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(rig.input.read_key(), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaveKeys, InputDevicesHeld,
+                         ::testing::Values(HeldCase{"CtrlC", "\x03"}, HeldCase{"Esc", "\x1b"},
+                                           HeldCase{"KittyEsc", "\x1b[27u"},
+                                           HeldCase{"UpperE", "E"}, HeldCase{"LowerE", "e"}),
+                         testing::ByName());
+
+TEST(InputDevicesHeld, OtherKeysTypedDuringTheHoldWaitForTheGame) {
+  Rig rig;
+  rig.keys.type(" a\x1b[D");
+  rig.input.check_keys_while_held();
+  EXPECT_EQ(rig.input.read_key(), " ");
+  EXPECT_EQ(rig.input.read_key(), "a");
+  EXPECT_EQ(rig.input.read_key(), std::string("\0K", 2));
+  rig.keys.type("e");
+  EXPECT_EQ(rig.input.read_key(), "e") << "after the hold, E is a key again";
 }
 
 TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {

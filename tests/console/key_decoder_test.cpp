@@ -164,6 +164,43 @@ INSTANTIATE_TEST_SUITE_P(
                            {"NUL 75", "kitty reply", "DA reply", "NUL 77"}}),
     testing::ByName());
 
+const std::string kSt = "\x1b\\";
+
+// What the terminal sends that is no key: every byte of it is consumed, and the keys around it
+// stay keys.
+INSTANTIATE_TEST_SUITE_P(
+    TerminalStrings, KeyDecoderTable,
+    ::testing::Values(
+        Case{"TitleEndingInEAndBel",
+             {"a\x1b]0;title e\x07"
+              "b"},
+             {"a", "b"}},
+        Case{"OscEndedBySt", {"\x1b]11;rgb:0000/0000/0000" + kSt + "x"}, {"x"}},
+        Case{"DcsApcPmSos",
+             {"\x1bP1$r0m" + kSt + "\x1b_Gi=1;OK" + kSt + "\x1b^pm e" + kSt + "\x1bXsos E\x07" +
+              "y"},
+             {"y"}},
+        Case{"StringSplitAcrossReads", {"\x1b]", "0;ti", "tle E", "\x1b", "\\z"}, {"z"}},
+        Case{"StringCutOffByAKeySequence", {"\x1b]0;title e" + kCsi + "D"}, {"NUL 75"}},
+        Case{"StringCancelledByCan", {"\x1bPdata e\x18q"}, {"q"}},
+        Case{"CsiOfAnyLength",
+             {kCsi + std::string(200, '9') + ";" + std::string(100, '1') + "m" + "k"},
+             {"k"}},
+        Case{"LongCsiSplitAcrossReads",
+             {kCsi + std::string(70, '1'), std::string(70, '2'), "Ex"},
+             {"x"}},
+        Case{"X10MouseReport", {kCsi + "M" + " !\"" + "e"}, {"e"}},
+        Case{"X10MouseReportSplit", {kCsi + "M", "e", "E", "e", "q"}, {"q"}},
+        Case{"SgrMouseReports", {kCsi + "<0;12;5M" + kCsi + "<0;12;5m" + "w"}, {"w"}},
+        Case{"FocusReports", {kCsi + "I" + kCsi + "O" + "v"}, {"v"}},
+        Case{
+            "paste_markers_around_pasted_keys", {kCsi + "200~" + "ab" + kCsi + "201~"}, {"a", "b"}},
+        Case{"AltOfAnIntroducerAlone",
+             {"\x1b"
+              "P"},
+             {"NUL 25"}}),
+    testing::ByName());
+
 // Esc alone, with the clock stepped by hand.
 struct Timed {
   KeyDecoder decoder;
@@ -214,11 +251,23 @@ TEST(KeyDecoderEscape, TwoEscsTogetherAreTwoEscKeys) {
   EXPECT_THAT(t.at(50), ElementsAre("<27>"));
 }
 
-TEST(KeyDecoderEscape, EndlessSequenceIsDroppedNotHeld) {
+TEST(KeyDecoderEscape, EndlessSequenceIsConsumedNotHeld) {
   Timed t;
   EXPECT_THAT(t.at(0, "\x1b[" + std::string(100, '1')), IsEmpty());
-  EXPECT_THAT(t.at(1, "x"), ElementsAre("x"));
+  EXPECT_THAT(t.at(1, "x"), IsEmpty()) << "its final byte";
   EXPECT_EQ(t.decoder.deadline_ns(), -1);
+  EXPECT_THAT(t.at(2, "y"), ElementsAre("y"));
+}
+
+TEST(KeyDecoderEscape, LongSequenceOrStringCutOffByTheTimeoutIsDroppedAndKeysFollow) {
+  for (const std::string& start : {"\x1b[" + std::string(100, '1'), std::string("\x1b]0;ti")}) {
+    Timed t;
+    EXPECT_THAT(t.at(0, start), IsEmpty());
+    EXPECT_EQ(t.decoder.deadline_ns(), 50 * kNanosPerMilli);
+    EXPECT_THAT(t.at(50), IsEmpty());
+    EXPECT_EQ(t.decoder.deadline_ns(), -1);
+    EXPECT_THAT(t.at(51, "5e"), ElementsAre("5", "e"));
+  }
 }
 
 TEST(KeyDecoderArrows, ReportArrowAndActionForTheKeyboardJoystick) {

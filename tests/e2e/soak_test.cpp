@@ -158,11 +158,15 @@ class Soak {
 
   int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
 
-  void random_key_burst() {
+  // While the size notice shows (at_notice), Ctrl+C and Esc would end the run: none is typed.
+  void random_key_burst(bool at_notice = false) {
     const int count = uniform(1, 12);
     for (int i = 0; i < count; ++i) {
       const auto& keys = random_keys();
-      session_.key(keys[static_cast<std::size_t>(uniform(0, static_cast<int>(keys.size()) - 1))]);
+      const std::string& key =
+          keys[static_cast<std::size_t>(uniform(0, static_cast<int>(keys.size()) - 1))];
+      if (at_notice && (key == "\x03" || key == "\x1b")) continue;
+      session_.key(key);
       pump_for(std::chrono::milliseconds(uniform(0, 120)));
     }
   }
@@ -185,10 +189,14 @@ class Soak {
   // Away to another size for a moment, maybe typing there, then back.
   void resize_and_back() {
     const int last = static_cast<int>(kOtherSizes.size()) - 1;
-    resize(kOtherSizes[static_cast<std::size_t>(uniform(0, last))]);
+    const Size size = kOtherSizes[static_cast<std::size_t>(uniform(0, last))];
+    resize(size);
     pump_for(std::chrono::milliseconds(uniform(50, 800)));
-    if (uniform(0, 2) == 0) random_key_burst();
+    if (uniform(0, 2) == 0) random_key_burst(size.rows < 25 || size.cols < 80);
     resize({25, 80});
+    // The next keys may be Ctrl+C or Esc, which must not reach a notice still showing.
+    session_.wait_until(
+        [&] { return session_.text().find("Please enlarge") == std::string::npos; }, 5s);
   }
 
   void random_action() {

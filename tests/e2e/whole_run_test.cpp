@@ -1,15 +1,22 @@
 // The built program in a pseudo-terminal, read through a terminal emulator, as a player meets it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/terminal/game_session.h"
+#include "support/terminal/pty_process.h"
+#include "support/terminal/vterm_screen.h"
 
 namespace zorb::testing {
 namespace {
@@ -39,10 +46,10 @@ void quit_from_play(GameSession& session) {
   EXPECT_EQ(status->code, 0);
 }
 
-// The terminal column of the gunner's left arm on row 25, or 0.
-int gunner_left(GameSession& session) {
+// The terminal column of the gunner's left arm on the row (25 while the picture stands), or 0.
+int gunner_left(GameSession& session, int row = 25) {
   for (int col = 1; col <= 80; ++col) {
-    if (session.screen().cell(25, col).glyph == "◄") return col;
+    if (session.screen().cell(row, col).glyph == "◄") return col;
   }
   return 0;
 }
@@ -74,26 +81,140 @@ TEST(WholeRun, ArrowKeysSteerTheGunner) {
   quit_from_play(session);
 }
 
+// Space held for 3 s in a terminal that repeats at 30 keys a second: the shots do not pile up, so
+// an E typed after the release ends the run within one shot's tune and the quit screen.
+TEST(WholeRun, EAfterAHeldSpaceEndsTheRunWithinOneShot) {
+  GameSession session;
+  start_play(session);
+  for (int repeat = 0; repeat < 90; ++repeat) {
+    session.key(" ");
+    session.process().pump(33ms);
+  }
+  session.key("e");
+  const auto typed = std::chrono::steady_clock::now();
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, 3s) << "the shots typed ahead piled up";
+}
+
 class EndingSignal : public ::testing::TestWithParam<int> {};
 
-// Asked to end from outside, or crashed: the terminal is usable again and the parent sees the
-// signal that ended the program.
+// Asked to end from outside by any signal whose default is to end the process, or crashed: the
+// terminal is usable again, the cursor stands on a fresh line below the picture (which scrolls up
+// one row in a terminal of 25 rows), and the parent sees the signal that ended the program.
 TEST_P(EndingSignal, MidGameRestoresTheTerminalThenEndsByTheSignal) {
   GameSession session;
   start_play(session);
+  const int gunner = gunner_left(session);
   session.process().send_signal(GetParam());
   const auto status = session.wait_exit(10s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->signal, GetParam());
-  EXPECT_TRUE(in_play(session)) << "the last picture stays";
+  EXPECT_EQ(gunner_left(session, 24), gunner) << "the last picture stays\n" << session.text();
+  EXPECT_EQ(session.screen().row_text(25), "");
+  EXPECT_EQ(session.screen().cursor_row(), 25);
+  EXPECT_EQ(session.screen().cursor_col(), 1);
   expect_terminal_as_before(session);
 }
 
+std::string signal_name(int signal_number) {
+  if (signal_number == SIGRTMIN) return "RTMIN";
+  if (signal_number == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(signal_number);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT),
-                         [](const auto& instance) {
-                           return std::string(sigabbrev_np(instance.param));
-                         });
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                           SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const auto& instance) { return signal_name(instance.param); });
+
+// The terminal stops taking output (as a terminal whose user pressed Ctrl+S, or a stalled
+// connection): the program blocks in no write, so SIGTERM and SIGHUP still end it at once, and the
+// terminal's modes are put back though the last bytes cannot be delivered.
+class StoppedOutput : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedOutput, ASignalStillEndsTheRunWithinASecond) {
+  GameSession session;
+  start_play(session);
+  const int terminal = open(ptsname(session.process().master_fd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
+  session.process().pump(300ms);  // frames keep coming: the program now waits for the terminal
+  session.process().send_signal(GetParam());
+  const auto sent = std::chrono::steady_clock::now();
+  const auto status = session.wait_exit(10s);
+  const auto took = std::chrono::steady_clock::now() - sent;
+  tcflow(terminal, TCOON);
+  close(terminal);
+  if (!status) session.process().pump(2s);  // what it would have written, for the message
+  ASSERT_TRUE(status.has_value()) << "blocked writing to a terminal that takes no output\n"
+                                  << session.text();
+  EXPECT_EQ(status->signal, GetParam());
+  EXPECT_LT(took, 2s);
+  EXPECT_EQ(session.process().terminal_modes().c_lflag, fresh_terminal_modes().c_lflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedOutput, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& instance) { return signal_name(instance.param); });
+
+[[noreturn]] void exec_program(const std::string& stderr_file) {
+  if (!stderr_file.empty()) {
+    const int error = open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(error, STDERR_FILENO);
+  }
+  char term[] = "TERM=xterm-256color", lang[] = "LANG=C.UTF-8", audio[] = "SDL_AUDIODRIVER=dummy";
+  char* env[] = {term, lang, audio, nullptr};
+  char* argv[] = {const_cast<char*>(ZORBELLION_BINARY), nullptr};
+  execve(ZORBELLION_BINARY, argv, env);
+  _exit(127);
+}
+
+// In the pty's session, as a shell would start them: the first instance, and once it has taken
+// the terminal over, a second one. The second one's exit code, or 99 when the first never started.
+int second_instance_on_one_terminal(const std::string& stderr_file) {
+  const pid_t first = fork();
+  if (first == 0) exec_program("");
+  termios modes{};
+  for (int look = 0;
+       look < 2000 && tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+       ++look) {
+    usleep(5000);
+  }
+  if ((modes.c_lflag & ICANON) != 0) return 99;
+  const pid_t second = fork();
+  if (second == 0) exec_program(stderr_file);
+  int status = 0;
+  waitpid(second, &status, 0);
+  kill(first, SIGTERM);
+  waitpid(first, nullptr, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(WholeRun, ASecondInstanceOnATerminalTheFirstHoldsRefusesToStartWithOne) {
+  const std::string error = ::testing::TempDir() + "second_instance_" + std::to_string(getpid());
+  VtermScreen screen(25, 80);
+  std::unique_ptr<PtyProcess> process;
+  process = std::make_unique<PtyProcess>([&] { return second_instance_on_one_terminal(error); },
+                                         PtyOptions{},
+                                         [&](std::string_view bytes) {
+                                           screen.feed(bytes);
+                                           const std::string replies = screen.take_replies();
+                                           if (!replies.empty()) process->type(replies);
+                                         });
+  const auto status = process->wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 1);
+  std::ifstream file(error);
+  std::string message;
+  std::getline(file, message);
+  EXPECT_EQ(message, "zorbellion: this terminal is in use by another zorbellion");
+  EXPECT_FALSE(file.ignore().good()) << "one line";
+  const termios after = process->terminal_modes();
+  EXPECT_EQ(after.c_lflag, fresh_terminal_modes().c_lflag) << "the raw modes stayed";
+  std::remove(error.c_str());
+}
 
 TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   struct Case {
@@ -142,6 +263,25 @@ TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {
   expect_terminal_as_before(session);
 }
 
+// Ended during the intro, before any key was polled: the terminal's answer to the start-up query
+// (libvterm answers it as xterm does) is taken in, so the shell reads nothing as typed text.
+TEST(WholeRun, EndedBeforeTheFirstKeyPollLeavesNoTerminalAnswerForTheShell) {
+  const std::string leftover = ::testing::TempDir() + "leftover_" + std::to_string(getpid());
+  SessionOptions options;
+  options.job_control = true;
+  options.leftover_input_file = leftover;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return !session.screen().cursor_visible(); }));
+  session.process().pump(1s);
+  session.process().signal_foreground(SIGTERM);
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(std::ifstream(leftover).good()) << "the stand-in shell read nothing back";
+  EXPECT_EQ(file_contents(leftover), "");
+  expect_terminal_as_before(session);
+  std::remove(leftover.c_str());
+}
+
 TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
   GameSession session;
   ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
@@ -167,6 +307,44 @@ TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
   session.key(" ");
   ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
   quit_from_play(session);
+}
+
+bool shows_notice(GameSession& session) {
+  return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos;
+}
+
+// While the size notice holds the run, the keys it names end the run in order.
+class NoticeKey : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NoticeKey, EndsTheRunWithZero) {
+  SessionOptions options;
+  options.rows = 24;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return shows_notice(session); })) << session.text();
+  session.key(GetParam());
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "no key ends the held run";
+  EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizeNotice, NoticeKey, ::testing::Values("\x03", "\x1b", "E"), [](const auto& instance) {
+      return std::string(instance.param == "E" ? "E" : instance.param == "\x03" ? "CtrlC" : "Esc");
+    });
+
+TEST(WholeRun, TheEndOfRedirectedInputReadDuringTheSizeNoticeEndsTheRun) {
+  SessionOptions options;
+  options.rows = 24;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return shows_notice(session); })) << session.text();
+  session.key("x");
+  session.process().close_stdin();
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "the end of the input went unnoticed";
+  EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
 }
 
 TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {

@@ -1,5 +1,6 @@
 #include "host/stdin_keys.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -114,17 +115,62 @@ TEST_F(StdinKeysTest, BytesTypedOnTheTerminalAreReadAndDropped) {
   EXPECT_FALSE(tty.slave_readable(0)) << "typed bytes left for the shell";
 }
 
-TEST_F(StdinKeysTest, TerminalThatWentAwayIsLeftAlone) {
+TEST_F(StdinKeysTest, WhileHeldTheInputIsReadAheadForTheGameAndItsEndEndsTheRun) {
+  StdinKeys keys(input());
+  send("ab");
+  keys.take_in_while_held();
+  end_input();
+  int code = -1;
+  try {
+    keys.take_in_while_held();
+  } catch (const ProgramEnd& end) {
+    code = end.code();
+  }
+  EXPECT_EQ(code, 0);
+  char byte = 0;
+  ASSERT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
+  EXPECT_EQ(byte, 'a');
+  ASSERT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
+  EXPECT_EQ(byte, 'b');
+}
+
+TEST_F(StdinKeysTest, WhileHeldCtrlCEscOrETypedAtTheTerminalEndsTheRun) {
+  for (const std::string typed : {"\x03", "\x1b", "E", "e"}) {
+    RawPty tty;
+    StdinKeys keys(input(), tty.slave);
+    ASSERT_EQ(write(tty.master, typed.data(), typed.size()), 1);
+    ASSERT_TRUE(tty.slave_readable(5000));
+    int code = -1;
+    try {
+      keys.take_in_while_held();
+    } catch (const ProgramEnd& end) {
+      code = end.code();
+    }
+    EXPECT_EQ(code, 0) << static_cast<int>(typed[0]);
+  }
+}
+
+TEST_F(StdinKeysTest, TerminalThatHangsUpEndsTheRunWith129WhileTheInputIsIdle) {
   RawPty tty;
   StdinKeys keys(input(), tty.slave);
   close(tty.master);
   tty.master = -1;
-  send("q");
-  end_input();
+  EXPECT_EQ(exit_code_of_read(keys), 129) << "no byte of the input came";
+}
+
+TEST_F(StdinKeysTest, AReadErrorIsNoEndOfInputButEndsTheRunWithOneAndItsError) {
+  const int directory = open(::testing::TempDir().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  StdinKeys keys(directory);
   char byte = 0;
-  EXPECT_EQ(keys.read(std::span<char>(&byte, 1)), 1u);
-  EXPECT_EQ(byte, 'q');
-  EXPECT_EQ(exit_code_of_read(keys), 0);
+  try {
+    keys.read(std::span<char>(&byte, 1));
+    ADD_FAILURE() << "the read returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.code(), 1);
+    EXPECT_EQ(end.input_error_number(), EISDIR);
+  }
+  close(directory);
 }
 
 }  // namespace

@@ -292,10 +292,10 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
     display.show(picture);
     shown.store(true);
   });
-  const std::string notice = "Please enlarge the terminal to at least 80 x 25";
+  const std::string notice = "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)";
   ASSERT_TRUE(pty.feed_until(
       screen, [&] { return screen.row_text(12).find(notice) != std::string::npos; }));
-  EXPECT_EQ(screen.row_text(12), std::string(16, ' ') + notice);
+  EXPECT_EQ(screen.row_text(12), std::string(8, ' ') + notice);
   EXPECT_FALSE(shown.load());
   pty.resize(25, 80);
   screen.resize(25, 80);

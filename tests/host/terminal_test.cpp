@@ -163,6 +163,30 @@ TEST(Terminal, WriteAllDeliversALargeBatchWhole) {
   EXPECT_EQ(seen.size(), batch.size());
 }
 
+TEST(Terminal, OnceTheRunIsEndingAWriteTheTerminalDoesNotTakeIsGivenUp) {
+  PtyPair pty;
+  Terminal terminal(pty.take_slave());
+  terminal.take_over();
+  pty.read_all_written(terminal.fd());
+  ASSERT_EQ(tcflow(terminal.fd(), TCOOFF), 0);  // as if the terminal's user pressed Ctrl+S
+  terminal.begin_ending();
+  EXPECT_THROW(terminal.write_all("x"), OutputAbandoned);
+  terminal.restore();
+  EXPECT_NE(modes_of(terminal.fd()).c_lflag & ICANON, 0u) << "the modes are back all the same";
+  tcflow(terminal.fd(), TCOON);
+}
+
+TEST(Terminal, RestoreAfterAnEndBySignalLeavesTheCursorOnAFreshLineBelowThePicture) {
+  PtyPair pty;
+  const int slave = pty.take_slave();
+  Terminal terminal(slave);
+  terminal.take_over();
+  terminal.set_exit_below_picture();
+  terminal.restore_from_signal();
+  // The line feed reaches the far end as CR LF: a fresh terminal's output translation.
+  EXPECT_EQ(pty.read_all_written(slave), kTakeOver + kReset + "\x1b[25;1H\r\n");
+}
+
 TEST(Terminal, SizeComesFromTheTerminalAndIsZeroWhenUnknown) {
   PtyPair pty;
   Terminal terminal(pty.take_slave());

@@ -11,7 +11,7 @@ namespace {
 CommandAction parse(std::initializer_list<const char*> args) {
   std::vector<const char*> argv{"zorbellion"};
   argv.insert(argv.end(), args);
-  return parse_command_line(static_cast<int>(argv.size()), argv.data());
+  return parse_command_line(static_cast<int>(argv.size()), argv.data()).action;
 }
 
 TEST(CommandLine, PlaysWithoutArgumentsAndRefusesAnythingUnknown) {
@@ -22,6 +22,19 @@ TEST(CommandLine, PlaysWithoutArgumentsAndRefusesAnythingUnknown) {
   EXPECT_EQ(parse({"--colour"}), CommandAction::Refuse);
   EXPECT_EQ(parse({""}), CommandAction::Refuse);
   EXPECT_EQ(parse({"--help", "--version"}), CommandAction::Refuse);
+}
+
+TEST(CommandLine, LogTakesAFileToPlayWith) {
+  const char* args[] = {"zorbellion", "--log", "run.log"};
+  const CommandLine command = parse_command_line(3, args);
+  EXPECT_EQ(command.action, CommandAction::Play);
+  EXPECT_EQ(command.log_path, "run.log");
+  EXPECT_EQ(parse({"--log"}), CommandAction::Refuse);
+  EXPECT_EQ(parse({"--log", ""}), CommandAction::Refuse);
+  EXPECT_EQ(parse({"--log", "a", "b"}), CommandAction::Refuse);
+  EXPECT_EQ(parse({}), CommandAction::Play);
+  EXPECT_NE(help_text().find("--log FILE"), std::string::npos);
+  EXPECT_NE(usage_line("zorbellion").find("--log FILE"), std::string::npos);
 }
 
 TEST(CommandLine, UsageIsOneLineAndHelpNamesEveryControl) {

@@ -1,5 +1,9 @@
 // A run-time error in a real run: the program frame in a child process on a pseudo-terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,30 +123,58 @@ TEST(FatalError, ALackOfMemoryIsReportedAsOutOfStringSpace) {
   std::remove(path.c_str());
 }
 
+// A run whose game writes the complaint to standard error, draws "game picture" on row 3 and
+// waits for a key.
+struct ChattyRun {
+  explicit ChattyRun(std::string complaint)
+      : screen(25, 80),
+        process(
+            [complaint] {
+              const auto chatty = [&](Console& console, GameState&, FrontEnd&) {
+                console.screen.clear_screen();
+                std::fputs(complaint.c_str(), stderr);
+                console.screen.set_cursor(3, 1);
+                console.screen.write_text("game picture");
+                console.controls.wait_key();
+                end_program();
+              };
+              return run_program(ProgramParts{host::Terminal::open_controlling, chatty});
+            },
+            PtyOptions{}, [this](std::string_view bytes) { screen.feed(bytes); }) {}
+  bool wait_for_picture() {
+    return process.pump_until([&] { return screen.row_text(3) == "game picture"; }, 5s);
+  }
+  VtermScreen screen;
+  PtyProcess process;
+};
+
 TEST(ProgramFrame, WhatLibrariesWriteToStandardErrorShowsOnlyAfterTheTerminalIsRestored) {
-  const auto chatty = [](Console& console, GameState&, FrontEnd&) {
-    console.screen.clear_screen();
-    std::fputs("a library complains\n", stderr);
-    console.screen.set_cursor(3, 1);
-    console.screen.write_text("game picture");
-    console.controls.wait_key();
-    end_program();
-  };
-  VtermScreen screen(25, 80);
-  PtyProcess process(
-      [&] {
-        return run_program(ProgramParts{host::Terminal::open_controlling, chatty});
-      },
-      PtyOptions{}, [&](std::string_view bytes) { screen.feed(bytes); });
-  ASSERT_TRUE(process.pump_until([&] { return screen.row_text(3) == "game picture"; }, 5s));
-  process.pump(200ms);
-  EXPECT_EQ(all_text(screen).find("a library complains"), std::string::npos);
-  process.type("k");
-  const auto status = process.wait_exit(5s);
+  ChattyRun run("a library complains\n");
+  ASSERT_TRUE(run.wait_for_picture());
+  run.process.pump(200ms);
+  EXPECT_EQ(all_text(run.screen).find("a library complains"), std::string::npos);
+  run.process.type("k");
+  const auto status = run.process.wait_exit(5s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
-  EXPECT_NE(all_text(screen).find("a library complains"), std::string::npos) << all_text(screen);
-  EXPECT_EQ(screen.row_text(3).rfind("game picture", 0), 0u) << "the picture stays";
+  EXPECT_NE(all_text(run.screen).find("a library complains"), std::string::npos)
+      << all_text(run.screen);
+  EXPECT_EQ(run.screen.row_text(3).rfind("game picture", 0), 0u) << "the picture stays";
+}
+
+// What was held back is given up, not waited on, when the terminal takes no output at the end.
+TEST(ProgramFrame, HeldBackStandardErrorCannotHoldTheEndWhenTheTerminalTakesNoOutput) {
+  ChattyRun run(std::string(100000, 'x'));
+  ASSERT_TRUE(run.wait_for_picture());
+  const int terminal = open(ptsname(run.process.master_fd()), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
+  run.process.send_signal(SIGTERM);
+  const auto status = run.process.wait_exit(5s);
+  tcflow(terminal, TCOON);
+  close(terminal);
+  ASSERT_TRUE(status.has_value()) << "blocked showing standard error";
+  EXPECT_EQ(status->signal, SIGTERM);
 }
 
 TEST(StartupFailure, ATerminalWhoseModesCannotBeSetEndsWithTheMessageAndExitCode255) {

@@ -42,7 +42,7 @@ void PageMachine::prepare() {
 int PageMachine::run() {
   return run_until_the_end(
       [&] { main_sequence(console_, game_, screens_); },
-      [this](int exit_code) { return end_in_order(exit_code); },
+      [this](const ProgramEnd& end) { return end_in_order(end.code()); },
       [this](int number, ErrorSite site) { return report_fatal(number, site); });
 }
 

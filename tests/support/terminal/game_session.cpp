@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace zorb::testing {
@@ -23,8 +25,11 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   pty.cols = options_.cols;
   pty.stdin_pipe = options_.stdin_pipe;
   pty.stdout_file = options_.stdout_file;
+  pty.stdin_file = options_.stdin_file;
+  pty.leftover_input_file = options_.leftover_input_file;
   pty.job_control = options_.job_control;
   pty.env = environment(options_.truecolor);
+  pty.env.insert(pty.env.end(), options_.env.begin(), options_.env.end());
   process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,
                                           [this](std::string_view bytes) {
                                             screen_->feed(bytes);
@@ -81,6 +86,13 @@ void expect_terminal_as_before(GameSession& session) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   EXPECT_TRUE(session.screen().cursor_visible());
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace zorb::testing

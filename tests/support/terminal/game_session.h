@@ -18,7 +18,10 @@ struct SessionOptions {
   bool truecolor = false;
   bool job_control = false;
   std::string stdout_file;
+  std::string stdin_file;
+  std::string leftover_input_file;  // with job_control; see PtyOptions
   std::vector<std::string> args;
+  std::vector<std::string> env;  // added to (and overriding) the usual environment
 };
 
 // The built program running in a pty whose output a libvterm screen reads, as a person's
@@ -49,5 +52,8 @@ class GameSession {
 
 // After the run: the terminal's modes are those of a fresh terminal and the cursor shows.
 void expect_terminal_as_before(GameSession& session);
+
+// What a file the program wrote holds; "" when there is no such file.
+std::string file_contents(const std::string& path);
 
 }  // namespace zorb::testing

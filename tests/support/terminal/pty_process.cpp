@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 
 void redirect_streams(const PtyOptions& options, int stdin_read) {
   if (stdin_read >= 0) dup2(stdin_read, STDIN_FILENO);
+  if (!options.stdin_file.empty()) {
+    const int in = open(options.stdin_file.c_str(), O_RDONLY);
+    if (in >= 0) dup2(in, STDIN_FILENO);
+  }
   if (!options.stdout_file.empty()) {
     const int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) dup2(out, STDOUT_FILENO);
@@ -42,9 +47,29 @@ void redirect_streams(const PtyOptions& options, int stdin_read) {
   _exit(127);
 }
 
+// What a shell would read next from the terminal, read without waiting for a line end. As a
+// shell does, it takes the terminal back into the foreground first.
+void record_leftover_input(const std::string& path) {
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  termios modes{};
+  tcgetattr(STDIN_FILENO, &modes);
+  termios immediate = modes;
+  immediate.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  immediate.c_cc[VMIN] = 0;
+  immediate.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &immediate);
+  char buffer[4096];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  std::ofstream file(path, std::ios::binary);
+  if (n > 0) file.write(buffer, n);
+  if (n < 0) file << "read failed: " << std::strerror(errno);
+}
+
 // The pty's session leader stands in for a shell: it runs the program in a foreground process
 // group of its own and ends as the program ended.
-void run_as_job(const std::function<void(int)>& child, int stdin_read) {
+void run_as_job(const std::function<void(int)>& child, int stdin_read,
+                const std::string& leftover_input_file) {
   const pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
@@ -57,6 +82,7 @@ void run_as_job(const std::function<void(int)>& child, int stdin_read) {
   int wait_status = 0;
   while (waitpid(job, &wait_status, 0) < 0 && errno == EINTR) {
   }
+  if (!leftover_input_file.empty()) record_leftover_input(leftover_input_file);
   if (WIFSIGNALED(wait_status)) {
     signal(WTERMSIG(wait_status), SIG_DFL);
     raise(WTERMSIG(wait_status));
@@ -110,7 +136,7 @@ void PtyProcess::start(const std::function<void(int stdin_read)>& child,
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
-    if (options.job_control) run_as_job(child, pipe_fds[0]);
+    if (options.job_control) run_as_job(child, pipe_fds[0], options.leftover_input_file);
     child(pipe_fds[0]);
     _exit(127);
   }

@@ -24,10 +24,14 @@ struct PtyOptions {
   int cols = 80;
   bool stdin_pipe = false;  // standard input a pipe the test writes, the pty still the terminal
   std::string stdout_file;  // when set, standard output goes to this file
+  std::string stdin_file;   // when set, standard input comes from this file (or directory)
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   // Runs the program as a shell's foreground job: a process group of its own under the pty's
   // session leader, so that SIGTSTP stops it as Ctrl+Z in a shell would.
   bool job_control = false;
+  // With job_control: once the program has ended, the stand-in shell writes to this file what it
+  // would read from the terminal as typed text.
+  std::string leftover_input_file;
 };
 
 // A program running on a pseudo-terminal of its own, as a person's terminal would run it. The
