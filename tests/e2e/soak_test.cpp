@@ -195,8 +195,8 @@ class Soak {
     if (uniform(0, 2) == 0) random_key_burst(size.rows < 25 || size.cols < 80);
     resize({25, 80});
     // The next keys may be Ctrl+C or Esc, which must not reach a notice still showing.
-    session_.wait_until(
-        [&] { return session_.text().find("Please enlarge") == std::string::npos; }, 5s);
+    session_.wait_until([&] { return session_.text().find("Please enlarge") == std::string::npos; },
+                        5s);
   }
 
   void random_action() {
