@@ -9,8 +9,8 @@
 #include <numeric>
 #include <vector>
 
-#include "host/square_synth.h"
-#include "host/tone_renderer.h"
+#include "host/synth/square_synth.h"
+#include "host/synth/tone_renderer.h"
 #include "support/alias_meter.h"
 #include "support/manual_clock.h"
 

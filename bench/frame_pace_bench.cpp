@@ -15,7 +15,7 @@
 #include "game/frame.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
-#include "host/monotonic_clock.h"
+#include "host/system/monotonic_clock.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "host/gamepads.h"
-#include "host/sdl_session.h"
+#include "host/gamepad/gamepads.h"
+#include "host/sdl/sdl_session.h"
 
 namespace {
 

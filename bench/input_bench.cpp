@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "console/input_devices.h"
-#include "host/monotonic_clock.h"
-#include "host/terminal.h"
-#include "host/terminal_keys.h"
+#include "host/system/monotonic_clock.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_keys.h"
 #include "support/fake_joystick_port.h"
 #include "support/fake_key_source.h"
 

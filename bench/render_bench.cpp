@@ -18,10 +18,10 @@
 #include <memory>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/display.h"
-#include "host/cp437.h"
-#include "host/terminal.h"
-#include "host/terminal_display.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_display.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ class CursesCanvas final : public Canvas {
     std::fclose(in_);
   }
   void put(int row, int col, std::uint8_t code, std::uint8_t attr) override {
-    wchar_t text[2] = {static_cast<wchar_t>(host::cp437_code_point(code)), 0};
+    wchar_t text[2] = {static_cast<wchar_t>(cp437_code_point(code)), 0};
     cchar_t cell;
     setcchar(&cell, text, A_NORMAL, static_cast<short>(pair(attr & 0x0F, (attr >> 4) & 7)),
              nullptr);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/music_player.h"
-#include "host/engine_thread.h"
-#include "host/monotonic_clock.h"
+#include "host/audio/engine_thread.h"
+#include "host/system/monotonic_clock.h"
 
 // Counts every allocation, to show that playing music allocates nothing once running.
 std::atomic<std::int64_t> g_allocations{0};

@@ -6,16 +6,19 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "console/keyboard_stick.h"
+#include "host/terminal/key_decoder.h"
 
 namespace {
 
-void check(const zorb::KeyEvent& event) {
-  const std::string& text = event.text;
+using zorb::host::KeyDecoder;
+using zorb::host::TerminalEvent;
+
+void check(const TerminalEvent& event) {
+  const std::string& text = event.key.text;
   const bool well_formed = text.size() <= 1 || (text.size() == 2 && text[0] == '\0');
   if (!well_formed) std::abort();
-  if (event.kind != zorb::KeyEvent::Kind::kKey && !text.empty()) std::abort();
+  if (event.kind != TerminalEvent::Kind::kKey && !text.empty()) std::abort();
 }
 
 void check_reading(int reading) {
@@ -30,9 +33,9 @@ void check_reading(int reading) {
 // Each piece: a header byte (low nibble: piece length, high nibble: milliseconds to wait
 // before it, times 8), then the piece's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zorb::KeyDecoder decoder;
+  KeyDecoder decoder;
   zorb::KeyboardStick stick;
-  std::vector<zorb::KeyEvent> events;
+  std::vector<TerminalEvent> events;
   std::int64_t now = 0;
   std::size_t at = 0;
   while (at < size) {
@@ -43,18 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.expire(now, events);
     decoder.feed(std::string_view(reinterpret_cast<const char*>(data + at), length), now, events);
     at += length;
-    for (const zorb::KeyEvent& event : events) {
+    for (const TerminalEvent& event : events) {
       check(event);
-      if (event.arrow != zorb::Arrow::kNone) stick.on_arrow(event.arrow, event.action, now);
+      if (event.key.arrow != zorb::Arrow::kNone)
+        stick.on_arrow(event.key.arrow, event.key.action, now);
     }
     events.clear();
     check_reading(stick.take_reading(now));
-    if (decoder.deadline_ns() >= 0 &&
-        decoder.deadline_ns() > now + zorb::KeyDecoder::kEscapeTimeoutNs)
+    if (decoder.deadline_ns() >= 0 && decoder.deadline_ns() > now + KeyDecoder::kEscapeTimeoutNs)
       std::abort();
   }
-  decoder.expire(now + zorb::KeyDecoder::kEscapeTimeoutNs, events);
-  for (const zorb::KeyEvent& event : events) check(event);
+  decoder.expire(now + KeyDecoder::kEscapeTimeoutNs, events);
+  for (const TerminalEvent& event : events) check(event);
   if (decoder.deadline_ns() != -1) std::abort();  // nothing is held once its time is up
   return 0;
 }

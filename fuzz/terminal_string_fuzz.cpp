@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "host/terminal/key_decoder.h"
 
 namespace {
 
-using zorb::KeyDecoder;
-using zorb::KeyEvent;
+using zorb::host::KeyDecoder;
+using zorb::host::TerminalEvent;
 
 constexpr std::int64_t kTimeout = KeyDecoder::kEscapeTimeoutNs;
 
@@ -78,9 +78,9 @@ std::string terminal_string(Bytes& in) {
   }
 }
 
-void expect_no_key(const std::vector<KeyEvent>& events) {
-  for (const KeyEvent& event : events) {
-    if (event.kind == KeyEvent::Kind::kKey) std::abort();
+void expect_no_key(const std::vector<TerminalEvent>& events) {
+  for (const TerminalEvent& event : events) {
+    if (event.kind == TerminalEvent::Kind::kKey) std::abort();
   }
 }
 
@@ -91,7 +91,7 @@ void expect_no_key(const std::vector<KeyEvent>& events) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in{data, size};
   KeyDecoder decoder;
-  std::vector<KeyEvent> events;
+  std::vector<TerminalEvent> events;
   std::int64_t now = 0;
   while (!in.done()) {
     const std::uint8_t record = in.next();

@@ -8,8 +8,6 @@ namespace zorb {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 256;
-
 bool asks_to_leave(const std::string& key) {
   return key == "\x03" || key == "\x1b" || key == "e" || key == "E";
 }
@@ -43,15 +41,17 @@ std::string InputDevices::wait_key() {
     std::string key = read_key();
     if (!key.empty()) return key;
     refresh_.refresh();
-    keys_.wait_readable(decoder_.deadline_ns());
+    keys_.wait_readable(KeySource::kNoDeadline);
   }
 }
 
 std::string InputDevices::next_byte_key() {
   refresh_.refresh();  // the read may wait for the next byte
-  char byte = 0;
-  keys_.read(std::span<char>(&byte, 1));
-  return std::string(1, byte);
+  events_.clear();
+  keys_.take_events(events_);
+  std::string key = events_.empty() ? std::string() : std::move(events_.front().text);
+  events_.clear();
+  return key;
 }
 
 int InputDevices::joystick_axis(int n) {
@@ -94,14 +94,9 @@ void InputDevices::check_keys_while_held() {
   if (leave_asked_) throw ProgramEnd::exit_code(0);
 }
 
-void InputDevices::take_outstanding_answers(std::int64_t deadline_ns) {
+void InputDevices::finish(std::int64_t deadline_ns) {
   ending_ = true;
-  if (keys_.bytes_are_keys()) return;  // no query was sent
-  for (;;) {
-    pump();
-    if (keys_.queries_answered() || clock_.now_ns() >= deadline_ns) return;
-    keys_.wait_readable(deadline_ns);
-  }
+  if (!keys_.bytes_are_keys()) keys_.finish(deadline_ns);
 }
 
 void InputDevices::start_sampling() {
@@ -116,42 +111,17 @@ void InputDevices::measure_axes() {
   }
 }
 
-// Takes in the terminal's bytes that have arrived. Redirected input is read only by read_key,
-// because reading it waits.
+// Takes in the keys that have come. Redirected input is read only by read_key, because reading
+// it waits.
 void InputDevices::pump() {
   if (keys_.bytes_are_keys()) return;
-  std::array<char, kReadChunk> chunk;
-  for (std::size_t n; (n = keys_.read(chunk)) > 0;) {
-    decode(std::string_view(chunk.data(), n), clock_.now_ns());
-  }
-  if (decoder_.deadline_ns() < 0) return;  // nothing unfinished to time out
+  keys_.take_events(events_);
+  stick_.set_releases_reported(keys_.releases_reported());
   const std::int64_t now = clock_.now_ns();
-  decoder_.expire(now, events_);
-  for (const KeyEvent& event : events_) handle(event, now);
-  events_.clear();
-}
-
-void InputDevices::decode(std::string_view bytes, std::int64_t now_ns) {
-  decoder_.feed(bytes, now_ns, events_);
-  for (const KeyEvent& event : events_) handle(event, now_ns);
-  events_.clear();
-}
-
-void InputDevices::handle(const KeyEvent& event, std::int64_t now_ns) {
-  switch (event.kind) {
-    case KeyEvent::Kind::kKeyboardProtocolReply:
-      if (protocol_on_ || ending_) return;
-      protocol_on_ = true;
-      keys_.keyboard_protocol_supported();
-      stick_.set_releases_reported(true);
-      return;
-    case KeyEvent::Kind::kDeviceAttributesReply:
-      keys_.device_attributes_answered();
-      return;
-    case KeyEvent::Kind::kKey:
-      if (!ending_) handle_key(event, now_ns);
-      return;
+  for (const KeyEvent& event : events_) {
+    if (!ending_) handle_key(event, now);
   }
+  events_.clear();
 }
 
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {

@@ -11,7 +11,7 @@
 #include "console/controls.h"
 #include "console/hold_keys.h"
 #include "console/joystick_port.h"
-#include "console/key_decoder.h"
+#include "console/key_event.h"
 #include "console/key_source.h"
 #include "console/keyboard_stick.h"
 #include "console/runtime_error.h"
@@ -25,10 +25,10 @@ inline constexpr ErrorSite kAxisNumber{site_module::kInput, 0x0001};
 inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
 }  // namespace input_site
 
-// The console's keyboard and joystick. Keys come from the key source: decoded terminal bytes
-// kept in a small keyboard buffer, or, from redirected standard input, one byte per key. The
-// joystick is the host's joysticks, plus the keyboard joystick (arrows and the keys 1 and 2)
-// when keys come from the terminal.
+// The console's keyboard and joystick. Keys come from the key source: a keyboard's keys kept in a
+// small keyboard buffer, or, from redirected standard input, one byte per key. The joystick is
+// the host's joysticks, plus the keyboard joystick (arrows and the keys 1 and 2) when keys come
+// from a keyboard.
 class InputDevices final : public Controls, public HoldKeys {
  public:
   // Keys typed beyond this many unread ones are dropped, as the PC's full keyboard buffer drops
@@ -48,16 +48,14 @@ class InputDevices final : public Controls, public HoldKeys {
   void discard_pending_keys();
   // Ctrl+C, Esc and E typed while the display holds the run end it; other keys stay queued.
   void check_keys_while_held() override;
-  // The run is ending: takes in the terminal's answers to its queries that are still on their
-  // way, waiting for them until deadline_ns on the clock at the latest, so that none reaches the
-  // shell. Keys and replies read from here on do nothing.
-  void take_outstanding_answers(std::int64_t deadline_ns);
+  // The run is ending: what the key source still owes (a terminal's answers to its queries) is
+  // taken in until deadline_ns on the clock at the latest, so that none of it reaches the shell.
+  // Keys read from here on do nothing.
+  void finish(std::int64_t deadline_ns);
 
  private:
   std::string next_byte_key();
   void pump();
-  void decode(std::string_view bytes, std::int64_t now_ns);
-  void handle(const KeyEvent& event, std::int64_t now_ns);
   void handle_key(const KeyEvent& event, std::int64_t now_ns);
   void start_sampling();
   void measure_axes();
@@ -67,13 +65,11 @@ class InputDevices final : public Controls, public HoldKeys {
   Clock& clock_;
   ScreenRefresh& refresh_;
   const bool keyboard_stick_on_;
-  KeyDecoder decoder_;
   KeyboardStick stick_;
   ButtonLatches latches_;
   std::vector<KeyEvent> events_;
   std::deque<std::string> buffer_;
   std::array<int, 4> axis_values_{};
-  bool protocol_on_ = false;
   bool ending_ = false;
   bool holding_ = false;
   bool leave_asked_ = false;

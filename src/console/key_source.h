@@ -1,45 +1,47 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
+#include <vector>
+
+#include "console/key_event.h"
 
 namespace zorb {
 
-// Where InputDevices gets its bytes: the terminal (bytes to decode, read without waiting) or a
-// redirected standard input (every byte one key, read waiting for it).
+// Where InputDevices gets its keys: a keyboard (a terminal, a window, a page), whose keys are read
+// without waiting, or redirected standard input, every byte of which is one key, read waiting for
+// it.
 class KeySource {
  public:
   static constexpr std::int64_t kNoDeadline = -1;
 
   virtual ~KeySource() = default;
 
-  // True for redirected standard input: bytes are never combined into keys, there is nothing
-  // to decode and no keyboard joystick.
+  // True for redirected standard input: bytes are never combined into keys and there is no
+  // keyboard joystick.
   virtual bool bytes_are_keys() const = 0;
 
-  // Terminal: the bytes that have arrived, without waiting; 0 when none.
-  // Redirected input: exactly one byte, waiting for it; at the end of the input it throws
-  // ProgramEnd::exit_code(0), so it never returns 0.
-  virtual std::size_t read(std::span<char> buffer) = 0;
+  // A keyboard: appends the keys that have come, without waiting.
+  // Redirected input: waits for the next byte and appends it as one key; at the end of the input
+  // it throws ProgramEnd::exit_code(0), after a read error ProgramEnd::input_error.
+  virtual void take_events(std::vector<KeyEvent>& out) = 0;
 
-  // Terminal: returns when bytes may have arrived, at the deadline on the program's clock, or
-  // early when a signal interrupts the wait. Redirected input: returns at once.
+  // A keyboard: returns when keys may have come, at the deadline on the program's clock, or early
+  // when a signal interrupts the wait. Redirected input: returns at once.
   virtual void wait_readable(std::int64_t deadline_ns) = 0;
 
+  // Whether the keyboard reports releases as well as presses, so that the keyboard joystick can
+  // follow every hold exactly.
+  virtual bool releases_reported() const = 0;
+
   // Redirected input, while the display holds the run: reads what has arrived without waiting
-  // and keeps it for read(); the end of the input, and Ctrl+C, Esc or E typed at the terminal,
-  // throw ProgramEnd(0). The terminal's keys are taken in by InputDevices instead.
+  // and keeps it for take_events(); the end of the input, and Ctrl+C, Esc or E typed at the
+  // terminal, throw ProgramEnd(0). A keyboard's keys are taken in by InputDevices instead.
   virtual void take_in_while_held() {}
 
-  // The terminal answered our query: it reports key presses, repeats and releases once asked.
-  virtual void keyboard_protocol_supported() {}
-
-  // Whether every query sent to the terminal has had its answer (the device attributes, which
-  // every terminal sends last). An answer still on its way when the run ends must be taken in,
-  // or the shell reads it as typed text.
-  virtual bool queries_answered() const { return true; }
-  virtual void device_attributes_answered() {}
+  // The run is ending: what the device still owes (a terminal's answers to the program's queries)
+  // is taken in until deadline_ns on the program's clock at the latest, so that none of it
+  // reaches the shell as typed text.
+  virtual void finish(std::int64_t deadline_ns) { static_cast<void>(deadline_ns); }
 };
 
 }  // namespace zorb

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/clock.h"
-#include "console/key_decoder.h"
+#include "console/key_event.h"
 
 namespace zorb {
 

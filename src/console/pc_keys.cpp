@@ -105,4 +105,36 @@ std::string pc_key_text(PcKey key, unsigned modifiers) {
   return extended_key_text(scan);
 }
 
+Arrow arrow_of(PcKey key) {
+  switch (key) {
+    case PcKey::kUp:
+      return Arrow::kUp;
+    case PcKey::kDown:
+      return Arrow::kDown;
+    case PcKey::kLeft:
+      return Arrow::kLeft;
+    case PcKey::kRight:
+      return Arrow::kRight;
+    default:
+      return Arrow::kNone;
+  }
+}
+
+std::optional<KeyEvent> pc_key_event(PcKey key, unsigned modifiers, KeyAction action) {
+  const Arrow arrow = arrow_of(key);
+  if (action != KeyAction::kRelease) return KeyEvent{pc_key_text(key, modifiers), arrow, action};
+  if (arrow == Arrow::kNone) return std::nullopt;
+  return KeyEvent{"", arrow, action};
+}
+
+std::string modified_key_text(std::uint32_t character, unsigned modifiers) {
+  if ((modifiers & key_modifier::kAlt) != 0) {
+    if (const auto scan = alt_scan_code(character)) return extended_key_text(*scan);
+  }
+  if ((modifiers & key_modifier::kCtrl) != 0) {
+    if (auto text = ctrl_key_text(character)) return *text;
+  }
+  return typed_key_text(character);
+}
+
 }  // namespace zorb

@@ -4,9 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "console/key_event.h"
+
 namespace zorb {
 
-// Bits of the "1 + modifiers" parameter of xterm and kitty; the lock bits are ignored.
+// The modifier keys held with a key, as bits (those of xterm's and kitty's "1 + modifiers"
+// parameter; the lock keys do not count).
 namespace key_modifier {
 inline constexpr unsigned kShift = 1;
 inline constexpr unsigned kAlt = 2;
@@ -56,5 +59,16 @@ std::optional<std::string> ctrl_key_text(std::uint32_t character);
 // A typed character as a one-byte key. Backspace is 8 on a PC; a character beyond one byte shows
 // as "?", since the game only needs it to be some key.
 std::string typed_key_text(std::uint32_t character);
+
+// The joystick direction of an arrow key, Arrow::kNone for any other key.
+Arrow arrow_of(PcKey key);
+// The event of a key that has no character code, pressed, repeated or let go: NUL and its scan
+// code with the modifiers held. A release types nothing and matters only to the keyboard
+// joystick, so only an arrow's release is an event; nothing for any other.
+std::optional<KeyEvent> pc_key_event(PcKey key, unsigned modifiers, KeyAction action);
+// What a character key gives with Alt or Ctrl held, Alt deciding first, as on a PC: Alt+letter
+// its scan code, Ctrl+letter 1 to 26, and so on; the character itself where the PC gives it
+// unchanged.
+std::string modified_key_text(std::uint32_t character, unsigned modifiers);
 
 }  // namespace zorb

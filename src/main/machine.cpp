@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "console/program_end.h"
-#include "host/signals.h"
-#include "host/stdin_keys.h"
-#include "host/terminal_keys.h"
+#include "host/system/signal_handlers.h"
+#include "host/system/stdin_keys.h"
+#include "host/system/termination.h"
+#include "host/terminal/terminal_keys.h"
 #include "main/fatal_report.h"
 #include "main/run_ends.h"
 
@@ -62,15 +63,32 @@ void write_to_stdout(std::string_view text) noexcept {
 struct SignalContext {
   host::Terminal* terminal = nullptr;
   host::TerminalDisplay* display = nullptr;
+  host::MonotonicClock* clock = nullptr;
 };
 SignalContext g_signal_context;
 
+SignalContext& context_of(void* context) noexcept {
+  return *static_cast<SignalContext*>(context);
+}
+
+void restore_terminal(void* context) noexcept {
+  if (auto* terminal = context_of(context).terminal) terminal->restore_from_signal();
+}
+
+void note_stop(void* context) noexcept {
+  if (auto* clock = context_of(context).clock) clock->note_stop();
+}
+
+void note_continue(void* context) noexcept {
+  if (auto* clock = context_of(context).clock) clock->note_continue();
+}
+
 void resume_terminal(void* context) noexcept {
-  if (auto* terminal = static_cast<SignalContext*>(context)->terminal) terminal->resume();
+  if (auto* terminal = context_of(context).terminal) terminal->resume();
 }
 
 void repaint_display(void* context) noexcept {
-  if (auto* display = static_cast<SignalContext*>(context)->display) display->notify_resize();
+  if (auto* display = context_of(context).display) display->notify_resize();
 }
 
 }  // namespace
@@ -97,10 +115,11 @@ Machine::~Machine() {
 void Machine::start() {
   // Waits end on their deadlines, not up to 50 us later: music returns and the pace stay exact.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  g_signal_context = SignalContext{terminal_, terminal_display_.get()};
+  g_signal_context = SignalContext{terminal_, terminal_display_.get(), &clock_};
   host::SignalTargets targets;
-  targets.terminal = terminal_;
-  targets.clock = &clock_;
+  targets.restore = restore_terminal;
+  targets.stopping = note_stop;
+  targets.continued = note_continue;
   targets.resume = resume_terminal;
   targets.repaint = repaint_display;
   targets.context = &g_signal_context;
@@ -198,7 +217,7 @@ void Machine::prompt_for_key() {
 // So that no answer to our queries reaches the shell as typed text.
 void Machine::take_outstanding_answers() noexcept {
   try {
-    input_.take_outstanding_answers(clock_.now_ns() + kAnswerWait);
+    input_.finish(clock_.now_ns() + kAnswerWait);
   } catch (...) {
     // A signal or the terminal's loss: the restore's flush drops what is left.
   }

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "host/run_log.h"
+#include "host/system/run_log.h"
 #include "main/command_line.h"
 #include "main/program.h"
 #include "main/standard_streams.h"

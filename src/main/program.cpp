@@ -6,10 +6,10 @@
 #include <new>
 
 #include "game/main_sequence.h"
-#include "host/run_log.h"
-#include "host/signals.h"
-#include "host/stderr_capture.h"
-#include "host/terminal.h"
+#include "host/system/run_log.h"
+#include "host/system/signal_handlers.h"
+#include "host/system/stderr_capture.h"
+#include "host/terminal/terminal.h"
 #include "main/console_flags.h"
 #include "main/machine.h"
 #include "main/standard_streams.h"

@@ -2,33 +2,64 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <string_view>
+
+#include "console/pc_keys.h"
 
 namespace zorb::web {
 
 namespace {
 
-// How kitty names a key that types nothing: the number and final byte of its CSI sequence.
-struct FunctionalKey {
+struct NamedKey {
   std::string_view dom_name;
-  int number;
-  char final;
+  PcKey key;
 };
 
-constexpr std::array<FunctionalKey, 29> kFunctionalKeys{{
-    {"ArrowUp", 1, 'A'},    {"ArrowDown", 1, 'B'},   {"ArrowRight", 1, 'C'}, {"ArrowLeft", 1, 'D'},
-    {"Home", 1, 'H'},       {"End", 1, 'F'},         {"Clear", 1, 'E'},      {"F1", 1, 'P'},
-    {"F2", 1, 'Q'},         {"F3", 1, 'R'},          {"F4", 1, 'S'},         {"Insert", 2, '~'},
-    {"Delete", 3, '~'},     {"PageUp", 5, '~'},      {"PageDown", 6, '~'},   {"F5", 15, '~'},
-    {"F6", 17, '~'},        {"F7", 18, '~'},         {"F8", 19, '~'},        {"F9", 20, '~'},
-    {"F10", 21, '~'},       {"F11", 23, '~'},        {"F12", 24, '~'},       {"Enter", 13, 'u'},
-    {"Tab", 9, 'u'},        {"Backspace", 127, 'u'}, {"Escape", 27, 'u'},    {"Pause", 57362, 'u'},
-    {"Cancel", 57362, 'u'},
+constexpr std::array<NamedKey, 23> kNamedKeys{{
+    {"ArrowUp", PcKey::kUp},
+    {"ArrowDown", PcKey::kDown},
+    {"ArrowRight", PcKey::kRight},
+    {"ArrowLeft", PcKey::kLeft},
+    {"Home", PcKey::kHome},
+    {"End", PcKey::kEnd},
+    {"Clear", PcKey::kBegin},
+    {"Insert", PcKey::kInsert},
+    {"Delete", PcKey::kDelete},
+    {"PageUp", PcKey::kPageUp},
+    {"PageDown", PcKey::kPageDown},
+    {"F1", PcKey::kF1},
+    {"F2", PcKey::kF2},
+    {"F3", PcKey::kF3},
+    {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5},
+    {"F6", PcKey::kF6},
+    {"F7", PcKey::kF7},
+    {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},
+    {"F10", PcKey::kF10},
+    {"F11", PcKey::kF11},
+    {"F12", PcKey::kF12},
 }};
 
-std::optional<FunctionalKey> functional_key(std::string_view name) {
-  for (const FunctionalKey& key : kFunctionalKeys) {
-    if (key.dom_name == name) return key;
+// The keys that type a control character, by name.
+struct ControlKey {
+  std::string_view dom_name;
+  std::uint32_t character;
+};
+
+constexpr std::array<ControlKey, 4> kControlKeys{
+    {{"Enter", 13}, {"Tab", 9}, {"Backspace", 8}, {"Escape", 27}}};
+
+std::optional<PcKey> named_key(std::string_view name) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (key.dom_name == name) return key.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> control_character(std::string_view name) {
+  for (const ControlKey& key : kControlKeys) {
+    if (key.dom_name == name) return key.character;
   }
   return std::nullopt;
 }
@@ -53,31 +84,44 @@ std::optional<std::uint32_t> single_code_point(std::string_view text) {
   return code;
 }
 
-// Kitty's "1 + modifiers" and event type: press 1, repeat 2, release 3.
-std::string modifiers_and_event(unsigned modifiers, const DomKeyEvent& event) {
-  const int type = !event.down ? 3 : event.repeat ? 2 : 1;
-  return std::to_string(1 + modifiers) + ":" + std::to_string(type);
+KeyAction action_of(const DomKeyEvent& event) {
+  if (!event.down) return KeyAction::kRelease;
+  return event.repeat ? KeyAction::kRepeat : KeyAction::kPress;
 }
 
-std::string csi(int number, const std::string& parameters, char final) {
-  return "\x1b[" + std::to_string(number) + ";" + parameters + final;
+unsigned modifiers_of(const DomKeyEvent& event) {
+  return (event.shift ? key_modifier::kShift : 0u) | (event.alt ? key_modifier::kAlt : 0u) |
+         (event.ctrl ? key_modifier::kCtrl : 0u);
+}
+
+// A key that types a character, the name of a control key included. The browser's character
+// already carries Shift ("A", "!"), so only Alt and Ctrl change it.
+std::optional<KeyEvent> character_event(std::uint32_t character, const DomKeyEvent& event) {
+  if (!event.down) return std::nullopt;
+  const unsigned modifiers = modifiers_of(event) & ~key_modifier::kShift;
+  return KeyEvent{modified_key_text(character, modifiers), Arrow::kNone, action_of(event)};
 }
 
 }  // namespace
 
-std::string kitty_bytes(const DomKeyEvent& event) {
-  if (event.meta) return "";  // the system's own shortcuts
-  const unsigned shift = event.shift ? 1 : 0;
-  const unsigned alt = event.alt ? 2 : 0;
-  const unsigned ctrl = event.ctrl ? 4 : 0;
-  if (event.key == "Tab" && event.shift) return csi(1, modifiers_and_event(0, event), 'Z');
-  if (const auto key = functional_key(event.key)) {
-    return csi(key->number, modifiers_and_event(shift | alt | ctrl, event), key->final);
+std::optional<KeyEvent> key_event_of(const DomKeyEvent& event) {
+  if (event.meta) return std::nullopt;  // the system's own shortcuts
+  if (event.key == "Tab" && event.shift) {
+    return pc_key_event(PcKey::kBackTab, 0, action_of(event));
   }
-  // A character already carries its Shift ("A", "!"), so only Ctrl and Alt are reported with it.
+  if (const auto key = named_key(event.key)) {
+    return pc_key_event(*key, modifiers_of(event), action_of(event));
+  }
+  if (event.key == "Pause" || event.key == "Cancel") {  // Ctrl+Break
+    if (!event.down || !event.ctrl) return std::nullopt;
+    return KeyEvent{std::string(2, '\0'), Arrow::kNone, action_of(event)};
+  }
+  if (const auto character = control_character(event.key)) {
+    return character_event(*character, event);
+  }
   const auto code = single_code_point(event.key);
-  if (!code) return "";
-  return csi(static_cast<int>(*code), modifiers_and_event(alt | ctrl, event), 'u');
+  if (!code) return std::nullopt;
+  return character_event(*code, event);
 }
 
 }  // namespace zorb::web

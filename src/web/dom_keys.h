@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
-#include <string_view>
+
+#include "console/key_event.h"
 
 namespace zorb::web {
 
@@ -16,13 +18,9 @@ struct DomKeyEvent {
   bool meta = false;
 };
 
-// The page reports presses, repeats and releases as a terminal with the kitty keyboard protocol
-// (flags 1 and 2) does, so the console's key decoder turns them into PC keys and drives the
-// keyboard joystick exactly. This is that terminal's answer to the protocol query.
-inline constexpr std::string_view kKeyboardProtocolReply = "\x1b[?3u";
-
-// The bytes such a terminal sends for the event; empty for keys that give the game nothing
-// (modifier keys alone, dead keys, the system key's combinations).
-std::string kitty_bytes(const DomKeyEvent& event);
+// The PC key of the event, pressed, repeated or let go; nothing for events that give the game
+// nothing (modifier keys alone, dead keys, the system key's combinations, the release of a key
+// that is no arrow).
+std::optional<KeyEvent> key_event_of(const DomKeyEvent& event);
 
 }  // namespace zorb::web

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/stick_scale.h"
+#include "console/stick_scale.h"
 
 namespace zorb::web {
 
@@ -17,7 +17,7 @@ bool pressed(std::uint32_t buttons, int n) {
 int port_value(double axis) {
   const double clamped = std::clamp(axis, -1.0, 1.0);
   const double raw = clamped * (clamped < 0.0 ? 32768.0 : 32767.0);
-  return host::stick_to_port_scale(static_cast<int>(std::lround(raw)));
+  return stick_to_port_scale(static_cast<int>(std::lround(raw)));
 }
 
 // The d-pad, where held, overrides the stick.
@@ -53,7 +53,7 @@ void PadPort::release_missing(std::span<const PadSnapshot> pads) {
     });
     if (present) continue;
     joystick.index = -1;
-    joystick.x = joystick.y = host::kStickRest;
+    joystick.x = joystick.y = kStickRest;
     joystick.button1 = joystick.button2 = false;
   }
 }

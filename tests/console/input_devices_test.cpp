@@ -27,7 +27,7 @@ class Refreshes final : public ScreenRefresh {
 };
 
 struct Rig {
-  explicit Rig(FakeKeySource::Mode mode = FakeKeySource::Mode::kTerminal)
+  explicit Rig(FakeKeySource::Mode mode = FakeKeySource::Mode::kKeyboard)
       : keys(mode), input(keys, port, clock, refresh, true) {}
   testing::ManualClock clock;
   FakeKeySource keys;
@@ -36,8 +36,9 @@ struct Rig {
   InputDevices input;
 };
 
-const std::string kLeft = "\x1b[D";
-const std::string kKittyReply = "\x1b[?0u";
+const std::string kLeftKey("\0K", 2);
+const std::string kRightKey("\0M", 2);
+const std::string kLeft = "\x1b[D";  // the bytes a terminal sends for it, as redirected input
 
 TEST(InputDevicesKeys, TwoKeysTypedBetweenPollsComeOneByOne) {
   Rig rig;
@@ -50,7 +51,7 @@ TEST(InputDevicesKeys, TwoKeysTypedBetweenPollsComeOneByOne) {
 
 TEST(InputDevicesKeys, ArrowIsTwoCharactersStartingWithNul) {
   Rig rig;
-  rig.keys.type(kLeft);
+  rig.keys.press(kLeftKey, Arrow::kLeft);
   const std::string key = rig.input.read_key();
   EXPECT_EQ(key, std::string("\0K", 2));
   EXPECT_NE(key, " ");
@@ -59,9 +60,8 @@ TEST(InputDevicesKeys, ArrowIsTwoCharactersStartingWithNul) {
 
 TEST(InputDevicesKeys, CtrlBreakIsNulNulAndTheRunGoesOn) {
   Rig rig;
-  rig.keys.type(
-      "\x1b[57362;5u"
-      "e");
+  rig.keys.press(std::string(2, '\0'));
+  rig.keys.type("e");
   EXPECT_EQ(rig.input.read_key(), std::string(2, '\0'));
   EXPECT_EQ(rig.input.read_key(), "e");
 }
@@ -70,8 +70,7 @@ TEST(InputDevicesKeys, CtrlCIsTheKeyWithCodeThree) {
   Rig rig;
   rig.keys.type("\x03");
   EXPECT_EQ(rig.input.read_key(), "\x03");
-  rig.keys.type("\x1b[99;5u");
-  EXPECT_EQ(rig.input.read_key(), "\x03");
+  EXPECT_EQ(rig.input.read_key(), "") << "a key, not an end of the run";
 }
 
 TEST(InputDevicesKeys, FullKeyboardBufferOfFifteenKeysDropsFurtherKeys) {
@@ -85,7 +84,10 @@ TEST(InputDevicesKeys, FullKeyboardBufferOfFifteenKeysDropsFurtherKeys) {
 
 TEST(InputDevicesKeys, AKeyStillWaitingUnreadIsNotQueuedAgain) {
   Rig rig;
-  rig.keys.type("   " + std::string("\x1b[C\x1b[C") + " e");
+  rig.keys.type("   ");
+  rig.keys.press(kRightKey, Arrow::kRight);
+  rig.keys.press(kRightKey, Arrow::kRight, KeyAction::kRepeat);
+  rig.keys.type(" e");
   EXPECT_EQ(rig.input.read_key(), " ");
   EXPECT_EQ(rig.input.read_key(), std::string("\0M", 2));
   EXPECT_EQ(rig.input.read_key(), "e");
@@ -116,11 +118,8 @@ class InputDevicesHeld : public ::testing::TestWithParam<HeldCase> {};
 TEST_P(InputDevicesHeld, CtrlCEscAndEEndTheRunWithZeroAndKeysBeforeThemStayQueued) {
   Rig rig;
   rig.keys.type("x" + GetParam().typed);
-  rig.clock.set(100 * kMs);  // a lone Esc is Esc by now
   int code = -1;
   try {
-    rig.input.check_keys_while_held();
-    rig.clock.set(200 * kMs);
     rig.input.check_keys_while_held();
   } catch (const ProgramEnd& end) {
     code = end.code();
@@ -131,13 +130,13 @@ TEST_P(InputDevicesHeld, CtrlCEscAndEEndTheRunWithZeroAndKeysBeforeThemStayQueue
 
 INSTANTIATE_TEST_SUITE_P(LeaveKeys, InputDevicesHeld,
                          ::testing::Values(HeldCase{"CtrlC", "\x03"}, HeldCase{"Esc", "\x1b"},
-                                           HeldCase{"KittyEsc", "\x1b[27u"},
                                            HeldCase{"UpperE", "E"}, HeldCase{"LowerE", "e"}),
                          testing::ByName());
 
 TEST(InputDevicesHeld, OtherKeysTypedDuringTheHoldWaitForTheGame) {
   Rig rig;
-  rig.keys.type(" a\x1b[D");
+  rig.keys.type(" a");
+  rig.keys.press(kLeftKey, Arrow::kLeft);
   rig.input.check_keys_while_held();
   EXPECT_EQ(rig.input.read_key(), " ");
   EXPECT_EQ(rig.input.read_key(), "a");
@@ -148,27 +147,24 @@ TEST(InputDevicesHeld, OtherKeysTypedDuringTheHoldWaitForTheGame) {
 
 TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   Rig rig;
-  // A kitty key release and the answers to our queries are no keys.
-  const std::vector<std::string> arrivals{"\x1b[1;1:3D", kKittyReply, "\x1b[?62c", "x"};
+  rig.keys.reports_releases = true;
+  // A release is no key, and a wake-up may bring nothing at all.
   rig.keys.on_wait = [&](std::int64_t deadline) {
     EXPECT_EQ(deadline, KeySource::kNoDeadline);
     EXPECT_EQ(rig.refresh.count, rig.keys.waits) << "refreshed before every wait";
-    rig.keys.type(arrivals[static_cast<std::size_t>(rig.keys.waits - 1)]);
+    if (rig.keys.waits == 1) rig.keys.release(Arrow::kLeft);
+    if (rig.keys.waits == 3) rig.keys.type("x");
   };
   EXPECT_EQ(rig.input.wait_key(), "x");
-  EXPECT_EQ(rig.keys.waits, 4);
+  EXPECT_EQ(rig.keys.waits, 3);
 }
 
-TEST(InputDevicesWait, LoneEscEndsTheWaitAtItsTimeout) {
+TEST(InputDevicesWait, TheEndingTakesInWhatTheKeySourceOwesAndDropsLaterKeys) {
   Rig rig;
-  rig.clock.set(1000 * kMs);
-  rig.keys.on_wait = [&](std::int64_t deadline) {
-    if (rig.keys.waits == 1) return rig.keys.type("\x1b");
-    EXPECT_EQ(deadline, 1050 * kMs);
-    rig.clock.set(deadline);
-  };
-  EXPECT_EQ(rig.input.wait_key(), "\x1b");
-  EXPECT_EQ(rig.keys.waits, 2);
+  rig.input.finish(700 * kMs);
+  EXPECT_EQ(rig.keys.finished_at_ns, 700 * kMs);
+  rig.keys.type("x");
+  EXPECT_EQ(rig.input.read_key(), "");
 }
 
 TEST(InputDevicesRedirected, EveryByteIsOneKeyAndTheEndOfInputEndsTheRun) {
@@ -211,7 +207,7 @@ TEST(InputDevicesAxes, AxisNotReportedKeepsItsLastValue) {
 TEST(InputDevicesAxes, KeyboardStickRestsInTheCentreWithNoGamepad) {
   Rig rig;
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
-  rig.keys.type(kLeft);
+  rig.keys.press(kLeftKey, Arrow::kLeft);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
@@ -222,23 +218,21 @@ TEST(InputDevicesAxes, HeldArrowOverridesTheGamepadWhichStandsOtherwise) {
   Rig rig;
   rig.port.axes[0] = 30;
   EXPECT_EQ(rig.input.joystick_axis(0), 30);
-  rig.keys.type("\x1b[C");
+  rig.keys.press(kRightKey, Arrow::kRight);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullRight);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullRight);
   EXPECT_EQ(rig.input.joystick_axis(0), 30);
 }
 
-TEST(InputDevicesAxes, KittyReplySwitchesTheProtocolOnOnceAndArrowsHoldTillRelease) {
+TEST(InputDevicesAxes, WithReleasesReportedAnArrowHoldsTheStickTillItsRelease) {
   Rig rig;
-  rig.keys.type(kKittyReply + kKittyReply);
-  rig.input.read_key();
-  EXPECT_EQ(rig.keys.protocol_switched_on, 1);
-  rig.keys.type(kLeft);
+  rig.keys.reports_releases = true;
+  rig.keys.press(kLeftKey, Arrow::kLeft);
   for (int i = 0; i < 10; ++i) {
     rig.clock.advance(25 * kMs);
     EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullLeft);
   }
-  rig.keys.type("\x1b[1;1:3D");
+  rig.keys.release(Arrow::kLeft);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kRest);
 }
 
@@ -246,7 +240,7 @@ TEST(InputDevicesAxes, LegacyHoldKeepsTheStickDeflectedBetweenRepeats) {
   Rig rig;
   rig.input.joystick_axis(0);
   for (int repeat = 0; repeat < 3; ++repeat) {
-    rig.keys.type(kLeft);
+    rig.keys.press(kLeftKey, Arrow::kLeft);
     rig.input.joystick_axis(0);
     rig.clock.advance(30 * kMs);
   }

@@ -73,49 +73,58 @@ INSTANTIATE_TEST_SUITE_P(
                      "own folders and console"}},
         IncludeCase{"TheHostFromTheCore",
                     "console/input_devices.h",
-                    "#pragma once\n#include \"host/gamepads.h\"\n",
-                    {"src/console/input_devices.h:2: includes host/gamepads.h: console may include "
-                     "only its own folders"}},
+                    "#pragma once\n#include \"host/gamepad/gamepads.h\"\n",
+                    {"src/console/input_devices.h:2: includes host/gamepad/gamepads.h: console may "
+                     "include only its own folders"}},
         IncludeCase{"SdlFromTheCore",
                     "game/weapons.cpp",
                     "#include <SDL.h>\n",
                     {"src/game/weapons.cpp:1: includes SDL.h: game uses no SDL"}},
         IncludeCase{"TheProgramFrameTakesTheHostAndItsFolders",
                     "main/machine.cpp",
-                    "#include \"host/terminal.h\"\n#include \"host/window/window.h\"\n"
+                    "#include \"host/terminal/terminal.h\"\n#include \"host/window/window.h\"\n"
                     "#include <SDL.h>\n",
                     {}},
         IncludeCase{"TheProgramFrameFromTheHost",
-                    "host/terminal.cpp",
+                    "host/terminal/terminal.cpp",
                     "#include \"console/display.h\"\n#include \"main/machine.h\"\n",
-                    {"src/host/terminal.cpp:2: includes main/machine.h: host may include only its "
-                     "own folders and console, host"}},
+                    {"src/host/terminal/terminal.cpp:2: includes main/machine.h: host/terminal may "
+                     "include only its own folders and console, host/system"}},
         IncludeCase{"TheRasterUsesNoSdlAndNoWindowOrTerminal",
                     "host/raster/rasteriser.cpp",
                     "#include \"host/raster/font.h\"\n#include <SDL.h>\n"
                     "#include \"host/window/window.h\"\n#include \"host/terminal/grid.h\"\n",
                     {"src/host/raster/rasteriser.cpp:2: includes SDL.h: host/raster uses no SDL",
                      "src/host/raster/rasteriser.cpp:3: includes host/window/window.h: host/raster "
-                     "may include only its own folders and console, the files directly in host",
+                     "may include only its own folders and console",
                      "src/host/raster/rasteriser.cpp:4: includes host/terminal/grid.h: host/raster "
-                     "may include only its own folders and console, the files directly in host"}},
-        IncludeCase{"AHostFolderTakesItsSubFoldersAndTheFilesStillDirectlyInHost",
+                     "may include only its own folders and console"}},
+        IncludeCase{"AHostFolderTakesItsSubFolders",
                     "host/raster/generators/font_gen.cpp",
-                    "#include \"host/raster/font.h\"\n#include \"host/cp437.h\"\n"
+                    "#include \"host/raster/font.h\"\n#include \"console/cp437.h\"\n"
                     "#include \"host/terminal/grid.h\"\n",
                     {"src/host/raster/generators/font_gen.cpp:3: includes host/terminal/grid.h: "
-                     "host/raster may include only its own folders and console, the files directly "
-                     "in host"}},
-        IncludeCase{"TheWindowDrawsThroughTheRaster",
+                     "host/raster may include only its own folders and console"}},
+        IncludeCase{"TheWindowDrawsThroughTheRasterOnSdl",
                     "host/window/window.cpp",
-                    "#include \"host/raster/rasteriser.h\"\n#include \"host/system/clock.h\"\n",
+                    "#include \"host/raster/rasteriser.h\"\n#include \"host/system/clock.h\"\n"
+                    "#include \"host/sdl/sdl_session.h\"\n#include <SDL.h>\n",
                     {}},
         IncludeCase{"TheSystemFolderIncludesNoOtherHostFolder",
-                    "host/system/signals.cpp",
+                    "host/system/signal_handlers.cpp",
                     "#include \"host/system/wake_pipe.h\"\n#include \"host/terminal/terminal.h\"\n",
-                    {"src/host/system/signals.cpp:2: includes host/terminal/terminal.h: "
-                     "host/system may include only its own folders and console, the files directly "
-                     "in host"}},
+                    {"src/host/system/signal_handlers.cpp:2: includes host/terminal/terminal.h: "
+                     "host/system may include only its own folders and console"}},
+        IncludeCase{"TheBrowserPageUsesNoDeviceOfThisMachine",
+                    "web/page/page_machine.cpp",
+                    "#include \"host/raster/rasteriser.h\"\n#include \"host/sdl/sdl_session.h\"\n",
+                    {"src/web/page/page_machine.cpp:2: includes host/sdl/sdl_session.h: web may "
+                     "include only its own folders and console, game, screens, main, host/raster, "
+                     "host/synth"}},
+        IncludeCase{"NothingStandsDirectlyInHost",
+                    "host/terminal.cpp",
+                    "#include \"console/display.h\"\n",
+                    {"src/host/terminal.cpp: no layer rule names its folder"}},
         IncludeCase{"AFolderWithoutARule",
                     "tools/dump.cpp",
                     "#include \"console/console.h\"\n",

@@ -14,28 +14,28 @@ constexpr std::array<std::string_view, 4> kLayerOrder = {"console", "game", "scr
 constexpr std::size_t kCoreLayers = 3;
 
 // What the files of a folder and its sub-folders may include besides each other: folders of src/
-// (each with its sub-folders), folders whose own files only they may include, and whether SDL.
+// (each with its sub-folders), and whether SDL.
 struct FolderRule {
   std::string_view folder;
   std::vector<std::string_view> may_include;
   bool sdl;
-  std::vector<std::string_view> may_include_files_of = {};
 };
 
-// The real machine beside the layers, linked only by the program frame. Its sub-folders each
-// serve one front end or concern; system (clock, signals, pipes) lies under all of them, and
-// raster (cells to pixels) is shared with the browser build, which has no SDL.
-// The files still directly in host/ are shared by its folders until they move into one.
+// The real machine beside the layers, linked only by the program frames. Each folder serves one
+// front end or concern: system (clock, signals, pipes, standard streams) lies under all of them;
+// raster (cells to pixels) and synth (the speaker's samples) need no device, so the browser page,
+// which has no SDL, shares them; sdl is SDL itself, which audio, gamepad and window share. No file
+// stands directly in host/.
 std::vector<FolderRule> host_rules() {
-  const std::vector<std::string_view> shared = {"host"};
   return {
-      {"host", {"console", "host"}, true},
-      {"host/system", {"console"}, true, shared},
-      {"host/raster", {"console"}, false, shared},
-      {"host/terminal", {"console", "host/system"}, true, shared},
-      {"host/window", {"console", "host/system", "host/raster"}, true, shared},
-      {"host/audio", {"console", "host/system"}, true, shared},
-      {"host/gamepad", {"console", "host/system"}, true, shared},
+      {"host/system", {"console"}, false},
+      {"host/raster", {"console"}, false},
+      {"host/synth", {"console"}, false},
+      {"host/terminal", {"console", "host/system"}, false},
+      {"host/sdl", {"console", "host/system"}, true},
+      {"host/audio", {"console", "host/system", "host/synth", "host/sdl"}, true},
+      {"host/gamepad", {"console", "host/system", "host/sdl"}, true},
+      {"host/window", {"console", "host/system", "host/raster", "host/sdl"}, true},
   };
 }
 
@@ -51,7 +51,8 @@ std::vector<FolderRule> all_rules() {
   }
   // The browser page's program frame, beside main: the same layers and the host code that needs no
   // device of this machine, and no SDL.
-  rules.push_back({"web", {"console", "game", "screens", "main", "host"}, false});
+  rules.push_back(
+      {"web", {"console", "game", "screens", "main", "host/raster", "host/synth"}, false});
   return rules;
 }
 
@@ -108,14 +109,10 @@ std::optional<std::string> breach(const FolderRule& rule, const Include& include
   if (within(folder, rule.folder)) return std::nullopt;
   const auto admits = [folder](std::string_view allowed) { return within(folder, allowed); };
   if (std::any_of(rule.may_include.begin(), rule.may_include.end(), admits)) return std::nullopt;
-  const auto& files_of = rule.may_include_files_of;
-  if (std::find(files_of.begin(), files_of.end(), folder) != files_of.end()) return std::nullopt;
   std::string allowed;
   for (const std::string_view name : rule.may_include) {
     allowed += (allowed.empty() ? "" : ", ") + std::string(name);
   }
-  for (const std::string_view name : files_of)
-    allowed += ", the files directly in " + std::string(name);
   return std::string(rule.folder) + " may include only its own folders" +
          (allowed.empty() ? std::string() : " and " + allowed);
 }

@@ -19,10 +19,9 @@ struct IncludeViolation {
 
 // The includes of one source file, of src/ at `file`, that break the rules of its folder: a layer
 // includes only its own folder and the layers below it (console <- game <- screens <- main); the
-// core (console, game, screens) includes neither host nor SDL; host includes only console and
-// host, and each host sub-folder only what its own rule allows (and the files still directly in
-// host/). A file in a folder that no rule
-// names is a violation too, so that a new folder gets its rule before its code.
+// core (console, game, screens) includes neither host nor SDL; each host folder includes only
+// what its own rule allows. A file in a folder that no rule names is a violation too, so that a
+// new folder gets its rule before its code.
 std::vector<IncludeViolation> check_includes(std::string_view file, std::string_view text);
 
 }  // namespace zorb::testing

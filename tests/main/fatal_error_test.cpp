@@ -14,7 +14,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 #include "main/program.h"
 #include "support/terminal/game_session.h"
 #include "support/terminal/pty_process.h"

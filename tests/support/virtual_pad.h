@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "host/gamepads.h"
+#include "host/gamepad/gamepads.h"
 
 namespace zorb::testing {
 

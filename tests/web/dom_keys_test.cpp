@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "support/param_names.h"
 
 namespace zorb::web {
 namespace {
 
-// What the console's decoder makes of the page's bytes for one event.
+// The page's key events for one browser event: none or one.
 std::vector<KeyEvent> decoded(const DomKeyEvent& event) {
-  KeyDecoder decoder;
   std::vector<KeyEvent> out;
-  decoder.feed(kitty_bytes(event), 0, out);
+  if (auto key = key_event_of(event)) out.push_back(*key);
   return out;
 }
 
@@ -54,7 +52,6 @@ class PcKeyOfDomKey : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(PcKeyOfDomKey, GivesThePcKeyText) {
   const std::vector<KeyEvent> events = decoded(GetParam().event);
   ASSERT_EQ(events.size(), 1U);
-  EXPECT_EQ(events[0].kind, KeyEvent::Kind::kKey);
   EXPECT_EQ(events[0].text, GetParam().text);
 }
 
@@ -85,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"NonAscii", down("\xC3\xA9"), "\xE9"}),
     zorb::testing::ByName{});
 
-TEST(DomKeys, KeysThatTypeNothingSendNothing) {
+TEST(DomKeys, KeysThatTypeNothingGiveNothing) {
   for (const char* key : {"Shift", "Control", "Alt", "Meta", "CapsLock", "Dead", "Unidentified",
-                          "Process", "AudioVolumeUp"}) {
-    EXPECT_EQ(kitty_bytes(down(key)), "") << key;
+                          "Process", "AudioVolumeUp", "Pause"}) {
+    EXPECT_TRUE(decoded(down(key)).empty()) << key;
   }
   DomKeyEvent system_shortcut = down("c");
   system_shortcut.meta = true;
-  EXPECT_EQ(kitty_bytes(system_shortcut), "");
+  EXPECT_TRUE(decoded(system_shortcut).empty());
 }
 
 TEST(DomKeys, AnArrowReportsItsPressRepeatAndRelease) {
@@ -116,14 +113,6 @@ TEST(DomKeys, ARepeatedLetterIsTypedAgainAndItsReleaseTypesNothing) {
   EXPECT_EQ(decoded(event)[0].text, " ");
   event.down = false;
   EXPECT_TRUE(decoded(event).empty());
-}
-
-TEST(DomKeys, TheProtocolReplyIsTakenAsTheTerminalsAnswer) {
-  KeyDecoder decoder;
-  std::vector<KeyEvent> out;
-  decoder.feed(kKeyboardProtocolReply, 0, out);
-  ASSERT_EQ(out.size(), 1U);
-  EXPECT_EQ(out[0].kind, KeyEvent::Kind::kKeyboardProtocolReply);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/cga_palette.h"
+#include "console/cga_palette.h"
 #include "host/raster/font.h"
 
 namespace zorb::host {

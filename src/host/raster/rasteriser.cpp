@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/cga_palette.h"
+#include "console/cga_palette.h"
 
 namespace zorb::host {
 

@@ -1,6 +1,5 @@
 #include "web/page/page_keys.h"
 
-#include <algorithm>
 #include <array>
 
 #include "web/dom_keys.h"
@@ -25,27 +24,15 @@ DomKeyEvent dom_event(const char* key, int flags) {
 
 }  // namespace
 
-PageKeys::PageKeys(PageServices& services)
-    : services_(services), pending_(kKeyboardProtocolReply) {}
-
-std::size_t PageKeys::read(std::span<char> buffer) {
-  take_events();
-  const std::size_t count = std::min(buffer.size(), pending_.size());
-  std::copy_n(pending_.begin(), count, buffer.begin());
-  pending_.erase(0, count);
-  return count;
+void PageKeys::take_events(std::vector<KeyEvent>& out) {
+  std::array<char, 64> key{};
+  for (int flags; (flags = js::take_key_event(key.data(), static_cast<int>(key.size()))) >= 0;) {
+    if (auto event = key_event_of(dom_event(key.data(), flags))) out.push_back(std::move(*event));
+  }
 }
 
 void PageKeys::wait_readable(std::int64_t deadline_ns) {
-  if (!pending_.empty()) return;
   services_.wait_until(deadline_ns < 0 ? PageServices::kNoDeadline : deadline_ns, true);
-}
-
-void PageKeys::take_events() {
-  std::array<char, 64> key{};
-  for (int flags; (flags = js::take_key_event(key.data(), static_cast<int>(key.size()))) >= 0;) {
-    pending_ += kitty_bytes(dom_event(key.data(), flags));
-  }
 }
 
 }  // namespace zorb::web

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <vector>
 
 #include "console/key_source.h"
 
@@ -8,21 +8,18 @@ namespace zorb::web {
 
 class PageServices;
 
-// The page's keyboard as a terminal with the kitty keyboard protocol would send it: presses,
-// repeats and releases, announced first by that terminal's reply to the protocol query.
+// The page's keyboard: presses, repeats and releases as the browser reports them, as PC keys.
 class PageKeys final : public KeySource {
  public:
-  explicit PageKeys(PageServices& services);
+  explicit PageKeys(PageServices& services) : services_(services) {}
 
   bool bytes_are_keys() const override { return false; }
-  std::size_t read(std::span<char> buffer) override;
+  void take_events(std::vector<KeyEvent>& out) override;
   void wait_readable(std::int64_t deadline_ns) override;
+  bool releases_reported() const override { return true; }
 
  private:
-  void take_events();
-
   PageServices& services_;
-  std::string pending_;
 };
 
 }  // namespace zorb::web

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "console/clock.h"
-#include "host/tone_renderer.h"
+#include "host/synth/tone_renderer.h"
 
 namespace {
 

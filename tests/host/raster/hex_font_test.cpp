@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/cp437.h"
+#include "console/cp437.h"
 
 namespace zorb::host {
 namespace {

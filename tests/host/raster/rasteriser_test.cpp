@@ -5,9 +5,10 @@
 #include <random>
 #include <string>
 
-#include "host/cp437.h"
+#include "console/cp437.h"
 #include "host/raster/text_mode_reference.h"
 #include "support/expected_screen.h"
+#include "support/screen_picture.h"
 
 namespace zorb::host {
 namespace {
@@ -195,31 +196,8 @@ TEST(Rasteriser, SwitchingWidthRedrawsEveryCellInItsNewPlace) {
   EXPECT_EQ(first_difference(drawn(rasteriser), reference_pixels(picture, true)), "");
 }
 
-// The code page 437 code of a glyph of a screen file.
-std::uint8_t code_of(const GlyphTable& glyphs, const std::string& glyph) {
-  for (int code = 0; code < 256; ++code) {
-    const auto byte = static_cast<std::uint8_t>(code);
-    if (glyphs[byte] == glyph) return byte;
-  }
-  ADD_FAILURE() << "no code shows as " << glyph;
-  return ' ';
-}
-
-Picture picture_of(const testing::ExpectedScreen& screen) {
-  Picture picture;
-  picture.width = screen.width;
-  const GlyphTable glyphs(true);
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= screen.width; ++col) {
-      const testing::ExpectedCell& cell = screen.at(row, col);
-      picture.at(row, col) = Cell{code_of(glyphs, cell.glyph), attribute(cell.fg, cell.bg)};
-    }
-  }
-  return picture;
-}
-
 TEST(Rasteriser, TheTitleScreenShowsAsItsCellsDrawnFromTheFontTable) {
-  const Picture title = picture_of(testing::load_expected_screen(
+  const Picture title = testing::picture_of(testing::load_expected_screen(
       std::string(ZORBELLION_SOURCE_DIR) + "/tests/e2e/screens/title_first_pass.txt"));
   ASSERT_EQ(title.width, 40);
   ASSERT_EQ(title.at(2, 6).code, '-');

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "console/joystick_port.h"
+#include "host/system/run_log.h"
+
+namespace zorb::host {
+
+// Game controllers and plain joysticks as the game port's joysticks A and B, read by one input
+// thread that makes every SDL input call. The first device connected is joystick A, the second
+// joystick B; a device plugged in later takes the first free one of them. A game controller gives
+// its left stick (the d-pad overrides it) and its A and B buttons by position; a device SDL does
+// not know as a game controller gives its axes 0 and 1 and its buttons 0 and 1.
+// The accessors are safe from any thread; start() and stop() belong to the program frame.
+class Gamepads final : public JoystickPort {
+ public:
+  // Pass SdlSession::gamepads(): without SDL's joystick subsystem there is never a joystick.
+  explicit Gamepads(bool joystick_subsystem_up);
+  ~Gamepads() override;  // stops the thread
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+
+  // Where each device found is named; set before start().
+  void set_log(RunLog* log) { log_ = log; }
+  // Starts the input thread, which blocks the asynchronous signals first. Does nothing when the
+  // subsystem is down or the thread runs already.
+  void start();
+  // Stops and joins the thread, closing its devices. Idempotent.
+  void stop();
+
+  // -1 until a device has been connected to the axis's joystick. An unplugged joystick reads
+  // centred with its buttons up.
+  int axis(int n) override;
+  bool button_held(int n) override;
+  unsigned take_presses() override;
+
+  // Counts the changes the thread has published (axes, held buttons, presses), so a caller can
+  // wait for the thread to have seen something without guessing a time.
+  std::uint64_t updates() const;
+  // Waits until updates() has passed `seen` or `limit` has gone by; true if it has passed.
+  bool wait_for_update(std::uint64_t seen, std::chrono::milliseconds limit) const;
+
+ private:
+  struct Device {
+    SDL_JoystickID id = -1;
+    SDL_GameController* controller = nullptr;  // for a known game controller
+    SDL_Joystick* joystick = nullptr;          // for any other device
+    bool ever_connected = false;
+  };
+  static constexpr int kJoysticks = 2;
+  static constexpr int kAxes = 4;
+
+  void run();
+  void handle(const SDL_Event& event);
+  void fill_free_slots();
+  bool holds(SDL_JoystickID id) const;
+  void open(Device& device, int device_index);
+  void release(SDL_JoystickID id);
+  void release_detached();
+  void record_press(SDL_JoystickID id, bool controller, int position);
+  void publish();
+  bool publish_joystick(int slot);
+  void announce_update();
+  bool wait_a_moment();
+
+  const bool subsystem_up_;
+  RunLog* log_ = nullptr;
+  std::thread thread_;
+  std::array<Device, kJoysticks> devices_{};  // the input thread's own
+
+  std::array<std::atomic<int>, kAxes> axes_{-1, -1, -1, -1};
+  std::atomic<unsigned> held_{0};
+  std::atomic<unsigned> presses_{0};
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable updated_;
+  std::condition_variable wake_;
+  std::uint64_t updates_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace zorb::host

@@ -1,0 +1,156 @@
+#include "host/terminal/frame_encoder.h"
+
+#include "host/terminal/run_order.h"
+
+namespace zorb::host {
+
+namespace {
+
+// Rewriting a few unchanged cells is often cheaper than a cursor move past them.
+constexpr int kLongestGapFilled = 8;
+// Beyond this many runs (a picture that changed everywhere) reading order is good enough.
+constexpr std::size_t kMostRunsOrdered = 32;
+
+std::string cursor_move(int from_row, int row, int col) {
+  if (from_row == row) return col == 1 ? "\x1b[G" : "\x1b[" + std::to_string(col) + 'G';
+  if (col == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + 'H';
+  return "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+}
+
+// Whether a cell can be written in the pen without a colour change, and the pen it then needs.
+bool fits_pen(Pen& pen, const TerminalCell& cell) {
+  if (cell.bg != pen.bg) return false;
+  if (cell.fg == kAnyForeground) return true;
+  if (pen.fg == kAnyForeground) pen.fg = cell.fg;
+  return pen.fg == cell.fg;
+}
+
+}  // namespace
+
+FrameEncoder::FrameEncoder(bool utf8, bool truecolor) : glyphs_(utf8), truecolor_(truecolor) {}
+
+void FrameEncoder::forget() {
+  shown_.fill(TerminalCell{});
+  pen_ = Pen{};
+  cursor_row_ = 0;
+  cursor_col_ = 0;
+}
+
+void FrameEncoder::encode(const TerminalGrid& wanted, std::string& out) {
+  collect_runs(wanted);
+  order_runs();
+  for (const Run& run : ordered_) write_run(run, wanted, out);
+}
+
+void FrameEncoder::collect_runs(const TerminalGrid& wanted) {
+  runs_.clear();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kTerminalColumns; ++col) {
+      const TerminalCell& cell = cell_at(wanted, row, col);
+      if (cell_at(shown_, row, col) == cell) continue;
+      if (!runs_.empty() && runs_.back().row == row && extend(runs_.back(), wanted, col)) {
+        continue;
+      }
+      runs_.push_back(Run{row, col, col, Pen{cell.fg, cell.bg}});
+    }
+  }
+}
+
+// The changed cell at `col` joins the run when it and every cell between fit the run's pen and
+// the cells between cost fewer bytes than a move.
+bool FrameEncoder::extend(Run& run, const TerminalGrid& wanted, int col) const {
+  if (col - run.last - 1 > kLongestGapFilled) return false;
+  Pen pen = run.pen;
+  std::size_t gap_bytes = 0;
+  for (int c = run.last + 1; c <= col; ++c) {
+    const TerminalCell& cell = cell_at(wanted, run.row, c);
+    if (!fits_pen(pen, cell)) return false;
+    if (c < col) gap_bytes += glyphs_[cell.code].size();
+  }
+  if (gap_bytes >= cursor_move(run.row, run.row, col).size()) return false;
+  run.pen = pen;
+  run.last = col;
+  return true;
+}
+
+// The run order with the fewest bytes of colour changes and moves in all.
+void FrameEncoder::order_runs() {
+  ordered_.clear();
+  const std::size_t n = runs_.size();
+  if (n > kMostRunsOrdered) {
+    ordered_ = runs_;
+    return;
+  }
+  std::vector<int> start(n);
+  std::vector<int> step(n * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    start[j] = cost_of(runs_[j], pen_, cursor_row_, cursor_col_);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Run& from = runs_[i];
+      const int col = from.last < kTerminalColumns ? from.last + 1 : 0;
+      step[i * n + j] = cost_of(runs_[j], from.pen, from.row, col);
+    }
+  }
+  for (const int index : cheapest_order(start, step)) {
+    ordered_.push_back(runs_[static_cast<std::size_t>(index)]);
+  }
+}
+
+int FrameEncoder::cost_of(const Run& run, Pen pen, int row, int col) {
+  scratch_.clear();
+  append_sgr(scratch_, pen, run.pen, truecolor_);
+  int cost = static_cast<int>(scratch_.size());
+  if (row != run.row || col != run.first) {
+    cost += static_cast<int>(cursor_move(row, run.row, run.first).size());
+  }
+  return cost;
+}
+
+void FrameEncoder::write_run(const Run& run, const TerminalGrid& wanted, std::string& out) {
+  move_to(run.row, run.first, out);
+  for (int col = run.first; col <= run.last; ++col) {
+    const TerminalCell& cell = cell_at(wanted, run.row, col);
+    write_cell(cell, col, out);
+    cell_at(shown_, run.row, col) = cell;
+  }
+}
+
+void FrameEncoder::move_to(int row, int col, std::string& out) {
+  if (cursor_row_ == row && cursor_col_ == col) return;
+  if (fill_gap(row, col, out)) return;
+  out += cursor_move(cursor_row_, row, col);
+  cursor_row_ = row;
+  cursor_col_ = col;
+}
+
+// Writes the unchanged cells between the cursor and `col` again when that takes fewer bytes
+// than the move.
+bool FrameEncoder::fill_gap(int row, int col, std::string& out) {
+  if (cursor_row_ != row || cursor_col_ == 0 || cursor_col_ > col ||
+      col - cursor_col_ > kLongestGapFilled) {
+    return false;
+  }
+  scratch_.clear();
+  Pen pen = pen_;
+  for (int c = cursor_col_; c < col; ++c) {
+    const TerminalCell& cell = cell_at(shown_, row, c);
+    if (cell.code == 0) return false;  // not known
+    append_sgr(scratch_, pen, Pen{cell.fg, cell.bg}, truecolor_);
+    scratch_ += glyphs_[cell.code];
+  }
+  if (scratch_.size() >= cursor_move(row, row, col).size()) return false;
+  out += scratch_;
+  pen_ = pen;
+  cursor_col_ = col;
+  return true;
+}
+
+void FrameEncoder::write_cell(const TerminalCell& cell, int col, std::string& out) {
+  append_sgr(out, pen_, Pen{cell.fg, cell.bg}, truecolor_);
+  out += glyphs_[cell.code];
+  // With autowrap off the cursor stays on the last column; take it as unknown there.
+  cursor_col_ = col < kTerminalColumns ? col + 1 : 0;
+  if (cursor_col_ == 0) cursor_row_ = 0;
+}
+
+}  // namespace zorb::host

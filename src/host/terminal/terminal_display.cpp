@@ -1,0 +1,222 @@
+#include "host/terminal/terminal_display.h"
+
+#include <langinfo.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+#include "host/system/termination.h"
+
+namespace zorb::host {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// The PC's text blink: about 1.87 Hz, a phase of glyph and a phase of background only.
+constexpr auto kBlinkPhase = std::chrono::milliseconds(267);
+// While held, the size is looked at this often too, in case a resize signal never comes.
+constexpr int kHoldCheckMs = 250;
+// And the keys this often, so that a key that asks to leave is answered at once.
+constexpr int kHoldKeysCheckMs = 40;
+constexpr int kNeededRows = 25;
+constexpr int kNeededCols = 80;
+
+constexpr std::string_view kBeginBatch = "\x1b[?2026h";
+constexpr std::string_view kEndBatch = "\x1b[?2026l";
+constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
+constexpr std::string_view kNotice =
+    "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)";
+
+bool fits(Terminal::Size size) {
+  // An unknown size (a serial line, a pipe) is taken as big enough.
+  return size.rows == 0 || (size.rows >= kNeededRows && size.cols >= kNeededCols);
+}
+
+}  // namespace
+
+bool TerminalDisplay::locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+bool TerminalDisplay::colorterm_is_truecolor(const char* colorterm) {
+  if (colorterm == nullptr) return false;
+  const std::string_view value = colorterm;
+  return value == "truecolor" || value == "24bit";
+}
+
+TerminalDisplay::Options TerminalDisplay::options_from_environment() {
+  return Options{locale_is_utf8(), colorterm_is_truecolor(std::getenv("COLORTERM"))};
+}
+
+TerminalDisplay::TerminalDisplay(Terminal& terminal, Options options)
+    : terminal_(terminal), encoder_(options.utf8, options.truecolor) {}
+
+TerminalDisplay::~TerminalDisplay() {
+  stop_thread();
+}
+
+void TerminalDisplay::show(const Picture& picture) {
+  std::unique_lock lock(mutex_);
+  if (finished_) return;
+  picture_ = picture;
+  have_picture_ = true;
+  bring_up_to_date_locked();
+  while (too_small_ && !finished_ && !hold_given_up_) {
+    lock.unlock();
+    const bool woken = hold_wake_.wait(hold_keys_ ? kHoldKeysCheckMs : kHoldCheckMs);
+    check_while_held();
+    lock.lock();
+    if (!woken) check_size_locked(false);
+    bring_up_to_date_locked();
+  }
+}
+
+// Without the lock: the keys may be read, and the blink thread draws meanwhile.
+void TerminalDisplay::check_while_held() {
+  try {
+    check_termination();
+    if (hold_keys_ != nullptr) hold_keys_->check_keys_while_held();
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    hold_given_up_ = true;
+    throw;
+  }
+}
+
+void TerminalDisplay::release(int cursor_row, int cursor_col) {
+  stop_thread();
+  std::lock_guard lock(mutex_);
+  finish_locked("\x1b[0m");
+  const bool doubled = have_picture_ && picture_.width == 40;
+  const int row = std::clamp(cursor_row, 1, kScreenRows);
+  const int col = std::clamp(cursor_col, 1, doubled ? 40 : kTerminalColumns);
+  terminal_.set_exit_cursor(row, doubled ? 2 * col - 1 : col);
+}
+
+void TerminalDisplay::start_updates() {
+  std::lock_guard lock(mutex_);
+  if (blink_thread_.joinable() || finished_) return;
+  stopping_.store(false);
+  blink_thread_ = std::thread([this] { blink_loop(); });
+}
+
+void TerminalDisplay::stop_updates() noexcept {
+  stop_thread();
+  std::lock_guard lock(mutex_);
+  finish_locked("\x1b[0m\x1b[?7h");
+}
+
+void TerminalDisplay::notify_resize() noexcept {
+  repaint();
+}
+
+void TerminalDisplay::repaint() noexcept {
+  repaint_pending_.store(true);
+  blink_wake_.wake();
+  hold_wake_.wake();
+}
+
+void TerminalDisplay::advance_blink() {
+  std::lock_guard lock(mutex_);
+  blink_shown_ = !blink_shown_;
+  bring_up_to_date_locked();
+}
+
+void TerminalDisplay::blink_loop() {
+  block_async_signals();
+  auto next_phase = Steady::now() + kBlinkPhase;
+  while (!stopping_.load()) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_phase - Steady::now());
+    blink_wake_.wait(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    if (stopping_.load()) return;
+    try {
+      const auto now = Steady::now();
+      if (now < next_phase) {
+        std::lock_guard lock(mutex_);
+        bring_up_to_date_locked();
+        continue;
+      }
+      next_phase = std::max(next_phase + kBlinkPhase, now);
+      advance_blink();
+    } catch (...) {
+      return;  // the terminal went away: the game thread ends the run at its next write
+    }
+  }
+}
+
+void TerminalDisplay::stop_thread() noexcept {
+  if (!blink_thread_.joinable()) return;
+  stopping_.store(true);
+  blink_wake_.wake();
+  blink_thread_.join();
+}
+
+// Blinking cells in their shown phase, then the trailer; nothing is drawn afterwards.
+void TerminalDisplay::finish_locked(std::string_view trailer) noexcept {
+  if (finished_) return;
+  try {
+    blink_shown_ = true;
+    bring_up_to_date_locked();
+    terminal_.write_all(trailer);
+  } catch (...) {
+    // The terminal is gone; the end goes on without it.
+  }
+  finished_ = true;
+}
+
+void TerminalDisplay::bring_up_to_date_locked() {
+  if (finished_) return;
+  if (repaint_pending_.exchange(false)) check_size_locked(true);
+  if (too_small_ || !have_picture_) return;
+  std::string batch(kBeginBatch);
+  if (needs_clear_) {
+    // Clears beyond the picture too, so a larger terminal shows blank around it.
+    batch += kClear;
+    encoder_.forget();
+    needs_clear_ = false;
+  }
+  lay_out(picture_, blink_shown_, grid_);
+  encoder_.encode(grid_, batch);
+  write_batch(batch);
+}
+
+// forced: after a resize signal or a stop, when the terminal may show anything.
+void TerminalDisplay::check_size_locked(bool forced) {
+  const Terminal::Size size = terminal_.size();
+  if (!fits(size)) {
+    const bool moved = size.rows != notice_size_.rows || size.cols != notice_size_.cols;
+    if (forced || !too_small_ || moved) draw_notice_locked(size);
+    too_small_ = true;
+    return;
+  }
+  if (forced || too_small_) needs_clear_ = true;
+  too_small_ = false;
+}
+
+void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
+  notice_size_ = size;
+  const std::string_view text = kNotice.substr(0, static_cast<std::size_t>(size.cols));
+  const int row = (size.rows + 1) / 2;
+  const int col = (size.cols - static_cast<int>(text.size())) / 2 + 1;
+  std::string batch(kBeginBatch);
+  batch += kClear;
+  batch += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+  batch += text;
+  write_batch(batch);
+  encoder_.forget();
+  needs_clear_ = true;
+}
+
+void TerminalDisplay::write_batch(std::string& batch) {
+  if (batch.size() == kBeginBatch.size()) return;  // nothing changed: nothing is written
+  batch += kEndBatch;
+  terminal_.write_all(batch);
+}
+
+}  // namespace zorb::host

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "console/display.h"
+#include "console/hold_keys.h"
+#include "host/system/wake_pipe.h"
+#include "host/terminal/frame_encoder.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/terminal_grid.h"
+
+namespace zorb::host {
+
+struct TerminalDisplayOptions {
+  bool utf8 = true;        // glyphs as UTF-8; otherwise ASCII look-alikes
+  bool truecolor = false;  // CGA colours as 24-bit SGR; otherwise the 16 ANSI colours
+};
+
+// The text screen on the controlling terminal's main screen: only cells that differ from what the
+// terminal shows are written, one write per batch inside synchronized output. Blinking is done
+// here (glyph, then background only, about a quarter second each) by a thread of its own, which
+// also repaints after a resize. While the terminal is smaller than 80 x 25 a notice asks for
+// more and show() holds until it fits. The terminal must have been taken over.
+class TerminalDisplay final : public Display {
+ public:
+  using Options = TerminalDisplayOptions;
+
+  // Decided by the program frame at start. locale_is_utf8() needs setlocale(LC_CTYPE, "") first.
+  static bool locale_is_utf8();
+  static bool colorterm_is_truecolor(const char* colorterm);  // COLORTERM: truecolor or 24bit
+  static Options options_from_environment();
+
+  TerminalDisplay(Terminal& terminal, Options options);
+  ~TerminalDisplay() override;  // stops the blink thread
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  // Game thread. Holds while the terminal is too small; a termination signal then ends the hold
+  // through check_termination(), and a key that asks to leave through the hold keys. Once a
+  // hold has ended that way, nothing holds again. Throws ProgramEnd(129) when the terminal went
+  // away.
+  void show(const Picture& picture) override;
+  // Looked at while the run is held; set before the first show(), or never.
+  void set_hold_keys(HoldKeys* keys) { hold_keys_ = keys; }
+  // The final picture, blinking cells in their shown phase, SGR 0; the Terminal's restore then
+  // leaves its cursor at the given cell. Nothing is drawn after it.
+  void release(int cursor_row, int cursor_col) override;
+
+  // Starts the blink thread (which blocks the asynchronous signals first).
+  void start_updates();
+  // Stops the blink thread and the repaints, shows blinking cells in their shown phase and puts
+  // SGR and autowrap back, so that a report can be written below the picture.
+  void stop_updates() noexcept;
+
+  // Async-signal-safe (SIGWINCH): the size is checked again and everything repainted.
+  void notify_resize() noexcept;
+  // Async-signal-safe (SIGCONT): everything is repainted.
+  void repaint() noexcept;
+
+  // The next blink phase; the blink thread calls it every phase.
+  void advance_blink();
+
+ private:
+  void blink_loop();
+  void stop_thread() noexcept;
+  void bring_up_to_date_locked();
+  void check_size_locked(bool forced);
+  void draw_notice_locked(Terminal::Size size);
+  void check_while_held();
+  void write_batch(std::string& batch);
+  void finish_locked(std::string_view trailer) noexcept;
+
+  Terminal& terminal_;
+  std::mutex mutex_;  // guards everything below but the atomics
+  FrameEncoder encoder_;
+  Picture picture_;
+  TerminalGrid grid_{};
+  bool have_picture_ = false;
+  bool blink_shown_ = true;
+  bool needs_clear_ = true;
+  bool too_small_ = false;
+  bool finished_ = false;
+  bool hold_given_up_ = false;  // the run is ending: a too small terminal holds it no more
+  HoldKeys* hold_keys_ = nullptr;
+  Terminal::Size notice_size_;
+  std::atomic<bool> repaint_pending_{true};
+  std::atomic<bool> stopping_{false};
+  WakePipe blink_wake_;
+  WakePipe hold_wake_;
+  std::thread blink_thread_;
+};
+
+}  // namespace zorb::host
