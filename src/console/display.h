@@ -11,6 +11,11 @@ inline constexpr int kMaxColumns = 80;
 
 // One character cell: a code page 437 code and an attribute (bit 7 blink, bits 6-4 background,
 // bits 3-0 foreground).
+inline constexpr std::uint8_t kBlinkBit = 0x80;
+
+// The PC's text blink, which every display shows the same way: blinking cells show their glyph,
+// then only their background, this long each (about 1.87 Hz), the glyph first.
+inline constexpr std::int64_t kBlinkPhaseNs = 267'000'000;
 struct Cell {
   std::uint8_t code = ' ';
   std::uint8_t attr = 7;
@@ -31,6 +36,14 @@ struct Picture {
   // screen.
   static std::size_t index(int row, int col) {
     return static_cast<std::size_t>((row - 1) * kMaxColumns + (col - 1));
+  }
+  bool has_blinking_cells() const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int col = 1; col <= width; ++col) {
+        if ((at(row, col).attr & kBlinkBit) != 0) return true;
+      }
+    }
+    return false;
   }
 };
 

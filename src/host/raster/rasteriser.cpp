@@ -8,7 +8,6 @@ namespace zorb::host {
 
 namespace {
 
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kAllButBlink = 0x7F;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 

@@ -16,8 +16,8 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// The PC's text blink: about 1.87 Hz, a phase of glyph and a phase of background only.
-constexpr auto kBlinkPhase = std::chrono::milliseconds(267);
+// Each blink phase on the thread's own clock.
+constexpr auto kBlinkPhase = std::chrono::nanoseconds(kBlinkPhaseNs);
 // While held, the size is looked at this often too, in case a resize signal never comes.
 constexpr int kHoldCheckMs = 250;
 // And the keys this often, so that a key that asks to leave is answered at once.

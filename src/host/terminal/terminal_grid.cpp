@@ -8,8 +8,6 @@ namespace zorb::host {
 
 namespace {
 
-constexpr std::uint8_t kBlinkBit = 0x80;
-
 TerminalCell blank(int bg) {
   return TerminalCell{32, kAnyForeground, static_cast<std::int8_t>(bg)};
 }
@@ -37,16 +35,6 @@ void lay_out(const Picture& picture, bool blink_shown, TerminalGrid& grid) {
       cell_at(grid, row, 2 * col) = blank((cell.attr >> 4) & 0x07);
     }
   }
-}
-
-bool has_blinking_cells(const Picture& picture) {
-  const int width = picture.width == 40 ? 40 : kMaxColumns;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= width; ++col) {
-      if ((picture.at(row, col).attr & kBlinkBit) != 0) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace zorb::host

@@ -34,6 +34,4 @@ inline const TerminalCell& cell_at(const TerminalGrid& grid, int row, int col) {
 // their background otherwise.
 void lay_out(const Picture& picture, bool blink_shown, TerminalGrid& grid);
 
-bool has_blinking_cells(const Picture& picture);
-
 }  // namespace zorb::host

@@ -7,17 +7,17 @@
 #include "console/runtime_error.h"
 #include "console/text_screen.h"
 #include "game/game_state.h"
+#include "host/raster/pixel_display.h"
 #include "screens/screens.h"
 #include "web/pad_port.h"
 #include "web/page/page_clock.h"
 #include "web/page/page_keys.h"
 #include "web/page/page_services.h"
-#include "web/page_display.h"
 
 namespace zorb::web {
 
 // The canvas, through the page's script.
-class CanvasFrames final : public FrameSink {
+class CanvasFrames final : public host::FrameSink {
  public:
   void present(const std::uint8_t* rgba, const Picture& picture) override;
 };
@@ -43,7 +43,7 @@ class PageMachine {
 
   PageClock clock_;
   CanvasFrames frames_;
-  PageDisplay display_;
+  host::PixelDisplay display_;
   TextScreen screen_;
   PageToneSink tones_;
   MusicPlayer music_;

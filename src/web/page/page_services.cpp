@@ -23,7 +23,7 @@ void PageToneSink::flush() {
   pairs_.clear();
 }
 
-PageServices::PageServices(Clock& clock, MusicPlayer& music, PageDisplay& display,
+PageServices::PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display,
                            PageToneSink& tones, PadPort& pads)
     : clock_(clock), music_(music), display_(display), tones_(tones), pads_(pads) {}
 

@@ -7,8 +7,8 @@
 #include "console/clock.h"
 #include "console/music_player.h"
 #include "console/tone_sink.h"
+#include "host/raster/pixel_display.h"
 #include "web/pad_port.h"
-#include "web/page_display.h"
 
 namespace zorb::web {
 
@@ -38,7 +38,7 @@ class PageServices {
   static constexpr std::int64_t kGamepadPollNs = 8 * kNanosPerMilli;
   static constexpr std::int64_t kNoDeadline = -1;
 
-  PageServices(Clock& clock, MusicPlayer& music, PageDisplay& display, PageToneSink& tones,
+  PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display, PageToneSink& tones,
                PadPort& pads);
 
   // The periodic work, due or not.
@@ -54,7 +54,7 @@ class PageServices {
 
   Clock& clock_;
   MusicPlayer& music_;
-  PageDisplay& display_;
+  host::PixelDisplay& display_;
   PageToneSink& tones_;
   PadPort& pads_;
   bool engine_running_ = false;

@@ -39,9 +39,9 @@ TEST(TerminalGrid, FortyColumnsTakeTwoTerminalColumnsACell) {
   EXPECT_EQ(cell_at(grid, 2, 2), (TerminalCell{32, kAnyForeground, 2}));
   EXPECT_EQ(cell_at(grid, 2, 79), (TerminalCell{'R', 14, 3}));
   EXPECT_EQ(cell_at(grid, 2, 80), (TerminalCell{32, kAnyForeground, 3}));
-  EXPECT_FALSE(has_blinking_cells(picture));
+  EXPECT_FALSE(picture.has_blinking_cells());
   picture.at(25, 40).attr = 0x87;
-  EXPECT_TRUE(has_blinking_cells(picture));
+  EXPECT_TRUE(picture.has_blinking_cells());
 }
 
 }  // namespace

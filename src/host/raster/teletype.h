@@ -4,9 +4,9 @@
 
 #include "console/display.h"
 
-namespace zorb::web {
+namespace zorb::host {
 
-// Where text written to the page's console output goes next, in 80 terminal columns.
+// Where console output written over a picture goes next, in 80 terminal columns.
 struct TeletypeCursor {
   int row = 1;
   int col = 1;  // 81: past the last column, wrapped by the next character
@@ -25,4 +25,4 @@ TeletypeCursor terminal_cursor(int width, int row, int col);
 // with the picture scrolling up at the bottom row, long lines wrapping.
 void write_teletype(Picture& picture, TeletypeCursor& cursor, std::string_view text);
 
-}  // namespace zorb::web
+}  // namespace zorb::host

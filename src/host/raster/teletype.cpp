@@ -1,9 +1,9 @@
-#include "web/teletype.h"
+#include "host/raster/teletype.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace zorb::web {
+namespace zorb::host {
 
 namespace {
 
@@ -58,4 +58,4 @@ void write_teletype(Picture& picture, TeletypeCursor& cursor, std::string_view t
   picture.cursor_col = cursor.col;
 }
 
-}  // namespace zorb::web
+}  // namespace zorb::host

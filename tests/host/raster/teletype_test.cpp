@@ -1,10 +1,10 @@
-#include "web/teletype.h"
+#include "host/raster/teletype.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace zorb::web {
+namespace zorb::host {
 namespace {
 
 std::string row_text(const Picture& picture, int row, int from, int to) {
@@ -62,4 +62,4 @@ TEST(Teletype, FortyColumnsShowAsTheTerminalShowsThemWithTheCursorOnTheGlyphColu
 }
 
 }  // namespace
-}  // namespace zorb::web
+}  // namespace zorb::host

@@ -1,4 +1,4 @@
-#include "web/page_display.h"
+#include "host/raster/pixel_display.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/manual_clock.h"
 
-namespace zorb::web {
+namespace zorb::host {
 namespace {
 
 class RecordingFrames final : public FrameSink {
@@ -15,12 +15,13 @@ class RecordingFrames final : public FrameSink {
   std::vector<Picture> shown;
 };
 
-class PageDisplayTest : public ::testing::Test {
+class PixelDisplayTest : public ::testing::Test {
  protected:
-  static constexpr std::int64_t kPhase = PageDisplay::kBlinkPhaseNs;
-  testing::ManualClock clock{10 * kNanosPerMilli};
+  static constexpr std::int64_t kPhase = kBlinkPhaseNs;
+  static constexpr std::int64_t kStart = 10 * kNanosPerMilli;  // phases count from the start
+  testing::ManualClock clock{kStart};
   RecordingFrames frames;
-  PageDisplay display{frames, clock};
+  PixelDisplay display{frames, clock};
 };
 
 Picture with_cell(int row, int col, Cell cell) {
@@ -29,7 +30,7 @@ Picture with_cell(int row, int col, Cell cell) {
   return picture;
 }
 
-TEST_F(PageDisplayTest, APictureIsPresentedOnceUntilItChanges) {
+TEST_F(PixelDisplayTest, APictureIsPresentedOnceUntilItChanges) {
   const Picture picture = with_cell(1, 1, Cell{'A', 0x0e});
   display.show(picture);
   display.show(picture);
@@ -38,51 +39,51 @@ TEST_F(PageDisplayTest, APictureIsPresentedOnceUntilItChanges) {
   EXPECT_EQ(frames.shown.size(), 2U);
 }
 
-TEST_F(PageDisplayTest, TheFirstPictureIsPresentedEvenWhenAllBlack) {
+TEST_F(PixelDisplayTest, TheFirstPictureIsPresentedEvenWhenAllBlack) {
   display.show(Picture{});
   EXPECT_EQ(frames.shown.size(), 1U);
   display.show(Picture{});
   EXPECT_EQ(frames.shown.size(), 1U);
 }
 
-TEST_F(PageDisplayTest, WithoutBlinkingCellsNothingIsDue) {
+TEST_F(PixelDisplayTest, WithoutBlinkingCellsNothingIsDue) {
   display.show(with_cell(1, 1, Cell{'A', 0x0e}));
-  EXPECT_EQ(display.next_due_ns(), PageDisplay::kNever);
+  EXPECT_EQ(display.next_due_ns(), PixelDisplay::kNever);
 }
 
-TEST_F(PageDisplayTest, BlinkingCellsChangeEveryPhaseOnTheClock) {
+TEST_F(PixelDisplayTest, BlinkingCellsChangeEveryPhaseOnTheClock) {
   display.show(with_cell(10, 35, Cell{'G', 0x8e}));
   ASSERT_EQ(frames.shown.size(), 1U);
-  EXPECT_EQ(display.next_due_ns(), kPhase);
+  EXPECT_EQ(display.next_due_ns(), kStart + kPhase);
 
-  clock.set(kPhase - 1);
+  clock.set(kStart + kPhase - 1);
   display.tick(clock.now_ns());
   EXPECT_EQ(frames.shown.size(), 1U);
-  clock.set(kPhase);
+  clock.set(kStart + kPhase);
   display.tick(clock.now_ns());
   EXPECT_EQ(frames.shown.size(), 2U);
-  EXPECT_EQ(display.next_due_ns(), 2 * kPhase);
-  clock.set(2 * kPhase);
+  EXPECT_EQ(display.next_due_ns(), kStart + 2 * kPhase);
+  clock.set(kStart + 2 * kPhase);
   display.tick(clock.now_ns());
   EXPECT_EQ(frames.shown.size(), 3U);
 }
 
-TEST_F(PageDisplayTest, AfterTheRunThePictureStaysInItsShownPhaseAndNothingMoreIsDrawn) {
+TEST_F(PixelDisplayTest, AfterTheRunThePictureStaysInItsShownPhaseAndNothingMoreIsDrawn) {
   display.show(with_cell(10, 35, Cell{'G', 0x8e}));
-  clock.set(kPhase);
+  clock.set(kStart + kPhase);
   display.tick(clock.now_ns());  // the glyph is hidden now
   const std::size_t before = frames.shown.size();
   display.release(25, 1);
   EXPECT_EQ(frames.shown.size(), before + 1) << "the glyph shows again";
-  EXPECT_EQ(display.next_due_ns(), PageDisplay::kNever);
+  EXPECT_EQ(display.next_due_ns(), PixelDisplay::kNever);
   display.show(with_cell(1, 1, Cell{'X', 0x07}));
-  clock.set(2 * kPhase);
+  clock.set(kStart + 2 * kPhase);
   display.tick(clock.now_ns());
   EXPECT_EQ(frames.shown.size(), before + 1);
   EXPECT_EQ(display.picture().at(10, 35).code, 'G');
 }
 
-TEST_F(PageDisplayTest, ConsoleOutputIsWrittenAtTheProgramsCursorOverTheLastPicture) {
+TEST_F(PixelDisplayTest, ConsoleOutputIsWrittenAtTheProgramsCursorOverTheLastPicture) {
   Picture picture = with_cell(1, 1, Cell{'A', 0x0e});
   picture.width = 40;
   picture.cursor_row = 4;
@@ -99,4 +100,4 @@ TEST_F(PageDisplayTest, ConsoleOutputIsWrittenAtTheProgramsCursorOverTheLastPict
 }
 
 }  // namespace
-}  // namespace zorb::web
+}  // namespace zorb::host

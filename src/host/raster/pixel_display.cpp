@@ -1,37 +1,22 @@
-#include "web/page_display.h"
+#include "host/raster/pixel_display.h"
 
-#include <algorithm>
+namespace zorb::host {
 
-namespace zorb::web {
-
-namespace {
-
-bool has_blinking_cells(const Picture& picture) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= picture.width; ++col) {
-      if (picture.at(row, col).attr & 0x80) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-void PageDisplay::show(const Picture& picture) {
+void PixelDisplay::show(const Picture& picture) {
   if (!updating_) return;
   picture_ = picture;
-  blinking_ = has_blinking_cells(picture_);
+  blinking_ = picture_.has_blinking_cells();
   blink_shown_ = blink_shown_at(clock_.now_ns());
   present();
 }
 
-void PageDisplay::release(int cursor_row, int cursor_col) {
+void PixelDisplay::release(int cursor_row, int cursor_col) {
   picture_.cursor_row = cursor_row;
   picture_.cursor_col = cursor_col;
   stop_updates();
 }
 
-void PageDisplay::stop_updates() {
+void PixelDisplay::stop_updates() {
   if (!updating_) return;
   updating_ = false;
   blinking_ = false;
@@ -39,7 +24,7 @@ void PageDisplay::stop_updates() {
   present();
 }
 
-void PageDisplay::write_console_output(std::string_view text) {
+void PixelDisplay::write_console_output(std::string_view text) {
   stop_updates();
   if (!console_output_started_) {
     console_output_started_ = true;
@@ -50,7 +35,7 @@ void PageDisplay::write_console_output(std::string_view text) {
   present();
 }
 
-void PageDisplay::tick(std::int64_t now_ns) {
+void PixelDisplay::tick(std::int64_t now_ns) {
   if (!blinking_ || !updating_) return;
   const bool shown = blink_shown_at(now_ns);
   if (shown == blink_shown_) return;
@@ -58,16 +43,21 @@ void PageDisplay::tick(std::int64_t now_ns) {
   present();
 }
 
-std::int64_t PageDisplay::next_due_ns() const {
+std::int64_t PixelDisplay::next_due_ns() const {
   if (!blinking_ || !updating_) return kNever;
-  return (clock_.now_ns() / kBlinkPhaseNs + 1) * kBlinkPhaseNs;
+  const std::int64_t phases = (clock_.now_ns() - start_ns_) / kBlinkPhaseNs;
+  return start_ns_ + (phases + 1) * kBlinkPhaseNs;
 }
 
-void PageDisplay::present() {
+void PixelDisplay::present_again() {
+  if (presented_) sink_.present(raster_.pixels().data(), picture_);
+}
+
+void PixelDisplay::present() {
   // The first picture shows even when it is as black as the canvas it replaces.
   if (!raster_.draw(picture_, blink_shown_) && presented_) return;
   presented_ = true;
   sink_.present(raster_.pixels().data(), picture_);
 }
 
-}  // namespace zorb::web
+}  // namespace zorb::host
