@@ -1,11 +1,7 @@
 #pragma once
 
-#include <memory>
-
 #include "console/console.h"
-#include "console/display.h"
 #include "console/input_devices.h"
-#include "console/key_source.h"
 #include "console/music_player.h"
 #include "console/random.h"
 #include "console/runtime_error.h"
@@ -13,25 +9,21 @@
 #include "game/game_state.h"
 #include "host/audio/audio_output.h"
 #include "host/audio/engine_thread.h"
-#include "host/gamepad/gamepads.h"
 #include "host/sdl/sdl_session.h"
 #include "host/system/monotonic_clock.h"
 #include "host/system/run_log.h"
-#include "host/terminal/terminal.h"
-#include "host/terminal/terminal_display.h"
-#include "main/console_flags.h"
+#include "main/console_host.h"
 #include "main/program.h"
 #include "screens/screens.h"
 
 namespace zorb {
 
-// Every service of one run, wired to the real devices, in the order they are made: the clock,
-// the display and the text screen, sound, gamepads, keys and input, then the game's state and
-// screens. Destroyed in the reverse order.
+// Every service of one run, on the front end's devices, in the order they are made: the text
+// screen, sound, input, then the game's state and screens. Destroyed in the reverse order. It
+// starts the run, ends it in order or with the fatal report, and puts everything back.
 class Machine {
  public:
-  // terminal: taken over already, or nullptr when the process has no terminal. log: the run's.
-  Machine(host::Terminal* terminal, ConsoleFlags flags, host::RunLog& log);
+  Machine(ConsoleHost& host, host::MonotonicClock& clock, host::SdlSession& sdl);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -46,24 +38,16 @@ class Machine {
   void start();
   int end_in_order(int exit_code, bool by_signal) noexcept;
   int report_fatal(int number, ErrorSite site) noexcept;
-  void write_report(int number, ErrorSite site);
   void prompt_for_key();
-  void move_terminal_cursor_to_program_cursor();
   void take_outstanding_answers() noexcept;
   void shut_down() noexcept;
 
-  host::Terminal* terminal_;
-  ConsoleFlags flags_;
-  host::MonotonicClock clock_;
-  std::unique_ptr<host::TerminalDisplay> terminal_display_;
-  NullDisplay null_display_;
+  ConsoleHost& host_;
+  host::MonotonicClock& clock_;
   TextScreen screen_;
-  host::SdlSession sdl_;
   host::AudioOutput audio_;
   MusicPlayer music_;
   host::EngineThread engine_;
-  host::Gamepads gamepads_;
-  std::unique_ptr<KeySource> keys_;
   InputDevices input_;
   RandomSource random_;
   GameState game_;

@@ -6,13 +6,15 @@
 #include <new>
 
 #include "game/main_sequence.h"
+#include "host/sdl/sdl_session.h"
+#include "host/system/monotonic_clock.h"
 #include "host/system/run_log.h"
 #include "host/system/signal_handlers.h"
 #include "host/system/stderr_capture.h"
 #include "host/terminal/terminal.h"
-#include "main/console_flags.h"
 #include "main/machine.h"
 #include "main/standard_streams.h"
+#include "main/terminal_host.h"
 
 namespace zorb {
 
@@ -63,7 +65,10 @@ int run_program(const ProgramParts& parts) {
   int exit_code = 255;
   int input_error = 0;
   try {
-    Machine machine(terminal.get(), decide_console_flags(terminal ? terminal->fd() : -1), log);
+    host::MonotonicClock clock;
+    host::SdlSession sdl(log);
+    TerminalHost console_host(terminal.get(), clock, sdl, log);
+    Machine machine(console_host, clock, sdl);
     exit_code = machine.run(parts.game);
     input_error = machine.input_error();
   } catch (const host::StartupFailure&) {

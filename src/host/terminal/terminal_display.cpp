@@ -93,10 +93,23 @@ void TerminalDisplay::release(int cursor_row, int cursor_col) {
   stop_thread();
   std::lock_guard lock(mutex_);
   finish_locked("\x1b[0m");
+  const TerminalCursor cursor = terminal_cursor_locked(cursor_row, cursor_col);
+  terminal_.set_exit_cursor(cursor.row, cursor.col);
+}
+
+void TerminalDisplay::place_cursor(int cursor_row, int cursor_col) {
+  std::lock_guard lock(mutex_);
+  const TerminalCursor cursor = terminal_cursor_locked(cursor_row, cursor_col);
+  terminal_.write_all("\x1b[" + std::to_string(cursor.row) + ";" + std::to_string(cursor.col) +
+                      "H");
+}
+
+// The terminal cell of the program's cursor: at 40 columns a cell takes two terminal columns,
+// and a cursor past the edge stands on the last one.
+TerminalDisplay::TerminalCursor TerminalDisplay::terminal_cursor_locked(int row, int col) const {
   const bool doubled = have_picture_ && picture_.width == 40;
-  const int row = std::clamp(cursor_row, 1, kScreenRows);
-  const int col = std::clamp(cursor_col, 1, doubled ? 40 : kTerminalColumns);
-  terminal_.set_exit_cursor(row, doubled ? 2 * col - 1 : col);
+  const int cell_col = std::clamp(col, 1, doubled ? 40 : kTerminalColumns);
+  return TerminalCursor{std::clamp(row, 1, kScreenRows), doubled ? 2 * cell_col - 1 : cell_col};
 }
 
 void TerminalDisplay::start_updates() {

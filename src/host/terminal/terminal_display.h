@@ -48,6 +48,9 @@ class TerminalDisplay final : public Display {
   // The final picture, blinking cells in their shown phase, SGR 0; the Terminal's restore then
   // leaves its cursor at the given cell. Nothing is drawn after it.
   void release(int cursor_row, int cursor_col) override;
+  // Moves the terminal's cursor to the program's cursor cell, so that what is written next to
+  // the terminal (a fatal report) starts there. Call after stop_updates().
+  void place_cursor(int cursor_row, int cursor_col);
 
   // Starts the blink thread (which blocks the asynchronous signals first).
   void start_updates();
@@ -64,6 +67,11 @@ class TerminalDisplay final : public Display {
   void advance_blink();
 
  private:
+  struct TerminalCursor {
+    int row;
+    int col;
+  };
+  TerminalCursor terminal_cursor_locked(int row, int col) const;
   void blink_loop();
   void stop_thread() noexcept;
   void bring_up_to_date_locked();

@@ -1,0 +1,116 @@
+#include "main/terminal_host.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "host/system/stdin_keys.h"
+#include "host/system/termination.h"
+#include "host/terminal/terminal_keys.h"
+
+namespace zorb {
+
+namespace {
+
+std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal, host::RunLog& log) {
+  if (terminal == nullptr) {
+    log.line("terminal: none, nothing is shown");
+    return nullptr;
+  }
+  const auto options = host::TerminalDisplay::options_from_environment();
+  const host::Terminal::Size size = terminal->size();
+  log.line("terminal: " + std::to_string(size.cols) + " x " + std::to_string(size.rows) + ", " +
+           (options.utf8 ? "UTF-8" : "ASCII look-alikes") + ", " +
+           (options.truecolor ? "24-bit colour" : "16 colours"));
+  return std::make_unique<host::TerminalDisplay>(*terminal, options);
+}
+
+std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock,
+                                     host::RunLog& log) {
+  if (terminal != nullptr && flags.input_is_console) {
+    return std::make_unique<host::TerminalKeys>(*terminal, clock, &log);
+  }
+  log.line("keys: one byte of standard input each");
+  return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
+}
+
+void write_to_stdout(std::string_view text) noexcept {
+  while (!text.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+    // A terminal that takes no output must not keep the run from ending on a signal.
+    if (written < 0 && errno == EINTR && host::termination_signal() == 0) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(host::Terminal* terminal, Clock& clock, host::SdlSession& sdl,
+                           host::RunLog& log)
+    : terminal_(terminal),
+      flags_(decide_console_flags(terminal != nullptr ? terminal->fd() : -1)),
+      terminal_display_(make_display(terminal, log)),
+      keys_(make_keys(terminal, flags_, clock, log)),
+      gamepads_(sdl.gamepads()),
+      log_(log) {}
+
+Display& TerminalHost::display() {
+  if (terminal_display_) return *terminal_display_;
+  return null_display_;
+}
+
+void TerminalHost::start(InputDevices& input) {
+  // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
+  if (terminal_ != nullptr) terminal_->set_exit_below_picture();
+  if (terminal_display_) {
+    terminal_display_->set_hold_keys(&input);
+    terminal_display_->start_updates();
+  }
+  gamepads_.set_log(&log_);
+  gamepads_.start();
+}
+
+void TerminalHost::write_report(const TextScreen& screen, std::string_view text) {
+  if (terminal_display_) terminal_display_->stop_updates();
+  // The report and the prompt go on from the cursor; the restore leaves it after them.
+  if (terminal_ != nullptr) terminal_->set_exit_cursor_unmoved();
+  if (terminal_display_ && flags_.output_is_console) {
+    terminal_display_->place_cursor(screen.cursor_row(), screen.cursor_col());
+  }
+  write_to_stdout(text);
+}
+
+void TerminalHost::write_console(std::string_view text) {
+  write_to_stdout(text);
+}
+
+void TerminalHost::release(const TextScreen& screen, bool by_signal) {
+  if (terminal_display_) terminal_display_->release(screen.cursor_row(), screen.cursor_col());
+  if (terminal_ != nullptr && by_signal) terminal_->set_exit_below_picture();
+}
+
+void TerminalHost::begin_ending() noexcept {
+  if (terminal_ != nullptr) terminal_->begin_ending();
+}
+
+void TerminalHost::shut_down() noexcept {
+  gamepads_.stop();
+  if (terminal_display_) terminal_display_->stop_updates();
+  if (terminal_ != nullptr) terminal_->restore();
+}
+
+void TerminalHost::restore_from_signal() noexcept {
+  if (terminal_ != nullptr) terminal_->restore_from_signal();
+}
+
+void TerminalHost::resume_from_signal() noexcept {
+  if (terminal_ != nullptr) terminal_->resume();
+}
+
+void TerminalHost::repaint_from_signal() noexcept {
+  if (terminal_display_) terminal_display_->notify_resize();
+}
+
+}  // namespace zorb
