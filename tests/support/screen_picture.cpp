@@ -13,9 +13,9 @@ namespace {
 char32_t decode_utf8(std::string_view glyph) {
   const auto lead = static_cast<unsigned char>(glyph.front());
   const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
   for (std::size_t k = 1; k < length && k < glyph.size(); ++k) {
-    code = (code << 6) | (static_cast<unsigned char>(glyph[k]) & 0x3F);
+    code = (code << 6) | (static_cast<unsigned char>(glyph[k]) & 0x3Fu);
   }
   return code;
 }
