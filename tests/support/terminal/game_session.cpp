@@ -1,6 +1,5 @@
 #include "support/terminal/game_session.h"
 
-#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <thread>
@@ -72,15 +71,6 @@ std::string GameSession::text() const {
   std::string all;
   for (int row = 1; row <= screen_->rows(); ++row) all += screen_->row_text(row) + "\n";
   return all;
-}
-
-void expect_terminal_as_before(GameSession& session) {
-  const termios before = fresh_terminal_modes();
-  const termios after = session.process().terminal_modes();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_TRUE(session.screen().cursor_visible());
 }
 
 }  // namespace zorb::testing

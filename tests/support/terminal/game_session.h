@@ -47,7 +47,4 @@ class GameSession {
   std::unique_ptr<PtyProcess> process_;
 };
 
-// After the run: the terminal's modes are those of a fresh terminal and the cursor shows.
-void expect_terminal_as_before(GameSession& session);
-
 }  // namespace zorb::testing
