@@ -64,21 +64,22 @@ void MusicPlayer::queue_tone(const ToneEntry& entry, Refresh refresh) {
   }
 }
 
-// Makes sure the engine runs and sleeps until its next tick, which may take an entry.
+// Makes sure the engine runs and sleeps until the next tick that takes an entry.
 void MusicPlayer::wait_for_room(Refresh refresh) {
   std::int64_t deadline = 0;
   {
     auto lock = lock_at_now();
     if (!engine_.queue().full()) return;
     start_engine_locked();
-    deadline = engine_.next_tick_ns();
+    deadline = engine_.next_change_ns();
   }
   if (refresh == Refresh::BeforeWaiting) screen_.refresh();
   clock_.sleep_until(deadline);
 }
 
 // Returns on the first tick that leaves the engine not busy, also when a late wake-up finds that
-// tick already past and the engine busy again with the next note.
+// tick already past and the engine busy again with the next note. Nothing else queues meanwhile,
+// so one sleep straight to that tick is enough; the loop only covers early wake-ups.
 void MusicPlayer::wait_until_not_busy() {
   std::uint64_t quiet_before = 0;
   for (bool first = true;; first = false) {
@@ -90,7 +91,7 @@ void MusicPlayer::wait_until_not_busy() {
       if (engine_.quiet_ticks() != quiet_before) return;
       // Notes that a failed text left unstarted would otherwise be waited for forever.
       start_engine_locked();
-      deadline = engine_.next_tick_ns();
+      deadline = engine_.not_busy_ns();
     }
     if (first) screen_.refresh();
     clock_.sleep_until(deadline);
@@ -115,6 +116,7 @@ void MusicPlayer::play_tone(int frequency, float duration) {
 void MusicPlayer::stop_all_sound() {
   auto lock = lock_at_now();
   engine_.stop_all_sound(clock_.now_ns());
+  if (watcher_ != nullptr) watcher_->engine_rescheduled();
 }
 
 void MusicPlayer::beep() {
@@ -131,7 +133,7 @@ void MusicPlayer::start_engine() {
 void MusicPlayer::start_engine_locked() {
   if (engine_.engine_running()) return;
   engine_.start_engine(clock_.now_ns());
-  engine_started_.notify_all();
+  if (watcher_ != nullptr) watcher_->engine_rescheduled();
 }
 
 EngineStatus MusicPlayer::status() {
@@ -147,12 +149,12 @@ EngineStatus MusicPlayer::status() {
 std::optional<std::int64_t> MusicPlayer::advance_to_now() {
   auto lock = lock_at_now();
   if (!engine_.engine_running()) return std::nullopt;
-  return engine_.next_tick_ns();
+  return engine_.next_change_ns();
 }
 
-void MusicPlayer::wait_for_work(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  engine_started_.wait(lock, stop, [this] { return engine_.engine_running(); });
+void MusicPlayer::set_engine_watcher(EngineWatcher* watcher) {
+  std::lock_guard lock(mutex_);
+  watcher_ = watcher;
 }
 
 }  // namespace zorb

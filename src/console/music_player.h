@@ -1,11 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string_view>
 
 #include "console/clock.h"
@@ -32,6 +30,14 @@ struct EngineStatus {
   std::int64_t ticks_run = 0;
 };
 
+// Told when the engine's next change may have come earlier than the deadline last given out: the
+// engine started, or stopped. Called under the player's lock; must not block.
+class EngineWatcher {
+ public:
+  virtual ~EngineWatcher() = default;
+  virtual void engine_rescheduled() noexcept = 0;
+};
+
 // The console's sound service. The game thread plays music texts and tones into the note queue;
 // the engine plays the queue on the clock, driven both by the engine's own thread (see
 // host/engine_thread.h) and by every game-side call, which first runs every tick that has come
@@ -50,11 +56,12 @@ class MusicPlayer final : public Sound, public Beeper {
   const MusicState& state() const { return state_; }
   EngineStatus status();
 
-  // For the engine's thread: runs every due tick and gives the next tick's deadline, or nothing
-  // once the engine has stopped.
+  // For the engine's thread: runs every due tick and gives the time of the next change of the
+  // speaker, or nothing once the engine has stopped. Until then only the count of ticks left
+  // changes, which every game-side call brings up to date itself.
   std::optional<std::int64_t> advance_to_now();
-  // Blocks while the engine is stopped, until music starts it or `stop` is requested.
-  void wait_for_work(std::stop_token stop);
+  // The engine's thread, before it first sleeps; nullptr to stop being told.
+  void set_engine_watcher(EngineWatcher* watcher);
 
  private:
   std::unique_lock<std::mutex> lock_at_now();
@@ -71,7 +78,7 @@ class MusicPlayer final : public Sound, public Beeper {
   ScreenRefresh& screen_;
   MusicState state_;
   std::mutex mutex_;
-  std::condition_variable_any engine_started_;
+  EngineWatcher* watcher_ = nullptr;
   SoundEngine engine_;
 };
 

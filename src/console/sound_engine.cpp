@@ -48,6 +48,27 @@ void SoundEngine::engine_tick() {
   if (!is_busy()) ++quiet_ticks_;
 }
 
+std::int64_t SoundEngine::next_change_tick() const {
+  return ticks_run_ + std::max<std::int64_t>(remaining_ticks_, 1);
+}
+
+// Walks the queue as the ticks would: an entry of k ticks starting on tick s has one tick left
+// on tick s + k - 1, and the engine is not busy from the first such tick on which at most one
+// note still waits, or from the tick on which it runs out of entries.
+std::int64_t SoundEngine::not_busy_tick() const {
+  if (!is_busy()) return ticks_run_;
+  int waiting = waiting_notes_;
+  if (waiting <= 1) return ticks_run_ + remaining_ticks_ - 1;
+  std::int64_t entry_start = next_change_tick();
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    const ToneEntry& entry = queue_.at(i);
+    if (entry.counts_as_note) --waiting;
+    if (waiting <= 1) return entry_start + entry.ticks - 1;
+    entry_start += entry.ticks;
+  }
+  return entry_start;
+}
+
 void SoundEngine::start_next_entry(std::int64_t at_ns) {
   ToneEntry entry;
   if (!queue_.pop_front(entry)) {

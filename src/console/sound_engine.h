@@ -48,8 +48,17 @@ class SoundEngine {
   std::uint64_t quiet_ticks() const { return quiet_ticks_; }
   // Time of the next tick; meaningful while the engine runs.
   std::int64_t next_tick_ns() const { return engine_tick_ns(start_ns_, ticks_run_ + 1); }
+  // Time of the tick on which the entry now sounding ends and the next one starts, or the engine
+  // stops: the next change of the speaker, and the first tick that can make room in the queue.
+  // Ticks before it change nothing but the count of ticks left. Meaningful while the engine runs.
+  std::int64_t next_change_ns() const { return engine_tick_ns(start_ns_, next_change_tick()); }
+  // Time of the first tick that leaves the engine not busy if nothing more is queued: now, when
+  // it is not busy already. Meaningful while the engine runs.
+  std::int64_t not_busy_ns() const { return engine_tick_ns(start_ns_, not_busy_tick()); }
 
  private:
+  std::int64_t next_change_tick() const;
+  std::int64_t not_busy_tick() const;
   void start_next_entry(std::int64_t at_ns);
   void stop(std::int64_t at_ns);
 

@@ -47,7 +47,7 @@ TEST_F(MusicPlayerTest, NineNoteTextReturnsOnTick56WithTheNinthStillToCome) {
   const EngineStatus status = player.status();
   EXPECT_EQ(status.waiting_notes, 1);
   EXPECT_EQ(status.remaining_ticks, 1);
-  EXPECT_EQ(clock.sleeps(), 56);  // one sleep per tick: the wait never spins
+  EXPECT_EQ(clock.sleeps(), 1);  // one sleep, straight to the tick it returns on
   EXPECT_EQ(screen.refreshes, 1);
   const std::vector<SpeakerChange>& changes = played_out();
   ASSERT_EQ(changes.size(), 10U);
@@ -73,9 +73,9 @@ TEST(MusicPlayerLateWakeUps, WaitEndsAtTheFirstWakeUpAfterTheTickThatEndedIt) {
   testing::CountingRefresh screen;
   MusicPlayer player(clock, sink, screen);
   player.play_music("t255 l62 o1 fcdefcefd");
-  // Tick 56 left the engine not busy; by tick 57 the ninth note keeps it busy again.
-  EXPECT_GE(clock.now_ns(), tick(57));
-  EXPECT_LT(clock.now_ns(), tick(58));
+  // Tick 56 left the engine not busy; by tick 57 the ninth note keeps it busy again. The wait
+  // slept once, to tick 56, and woke late.
+  EXPECT_EQ(clock.now_ns(), tick(56) + tick(5) / 2);
   EXPECT_TRUE(player.status().busy);
 }
 

@@ -92,6 +92,39 @@ TEST(SoundEngine, BusyWhileTwoNotesWaitOrTwoTicksRemain) {
   }
 }
 
+// The deadlines the engine gives out agree with running it tick by tick: the next change of the
+// speaker, and the first tick that leaves it not busy, from every tick of every queue.
+TEST(SoundEngine, PredictsItsNextChangeAndItsNotBusyTickFromAnyTick) {
+  const ToneEntry note{true, 3, 440};
+  const ToneEntry one_tick{true, 1, 600};
+  const ToneEntry tail{false, 2, 0};
+  const std::vector<std::vector<ToneEntry>> queues = {
+      {note},       {note, note}, {note, tail, note, tail, note},  {one_tick, one_tick, one_tick},
+      {note, tail}, {tail, note}, {one_tick, note, one_tick, tail}};
+  for (std::size_t q = 0; q < queues.size(); ++q) {
+    for (int from = 0; from < 16; ++from) {
+      RecordingToneSink sink;
+      SoundEngine engine(sink);
+      for (const ToneEntry& entry : queues[q]) engine.try_queue(entry);
+      engine.start_engine(kStart);
+      engine.advance_to(tick(from));
+      if (!engine.engine_running()) break;
+      const std::int64_t next_change = engine.next_change_ns();
+      const std::int64_t not_busy = engine.not_busy_ns();
+      const std::size_t changes_before = sink.changes.size();
+      std::int64_t first_quiet = engine.is_busy() ? -1 : tick(from);
+      std::int64_t first_change = -1;
+      for (std::int64_t k = from + 1; engine.engine_running(); ++k) {
+        engine.advance_to(tick(k));
+        if (first_change < 0 && sink.changes.size() > changes_before) first_change = tick(k);
+        if (first_quiet < 0 && !engine.is_busy()) first_quiet = tick(k);
+      }
+      EXPECT_EQ(next_change, first_change) << "queue " << q << " from tick " << from;
+      EXPECT_EQ(not_busy, first_quiet) << "queue " << q << " from tick " << from;
+    }
+  }
+}
+
 TEST(SoundEngine, StopAllSoundEmptiesTheQueueAndSilencesAtOnce) {
   RecordingToneSink sink;
   SoundEngine engine(sink);

@@ -79,6 +79,24 @@ TEST_F(EngineThreadTest, GameCallsAndTheEngineThreadShareTheQueue) {
   EXPECT_EQ(changes.back().period_clocks, 0U);
 }
 
+// The thread sleeps from one change of the speaker to the next; a stop and a new start during a
+// long note must not leave it asleep until that note's end.
+TEST_F(EngineThreadTest, MusicStartedAfterAStopDuringALongNotePlaysOnItsTicks) {
+  thread.start();
+  player.play_music("mb t32 l1 ml c..");  // 13 s
+  ASSERT_EQ(sink.wait_for(1).size(), 1U);
+  const std::int64_t long_note_end = sink.wait_for(1)[0].at_ns + 13 * kNanosPerSecond;
+  player.stop_all_sound();
+  player.play_music("mb t255 l62 cd");
+  const std::vector<SpeakerChange> changes = sink.wait_for(5);
+  ASSERT_EQ(changes.size(), 5U);
+  const std::int64_t start = changes[2].at_ns - engine_tick_ns(0, 1);
+  // Legato from the text before: 9 ticks a note.
+  EXPECT_EQ(changes[3].at_ns, engine_tick_ns(start, 10));
+  EXPECT_EQ(changes[4], (SpeakerChange{engine_tick_ns(start, 19), 0}));
+  EXPECT_LT(clock.now_ns(), long_note_end);
+}
+
 TEST_F(EngineThreadTest, StopsWhileIdleAndWhileMusicPlays) {
   thread.start();
   thread.start();
