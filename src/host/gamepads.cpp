@@ -1,6 +1,11 @@
 #include "host/gamepads.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 
 #include "host/signals.h"
 #include "host/stick_scale.h"
@@ -12,9 +17,27 @@ namespace {
 // How long the thread sleeps between looks at SDL's queue: well below a frame, so a stick
 // movement reaches the next frame, and often enough that the queue never fills.
 constexpr auto kPollPeriod = std::chrono::milliseconds(4);
-// With nothing plugged in only a hot-plug can happen, which may take a moment to show: the
-// machine stays idle.
-constexpr auto kIdlePollPeriod = std::chrono::milliseconds(50);
+// A new device node may take a moment before SDL can open it (the device manager sets it up
+// after the kernel makes it): after a change in the folder SDL is asked again for a while.
+constexpr auto kSettlePollPeriod = std::chrono::milliseconds(100);
+constexpr auto kSettleTime = std::chrono::milliseconds(3500);
+constexpr const char* kDeviceFolder = "/dev/input";
+
+std::int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int watch_device_folder() {
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return -1;
+  if (inotify_add_watch(fd, kDeviceFolder, IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 struct Reading {
   int x;
@@ -70,6 +93,9 @@ void Gamepads::start() {
     std::lock_guard lock(mutex_);
     stopping_ = false;
   }
+  // Watched before the thread first looks, so that no device comes unseen in between.
+  device_folder_watch_ = watch_device_folder();
+  SDL_AddEventWatch(&Gamepads::wake_on_device_event, this);
   thread_ = std::thread(&Gamepads::run, this);
 }
 
@@ -79,8 +105,20 @@ void Gamepads::stop() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
+  wake_.wake();
   thread_.join();
+  SDL_DelEventWatch(&Gamepads::wake_on_device_event, this);
+  if (device_folder_watch_ >= 0) close(device_folder_watch_);
+  device_folder_watch_ = -1;
+}
+
+// SDL calls this on the thread that adds the event: a virtual device attached by another thread,
+// or a device SDL found while the input thread pumped its events.
+int Gamepads::wake_on_device_event(void* self, SDL_Event* event) {
+  if (event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED) {
+    static_cast<Gamepads*>(self)->wake_.wake();
+  }
+  return 0;
 }
 
 int Gamepads::axis(int n) {
@@ -257,14 +295,36 @@ void Gamepads::announce_update() {
   updated_.notify_all();
 }
 
-// False once stop() has asked the thread to end.
-bool Gamepads::wait_a_moment() {
-  const bool any_device = std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
+bool Gamepads::any_device_open() const {
+  return std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
     return device.controller != nullptr || device.joystick != nullptr;
   });
-  std::unique_lock lock(mutex_);
-  return !wake_.wait_for(lock, any_device ? kPollPeriod : kIdlePollPeriod,
-                         [&] { return stopping_; });
+}
+
+// False once stop() has asked the thread to end. With a device open: a short look-again period;
+// with none: until something happens, or a short period while a new device node settles.
+bool Gamepads::wait_a_moment() {
+  int timeout_ms = -1;
+  if (any_device_open()) {
+    timeout_ms = static_cast<int>(kPollPeriod.count());
+  } else if (steady_ns() < settle_until_ns_) {
+    timeout_ms = static_cast<int>(kSettlePollPeriod.count());
+  }
+  std::array<pollfd, 2> fds{pollfd{wake_.read_fd(), POLLIN, 0},
+                            pollfd{device_folder_watch_, POLLIN, 0}};
+  poll(fds.data(), device_folder_watch_ >= 0 ? 2 : 1, timeout_ms);
+  if ((fds[0].revents & POLLIN) != 0) wake_.take_wakeups();
+  if (device_folder_watch_ >= 0 && (fds[1].revents & POLLIN) != 0) take_device_folder_changes();
+  std::lock_guard lock(mutex_);
+  return !stopping_;
+}
+
+void Gamepads::take_device_folder_changes() {
+  alignas(inotify_event) char buffer[4096];
+  while (read(device_folder_watch_, buffer, sizeof buffer) > 0) {
+  }
+  settle_until_ns_ =
+      steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
 }
 
 }  // namespace zorb::host

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "console/joystick_port.h"
+#include "host/wake_pipe.h"
 
 namespace zorb::host {
 
@@ -19,6 +20,8 @@ namespace zorb::host {
 // joystick B; a device plugged in later takes the first free one of them. A game controller gives
 // its left stick (the d-pad overrides it) and its A and B buttons by position; a device SDL does
 // not know as a game controller gives its axes 0 and 1 and its buttons 0 and 1.
+// While a device is open the thread looks at it every few milliseconds; with none it sleeps until
+// the kernel's device folder changes or SDL is told of a device, so an idle machine stays idle.
 // The accessors are safe from any thread; start() and stop() belong to the program frame.
 class Gamepads final : public JoystickPort {
  public:
@@ -68,6 +71,9 @@ class Gamepads final : public JoystickPort {
   bool publish_joystick(int slot);
   void announce_update();
   bool wait_a_moment();
+  bool any_device_open() const;
+  void take_device_folder_changes();
+  static int wake_on_device_event(void* self, SDL_Event* event);
 
   const bool subsystem_up_;
   std::thread thread_;
@@ -79,9 +85,12 @@ class Gamepads final : public JoystickPort {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable updated_;
-  std::condition_variable wake_;
   std::uint64_t updates_ = 0;
   bool stopping_ = false;
+
+  WakePipe wake_;                     // stop(), and SDL's device events from any thread
+  int device_folder_watch_ = -1;      // inotify on the input device folder, or -1
+  std::int64_t settle_until_ns_ = 0;  // the input thread's own
 };
 
 }  // namespace zorb::host

@@ -16,7 +16,9 @@ SdlSession::SdlSession() {
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(0) != 0) return;
-  audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  // The audio output starts the audio subsystem on a thread of its own: finding the devices can
+  // take longer than the first picture may wait.
+  audio_ = true;
   gamepads_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
 }
 

@@ -12,7 +12,7 @@ class SdlSession {
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 
-  bool audio() const { return audio_; }        // the audio subsystem came up
+  bool audio() const { return audio_; }        // SDL came up: the audio output may start audio
   bool gamepads() const { return gamepads_; }  // the joystick and controller subsystems came up
 
  private:

@@ -10,6 +10,13 @@ namespace {
 // Between sounds the placement moves this fraction of the way to each callback's reading, which
 // evens out the callbacks' jitter.
 constexpr std::int64_t kFollowDivisor = 8;
+// What the engine thread's wake-up after a change's time may take, beyond the callbacks' lateness.
+constexpr std::int64_t kWakeMarginNs = 2 * kNanosPerMilli;
+// The measured lateness fades by this fraction per callback, so one stall does not keep the lead
+// long for the rest of the run.
+constexpr std::int64_t kLatenessFadeDivisor = 512;
+// A callback this much later than the samples before it is a stall, not jitter.
+constexpr std::int64_t kStallNs = 50 * kNanosPerMilli;
 // Far enough for any real schedule, near enough that sample arithmetic cannot overflow.
 constexpr std::int64_t kMaxOffsetNs = 1000 * kNanosPerSecond;
 
@@ -21,7 +28,15 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns)
-    : clock_(clock), latency_ns_(latency_ns), synth_(sample_rate) {}
+    : clock_(clock), lead_ns_(latency_ns), adaptive_(false), synth_(sample_rate) {}
+
+ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate)
+    : clock_(clock), lead_ns_(kWakeMarginNs), adaptive_(true), synth_(sample_rate) {}
+
+void ToneRenderer::set_device_buffer(std::uint32_t samples) noexcept {
+  buffer_ns_ = static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
+  lead_ns_.store(buffer_ns_ + kWakeMarginNs, std::memory_order_relaxed);
+}
 
 void ToneRenderer::push(std::int64_t at_ns, std::uint32_t period_clocks) noexcept {
   latest_period_.store(period_clocks, std::memory_order_relaxed);
@@ -29,7 +44,9 @@ void ToneRenderer::push(std::int64_t at_ns, std::uint32_t period_clocks) noexcep
 }
 
 void ToneRenderer::render(std::span<float> out) noexcept {
-  place(clock_.now_ns());
+  const std::int64_t now_ns = clock_.now_ns();
+  if (adaptive_) measure_spacing(now_ns, out.size());
+  place(now_ns);
   if (lost_.load(std::memory_order_relaxed) && lost_.exchange(false, std::memory_order_acquire)) {
     catch_up_after_loss();
   }
@@ -52,9 +69,27 @@ void ToneRenderer::render(std::span<float> out) noexcept {
   }
 }
 
-// Puts the buffer about to be rendered at `now_ns` less the latency on the clock's time line.
+// A callback that comes later than its buffer's length after the one before may find a change
+// that it should already be playing: the lead grows by the largest such lateness lately.
+void ToneRenderer::measure_spacing(std::int64_t now_ns, std::size_t samples) {
+  const std::int64_t length_ns =
+      static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
+  if (last_render_ns_ != 0) {
+    const std::int64_t lateness = now_ns - last_render_ns_ - length_ns;
+    lateness_ns_ = std::max(lateness, lateness_ns_ - lateness_ns_ / kLatenessFadeDivisor);
+  }
+  last_render_ns_ = now_ns;
+  // Changed only between sounds, where moving the placement cuts nothing short.
+  if (synth_.silent() && ring_.empty()) {
+    lead_ns_.store(std::max(buffer_ns_, length_ns) + lateness_ns_ + kWakeMarginNs,
+                   std::memory_order_relaxed);
+  }
+}
+
+// Puts the buffer about to be rendered at `now_ns` less the lead on the clock's time line.
 void ToneRenderer::place(std::int64_t now_ns) {
-  const std::int64_t start_ns = now_ns - latency_ns_;
+  const std::int64_t latency_ns = lead_ns();
+  const std::int64_t start_ns = now_ns - latency_ns;
   if (!placed_) {
     placed_ = true;
     rebase(start_ns);
@@ -65,8 +100,9 @@ void ToneRenderer::place(std::int64_t now_ns) {
   if (synth_.silent() && ring_.empty()) {
     base_ns_ = expected_ns + drift_ns / kFollowDivisor;
     base_sample_ = synth_.position();
-  } else if (std::abs(drift_ns) > latency_ns_) {
-    // The device stalled or ran away: changes would come far too late or far too early.
+  } else if (drift_ns > std::max(latency_ns, kStallNs) || drift_ns < -latency_ns) {
+    // The device stalled, or ran ahead of the changes: they would come far too late, or after
+    // the samples that should play them. A callback a little late only plays a little late.
     rebase(start_ns);
   }
 }

@@ -20,6 +20,10 @@ class WakePipe {
   // The same to the nanosecond (a negative timeout: no limit).
   bool wait_ns(std::int64_t timeout_ns) noexcept;
 
+  // For a poll() over this pipe and other descriptors: readable when woken; then take_wakeups().
+  int read_fd() const { return read_fd_; }
+  void take_wakeups() noexcept { drain(); }
+
  private:
   void drain() noexcept;
   int read_fd_ = -1;

@@ -104,7 +104,7 @@ TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_
     const SdlSession session;
     ASSERT_TRUE(session.audio());
     AudioOutput output(clock, session);
-    ASSERT_TRUE(output.playing());
+    ASSERT_TRUE(output.wait_until_open());
     rate = output.sample_rate();
     const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
     for (std::size_t i = 0; i < kTune.size(); ++i) {
@@ -130,7 +130,7 @@ TEST(AudioOutput, without_a_device_it_takes_every_change_and_stays_silent) {
   SteadyClock clock;
   const SdlSession session;
   AudioOutput output(clock, session);
-  EXPECT_FALSE(output.playing());
+  EXPECT_FALSE(output.wait_until_open());
   EXPECT_EQ(output.sample_rate(), 0u);
   for (int i = 0; i < 5000; ++i) output.speaker_change(i, i % 2 == 0 ? 2711 : 0);
   output.close();
