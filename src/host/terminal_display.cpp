@@ -52,7 +52,8 @@ TerminalDisplay::Options TerminalDisplay::options_from_environment() {
 }
 
 TerminalDisplay::TerminalDisplay(Terminal& terminal, Options options)
-    : terminal_(terminal), encoder_(options.utf8, options.truecolor) {}
+    : terminal_(terminal),
+      encoder_(options.utf8, options.truecolor, line_feed_of_terminal(terminal.fd())) {}
 
 TerminalDisplay::~TerminalDisplay() {
   stop_thread();
@@ -63,6 +64,7 @@ void TerminalDisplay::show(const Picture& picture) {
   if (finished_) return;
   picture_ = picture;
   have_picture_ = true;
+  note_blinking_locked();
   bring_up_to_date_locked();
   while (too_small_ && !finished_) {
     lock.unlock();
@@ -113,16 +115,29 @@ void TerminalDisplay::advance_blink() {
   bring_up_to_date_locked();
 }
 
+// The blink thread sleeps without a deadline while nothing blinks; a picture that blinks wakes it.
+void TerminalDisplay::note_blinking_locked() {
+  const bool blinks = has_blinking_cells(picture_);
+  if (!blinks) blink_shown_ = true;  // the next blinking picture starts in its shown phase
+  if (blinking_.exchange(blinks) != blinks && blinks) blink_wake_.wake();
+}
+
 void TerminalDisplay::blink_loop() {
   block_async_signals();
   auto next_phase = Steady::now() + kBlinkPhase;
   while (!stopping_.load()) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_phase - Steady::now());
-    blink_wake_.wait(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    const bool blinks = blinking_.load();
+    int timeout_ms = -1;
+    if (blinks) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_phase - Steady::now());
+      timeout_ms = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+    }
+    blink_wake_.wait(timeout_ms);
     if (stopping_.load()) return;
     try {
       const auto now = Steady::now();
-      if (now < next_phase) {
+      if (!blinks || now < next_phase) {
+        if (!blinks) next_phase = now + kBlinkPhase;
         std::lock_guard lock(mutex_);
         bring_up_to_date_locked();
         continue;

@@ -60,6 +60,7 @@ class TerminalDisplay final : public Display {
 
  private:
   void blink_loop();
+  void note_blinking_locked();
   void stop_thread() noexcept;
   void bring_up_to_date_locked();
   void check_size_locked(bool forced);
@@ -80,6 +81,7 @@ class TerminalDisplay final : public Display {
   Terminal::Size notice_size_;
   std::atomic<bool> repaint_pending_{true};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> blinking_{false};  // the picture has blinking cells
   WakePipe blink_wake_;
   WakePipe hold_wake_;
   std::thread blink_thread_;
