@@ -4,7 +4,8 @@
 set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev)
-test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev)
+test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
+  pulseaudio pulseaudio-utils)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 

@@ -76,7 +76,10 @@ void ToneRenderer::measure_spacing(std::int64_t now_ns, std::size_t samples) {
       static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
   if (last_render_ns_ != 0) {
     const std::int64_t lateness = now_ns - last_render_ns_ - length_ns;
-    lateness_ns_ = std::max(lateness, lateness_ns_ - lateness_ns_ / kLatenessFadeDivisor);
+    // A longer gap is a stall (the device starting, the process stopped), which placing the
+    // buffer again deals with: the lead is for the callbacks' everyday lateness.
+    const std::int64_t counted = lateness > kStallNs ? 0 : lateness;
+    lateness_ns_ = std::max(counted, lateness_ns_ - lateness_ns_ / kLatenessFadeDivisor);
   }
   last_render_ns_ = now_ns;
   // Changed only between sounds, where moving the placement cuts nothing short.
@@ -100,9 +103,9 @@ void ToneRenderer::place(std::int64_t now_ns) {
   if (synth_.silent() && ring_.empty()) {
     base_ns_ = expected_ns + drift_ns / kFollowDivisor;
     base_sample_ = synth_.position();
-  } else if (drift_ns > std::max(latency_ns, kStallNs) || drift_ns < -latency_ns) {
-    // The device stalled, or ran ahead of the changes: they would come far too late, or after
-    // the samples that should play them. A callback a little late only plays a little late.
+  } else if (std::abs(drift_ns) > std::max(latency_ns, kStallNs)) {
+    // The device stalled or ran away: changes would come far too late or far too early. Callbacks
+    // that bunch up only move the sound a little while it lasts; cutting into it would be heard.
     rebase(start_ns);
   }
 }

@@ -7,10 +7,15 @@
 namespace zorb::testing {
 
 namespace {
-std::vector<std::string> environment(bool truecolor) {
+std::vector<std::string> environment(bool truecolor, const std::vector<std::string>& extra) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                   "SDL_AUDIODRIVER=dummy", "HOME=/tmp"};
   if (truecolor) env.emplace_back("COLORTERM=truecolor");
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(entry);
+  }
   return env;
 }
 }  // namespace
@@ -23,7 +28,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   pty.stdin_pipe = options_.stdin_pipe;
   pty.stdout_file = options_.stdout_file;
   pty.job_control = options_.job_control;
-  pty.env = environment(options_.truecolor);
+  pty.env = environment(options_.truecolor, options_.env);
   process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,
                                           [this](std::string_view bytes) {
                                             screen_->feed(bytes);

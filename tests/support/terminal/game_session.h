@@ -19,6 +19,8 @@ struct SessionOptions {
   bool job_control = false;
   std::string stdout_file;
   std::vector<std::string> args;
+  // NAME=value entries added to the program's environment, or replacing one of the same name.
+  std::vector<std::string> env;
 };
 
 // The built program running in a pty whose output a libvterm screen reads, as a person's
