@@ -17,8 +17,8 @@ constexpr std::uint16_t kBeepTicks = (kTimerHz / 4 + kClocksPerTick / 2) / kCloc
 MusicPlayer::MusicPlayer(Clock& clock, ToneSink& sink, ScreenRefresh& screen)
     : clock_(clock), screen_(screen), engine_(sink) {}
 
-// The clock is read under the lock, so the times the engine is given stay in order with the ticks
-// the engine thread runs.
+// The clock is read under the lock, so the times the engine is given stay in order whichever
+// thread calls.
 std::unique_lock<std::mutex> MusicPlayer::lock_at_now() {
   std::unique_lock lock(mutex_);
   engine_.advance_to(clock_.now_ns());
@@ -116,7 +116,6 @@ void MusicPlayer::play_tone(int frequency, float duration) {
 void MusicPlayer::stop_all_sound() {
   auto lock = lock_at_now();
   engine_.stop_all_sound(clock_.now_ns());
-  if (watcher_ != nullptr) watcher_->engine_rescheduled();
 }
 
 void MusicPlayer::beep() {
@@ -133,7 +132,6 @@ void MusicPlayer::start_engine() {
 void MusicPlayer::start_engine_locked() {
   if (engine_.engine_running()) return;
   engine_.start_engine(clock_.now_ns());
-  if (watcher_ != nullptr) watcher_->engine_rescheduled();
 }
 
 EngineStatus MusicPlayer::status() {
@@ -144,17 +142,6 @@ EngineStatus MusicPlayer::status() {
                    engine_.start_ns(),        engine_.ticks_run()};
   for (std::size_t i = 0; i < queue.size(); ++i) out.queued_notes += queue.at(i).counts_as_note;
   return out;
-}
-
-std::optional<std::int64_t> MusicPlayer::advance_to_now() {
-  auto lock = lock_at_now();
-  if (!engine_.engine_running()) return std::nullopt;
-  return engine_.next_change_ns();
-}
-
-void MusicPlayer::set_engine_watcher(EngineWatcher* watcher) {
-  std::lock_guard lock(mutex_);
-  watcher_ = watcher;
 }
 
 }  // namespace zorb

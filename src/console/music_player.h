@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string_view>
 
 #include "console/clock.h"
@@ -30,18 +29,12 @@ struct EngineStatus {
   std::int64_t ticks_run = 0;
 };
 
-// Told when the engine's next change may have come earlier than the deadline last given out: the
-// engine started, or stopped. Called under the player's lock; must not block.
-class EngineWatcher {
- public:
-  virtual ~EngineWatcher() = default;
-  virtual void engine_rescheduled() noexcept = 0;
-};
-
 // The console's sound service. The game thread plays music texts and tones into the note queue;
-// the engine plays the queue on the clock, driven both by the engine's own thread (see
-// host/engine_thread.h) and by every game-side call, which first runs every tick that has come
-// due, so the game never sees stale counters. One mutex guards the queue and the engine.
+// the engine plays the queue on the clock. Every entry's sound goes to the sink with its exact
+// time as soon as it is queued (see ToneSink), so the speaker keeps time however late any thread
+// wakes. The ticks only keep the counters the game reads, and every game-side call first runs
+// every tick that has come due, so the game never sees stale counters: no thread has to run them
+// in between. One mutex guards the queue and the engine, so that any thread may call in.
 class MusicPlayer final : public Sound, public Beeper {
  public:
   MusicPlayer(Clock& clock, ToneSink& sink, ScreenRefresh& screen);
@@ -55,13 +48,6 @@ class MusicPlayer final : public Sound, public Beeper {
   // Game thread only: the settings music texts have made.
   const MusicState& state() const { return state_; }
   EngineStatus status();
-
-  // For the engine's thread: runs every due tick and gives the time of the next change of the
-  // speaker, or nothing once the engine has stopped. Until then only the count of ticks left
-  // changes, which every game-side call brings up to date itself.
-  std::optional<std::int64_t> advance_to_now();
-  // The engine's thread, before it first sleeps; nullptr to stop being told.
-  void set_engine_watcher(EngineWatcher* watcher);
 
  private:
   std::unique_lock<std::mutex> lock_at_now();
@@ -78,7 +64,6 @@ class MusicPlayer final : public Sound, public Beeper {
   ScreenRefresh& screen_;
   MusicState state_;
   std::mutex mutex_;
-  EngineWatcher* watcher_ = nullptr;
   SoundEngine engine_;
 };
 

@@ -13,8 +13,6 @@ namespace {
 // SDL converts from this rate if the device wants another, so the renderer's rate is fixed
 // before the device is found.
 constexpr std::uint32_t kRate = 48'000;
-// About 5 ms: the sound server is asked for a buffer, and so a latency, of this size.
-constexpr Uint16 kWantedBufferSamples = 256;
 
 }  // namespace
 
@@ -33,7 +31,7 @@ void AudioOutput::open_device(bool audio_subsystem_possible) {
   wanted.freq = static_cast<int>(kRate);
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = kWantedBufferSamples;
+  wanted.samples = kAudioBufferSamples;
   wanted.callback = &AudioOutput::fill;
   wanted.userdata = this;
   SDL_AudioSpec got{};
@@ -69,6 +67,10 @@ void AudioOutput::set_state(State state) {
 
 void AudioOutput::speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) {
   renderer_.push(at_ns, period_clocks);
+}
+
+void AudioOutput::silence_from(std::int64_t at_ns) {
+  renderer_.silence_from(at_ns);
 }
 
 bool AudioOutput::wait_until_open() {

@@ -29,8 +29,9 @@ class AudioOutput final : public ToneSink {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // The sound engine's thread, under its lock: only queues the change for the callback.
+  // The sound engine, under its lock: only queue the time line for the callback.
   void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override;
+  void silence_from(std::int64_t at_ns) override;
 
   // Waits until the device is open or known to be missing; true when it plays.
   bool wait_until_open();

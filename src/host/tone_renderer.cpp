@@ -10,12 +10,8 @@ namespace {
 // Between sounds the placement moves this fraction of the way to each callback's reading, which
 // evens out the callbacks' jitter.
 constexpr std::int64_t kFollowDivisor = 8;
-// What the engine thread's wake-up after a change's time may take, beyond the callbacks' lateness.
-constexpr std::int64_t kWakeMarginNs = 2 * kNanosPerMilli;
-// The measured lateness fades by this fraction per callback, so one stall does not keep the lead
-// long for the rest of the run.
-constexpr std::int64_t kLatenessFadeDivisor = 512;
-// A callback this much later than the samples before it is a stall, not jitter.
+// A callback this far off the placement while something sounds means the device stalled (or the
+// process was stopped): the placement starts again from the clock.
 constexpr std::int64_t kStallNs = 50 * kNanosPerMilli;
 // Far enough for any real schedule, near enough that sample arithmetic cannot overflow.
 constexpr std::int64_t kMaxOffsetNs = 1000 * kNanosPerSecond;
@@ -31,21 +27,30 @@ ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::i
     : clock_(clock), lead_ns_(latency_ns), adaptive_(false), synth_(sample_rate) {}
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate)
-    : clock_(clock), lead_ns_(kWakeMarginNs), adaptive_(true), synth_(sample_rate) {}
+    : clock_(clock), lead_ns_(0), adaptive_(true), synth_(sample_rate) {}
 
 void ToneRenderer::set_device_buffer(std::uint32_t samples) noexcept {
-  buffer_ns_ = static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
-  lead_ns_.store(buffer_ns_ + kWakeMarginNs, std::memory_order_relaxed);
+  lead_ns_.store(static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate(),
+                 std::memory_order_relaxed);
 }
 
 void ToneRenderer::push(std::int64_t at_ns, std::uint32_t period_clocks) noexcept {
-  latest_period_.store(period_clocks, std::memory_order_relaxed);
-  if (!ring_.push(Change{at_ns, period_clocks})) lost_.store(true, std::memory_order_release);
+  send(Change{at_ns, period_clocks, false});
+}
+
+void ToneRenderer::silence_from(std::int64_t at_ns) noexcept {
+  send(Change{at_ns, 0, true});
+}
+
+void ToneRenderer::send(const Change& change) noexcept {
+  latest_period_.store(change.period_clocks, std::memory_order_relaxed);
+  if (!ring_.push(change)) lost_.store(true, std::memory_order_release);
 }
 
 void ToneRenderer::render(std::span<float> out) noexcept {
   const std::int64_t now_ns = clock_.now_ns();
-  if (adaptive_) measure_spacing(now_ns, out.size());
+  take_changes();
+  if (adaptive_) fit_lead_to(out.size());
   place(now_ns);
   if (lost_.load(std::memory_order_relaxed) && lost_.exchange(false, std::memory_order_acquire)) {
     catch_up_after_loss();
@@ -54,11 +59,12 @@ void ToneRenderer::render(std::span<float> out) noexcept {
   while (done < out.size()) {
     const std::int64_t position = synth_.position();
     std::int64_t until = position + static_cast<std::int64_t>(out.size() - done);
-    if (const Change* change = ring_.front()) {
-      const std::int64_t at = sample_of(change->at_ns);
+    if (!schedule_.empty()) {
+      const ToneSchedule::Change& change = schedule_.front();
+      const std::int64_t at = sample_of(change.at_ns);
       if (at <= position) {
-        synth_.set_period(change->period_clocks);
-        ring_.pop();
+        synth_.set_period(change.period_clocks);
+        schedule_.pop_front();
         continue;
       }
       until = std::min(until, at);
@@ -67,25 +73,28 @@ void ToneRenderer::render(std::span<float> out) noexcept {
     synth_.render(out.subspan(done, count));
     done += count;
   }
+  was_between_sounds_ = between_sounds();
 }
 
-// A callback that comes later than its buffer's length after the one before may find a change
-// that it should already be playing: the lead grows by the largest such lateness lately.
-void ToneRenderer::measure_spacing(std::int64_t now_ns, std::size_t samples) {
+// Everything pushed since the last callback, into the schedule. A schedule that cannot take more
+// counts as a loss, as a full ring does.
+void ToneRenderer::take_changes() {
+  while (const Change* change = ring_.front()) {
+    const ToneSchedule::Change entry{change->at_ns, change->period_clocks};
+    const bool taken =
+        change->silences_from ? schedule_.silence_from(entry.at_ns) : schedule_.add(entry);
+    ring_.pop();
+    if (!taken) lost_.store(true, std::memory_order_relaxed);
+  }
+}
+
+// A callback longer than the device's buffer needs its changes that much earlier. Changed only
+// between sounds, where moving the placement cuts nothing short.
+void ToneRenderer::fit_lead_to(std::size_t samples) {
   const std::int64_t length_ns =
       static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
-  if (last_render_ns_ != 0) {
-    const std::int64_t lateness = now_ns - last_render_ns_ - length_ns;
-    // A longer gap is a stall (the device starting, the process stopped), which placing the
-    // buffer again deals with: the lead is for the callbacks' everyday lateness.
-    const std::int64_t counted = lateness > kStallNs ? 0 : lateness;
-    lateness_ns_ = std::max(counted, lateness_ns_ - lateness_ns_ / kLatenessFadeDivisor);
-  }
-  last_render_ns_ = now_ns;
-  // Changed only between sounds, where moving the placement cuts nothing short.
-  if (synth_.silent() && ring_.empty()) {
-    lead_ns_.store(std::max(buffer_ns_, length_ns) + lateness_ns_ + kWakeMarginNs,
-                   std::memory_order_relaxed);
+  if (between_sounds() && length_ns > lead_ns()) {
+    lead_ns_.store(length_ns, std::memory_order_relaxed);
   }
 }
 
@@ -100,9 +109,12 @@ void ToneRenderer::place(std::int64_t now_ns) {
   }
   const std::int64_t expected_ns = time_of(synth_.position());
   const std::int64_t drift_ns = start_ns - expected_ns;
-  if (synth_.silent() && ring_.empty()) {
+  if (between_sounds()) {
     base_ns_ = expected_ns + drift_ns / kFollowDivisor;
     base_sample_ = synth_.position();
+  } else if (was_between_sounds_ && schedule_.front().at_ns < expected_ns) {
+    // A sound after silence that came too late for its sample starts with this buffer, whole.
+    rebase(schedule_.front().at_ns);
   } else if (std::abs(drift_ns) > std::max(latency_ns, kStallNs)) {
     // The device stalled or ran away: changes would come far too late or far too early. Callbacks
     // that bunch up only move the sound a little while it lasts; cutting into it would be heard.
@@ -115,13 +127,11 @@ void ToneRenderer::rebase(std::int64_t start_ns) {
   base_sample_ = synth_.position();
 }
 
-// Some changes found the ring full: their times are gone, so play what is left at once and end
-// in the last state pushed, rather than leave a tone on or off for good.
+// Some changes found no room: their times are gone, so drop what is left and end in the last
+// state pushed, rather than leave a tone on or off for good.
 void ToneRenderer::catch_up_after_loss() {
-  while (const Change* change = ring_.front()) {
-    synth_.set_period(change->period_clocks);
-    ring_.pop();
-  }
+  while (ring_.front() != nullptr) ring_.pop();
+  schedule_.clear();
   synth_.set_period(latest_period_.load(std::memory_order_relaxed));
 }
 

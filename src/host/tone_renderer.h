@@ -7,33 +7,39 @@
 #include "console/clock.h"
 #include "host/spsc_ring.h"
 #include "host/square_synth.h"
+#include "host/tone_schedule.h"
 
 namespace zorb::host {
 
-// The audio callback's side of the speaker: the sound engine pushes each change with its clock
-// time, and render() plays it at the sample that lies a lead after that time. Each render()
-// reads the clock once to place its buffer on the clock's time line; while something sounds,
-// that placement runs on sample by sample, so note lengths stay exact to the sample whatever the
-// callbacks' jitter. Between sounds it follows the clock smoothly.
+// The audio callback's side of the speaker: the sound engine pushes the speaker's time line ahead
+// of time (console/tone_sink.h), and render() plays each change at the sample that lies a lead
+// after its clock time. Each render() takes what was pushed into a schedule of its own and reads
+// the clock once to place its buffer on the clock's time line; while something sounds or waits
+// to sound, that placement runs on sample by sample, so tone lengths stay exact to the sample
+// whatever the callbacks' jitter. Between sounds it follows the clock smoothly.
 //
-// The lead is what a change needs to reach the callback that plays it: one device buffer, the
-// callbacks' lateness as measured, and a margin for the engine thread's own wake-up. It is sized
-// from the device once it is open (set_device_buffer) and adjusted only between sounds.
+// The lead is one device buffer, so that a change known at its own time still reaches the
+// callback that plays it; the engine gives most changes far earlier. A sound that starts after
+// silence and still comes too late for its sample (a callback early, a wake-up late) is placed a
+// little later, whole, rather than cut short.
 class ToneRenderer {
  public:
   static constexpr std::size_t kRingSize = 1024;
 
   // A fixed lead, as for a device whose timing is known.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns);
-  // A lead sized from the device: set_device_buffer() before the first render().
+  // A lead of one device buffer: set_device_buffer() before the first render(). A callback that
+  // asks for more samples than that lengthens the lead to its size, between sounds.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate);
 
   // Before the device's callbacks start: the size of its buffers, in samples.
   void set_device_buffer(std::uint32_t samples) noexcept;
 
-  // Producer (one thread, in time order). Never blocks; a change that finds the ring full is not
-  // lost altogether: the speaker still ends up in the last state pushed.
+  // Producer (one thread at a time, in the order of console/tone_sink.h). Never blocks; changes
+  // that find the ring full are not lost altogether: the speaker still ends up in the last state
+  // pushed.
   void push(std::int64_t at_ns, std::uint32_t period_clocks) noexcept;
+  void silence_from(std::int64_t at_ns) noexcept;
 
   // Consumer (the audio callback): takes no lock and allocates nothing.
   void render(std::span<float> out) noexcept;
@@ -45,10 +51,14 @@ class ToneRenderer {
   struct Change {
     std::int64_t at_ns;
     std::uint32_t period_clocks;
+    bool silences_from;  // silence from at_ns on, taking back what was pushed for later
   };
 
+  void send(const Change& change) noexcept;
+  void take_changes();
+  bool between_sounds() const { return synth_.silent() && schedule_.empty(); }
+  void fit_lead_to(std::size_t samples);
   void place(std::int64_t now_ns);
-  void measure_spacing(std::int64_t now_ns, std::size_t samples);
   void rebase(std::int64_t start_ns);
   void catch_up_after_loss();
   std::int64_t time_of(std::int64_t sample) const;
@@ -57,16 +67,15 @@ class ToneRenderer {
   const Clock& clock_;
   std::atomic<std::int64_t> lead_ns_;
   const bool adaptive_;
-  std::int64_t buffer_ns_ = 0;
-  std::int64_t last_render_ns_ = 0;  // the callback's own, for the spacing
-  std::int64_t lateness_ns_ = 0;     // the largest lateness of a callback lately
   SquareSynth synth_;
   SpscRing<Change, kRingSize> ring_;
+  ToneSchedule schedule_;
   std::atomic<std::uint32_t> latest_period_{0};
   std::atomic<bool> lost_{false};
 
   // Sample base_sample_ of the synth plays what the engine did at base_ns_ (plus the latency).
   bool placed_ = false;
+  bool was_between_sounds_ = true;  // after the last render
   std::int64_t base_ns_ = 0;
   std::int64_t base_sample_ = 0;
 };

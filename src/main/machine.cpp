@@ -73,7 +73,6 @@ Machine::Machine(host::Terminal* terminal, ConsoleFlags flags)
       screen_(terminal_display_ ? static_cast<Display&>(*terminal_display_) : null_display_),
       audio_(clock_, sdl_),
       music_(clock_, audio_, screen_),
-      engine_(music_, clock_),
       gamepads_(sdl_.gamepads()),
       keys_(make_keys(terminal, flags, clock_)),
       input_(*keys_, gamepads_, clock_, screen_, !keys_->bytes_are_keys()),
@@ -99,7 +98,6 @@ void Machine::start() {
   screen_.init_screen();
   screen_.set_beeper(&music_);
   if (terminal_display_) terminal_display_->start_updates();
-  engine_.start();
   gamepads_.start();
   music_.stop_all_sound();
 }
@@ -178,7 +176,6 @@ void Machine::prompt_for_key() {
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
-  engine_.stop();
   audio_.close();
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();

@@ -12,7 +12,6 @@
 #include "console/text_screen.h"
 #include "game/game_state.h"
 #include "host/audio_output.h"
-#include "host/engine_thread.h"
 #include "host/gamepads.h"
 #include "host/monotonic_clock.h"
 #include "host/sdl_session.h"
@@ -56,7 +55,6 @@ class Machine {
   host::SdlSession sdl_;
   host::AudioOutput audio_;
   MusicPlayer music_;
-  host::EngineThread engine_;
   host::Gamepads gamepads_;
   std::unique_ptr<KeySource> keys_;
   InputDevices input_;

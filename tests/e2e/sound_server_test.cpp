@@ -87,9 +87,10 @@ class SoundServer : public ::testing::Test {
   std::unique_ptr<PulseServer> server_;
 };
 
-TEST_F(SoundServer, DISABLED_IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
+TEST_F(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
   MonitorRecording recording(server_->client_env(), server_->monitor());
   ASSERT_TRUE(recording.started());
+  ASSERT_TRUE(recording.wait_until_flowing(10s)) << "the null sink's monitor stays silent";
   SessionOptions options;
   options.env = server_->client_env();
   GameSession session(options);

@@ -68,7 +68,7 @@ void MonitorRecording::read_all() {
     const std::int64_t arrived = steady_ns();
     const std::size_t bytes = pending + static_cast<std::size_t>(n);
     const std::size_t whole = bytes / sizeof(float);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (std::size_t i = 0; i < whole; ++i) {
       float v = 0;
       std::memcpy(&v, buffer + i * sizeof(float), sizeof v);
@@ -79,7 +79,14 @@ void MonitorRecording::read_all() {
     offset_ns_ = std::min(offset_ns_, arrived - own_ns);
     pending = bytes - whole * sizeof(float);
     std::memmove(buffer, buffer + whole * sizeof(float), pending);
+    lock.unlock();
+    arrived_.notify_all();
   }
+}
+
+bool MonitorRecording::wait_until_flowing(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, timeout, [this] { return !samples_.empty(); });
 }
 
 std::vector<float> MonitorRecording::samples() const {

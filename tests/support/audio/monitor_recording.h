@@ -2,7 +2,8 @@
 
 #include <sys/types.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +23,10 @@ class MonitorRecording {
   MonitorRecording(const MonitorRecording&) = delete;
   MonitorRecording& operator=(const MonitorRecording&) = delete;
 
+  // A null sink that nothing played to yet renders in long blocks and takes on a low latency
+  // only when one ends: waits until samples come (false after `timeout`), so that a stream
+  // started afterwards plays at once.
+  bool wait_until_flowing(std::chrono::milliseconds timeout);
   std::vector<float> samples() const;
   // The steady-clock time (ns) at which sample `index` reached the sink: the chunk that came in
   // soonest after its samples bounds every sample's time from above.
@@ -35,6 +40,7 @@ class MonitorRecording {
   int read_fd_ = -1;
   std::thread reader_;
   mutable std::mutex mutex_;
+  std::condition_variable arrived_;
   std::vector<float> samples_;
   std::int64_t offset_ns_ = INT64_MAX;  // arrival less the samples' own time, at its least
 };
