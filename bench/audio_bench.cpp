@@ -36,7 +36,7 @@ void BM_CallbackRenderPerSecondOfAudio(benchmark::State& state) {
   const auto period = static_cast<std::uint32_t>(state.range(0));
   zorb::testing::ManualClock clock(zorb::kNanosPerSecond);
   zorb::host::ToneRenderer renderer(clock, kRate);
-  renderer.set_device_buffer(static_cast<std::uint32_t>(kCallbackSamples));
+  renderer.prepare_for_device(static_cast<std::uint32_t>(kCallbackSamples));
   std::vector<float> buffer(kCallbackSamples);
   std::int64_t next_change = clock.now_ns();
   bool flip = false;

@@ -1,7 +1,5 @@
 #include "host/audio_output.h"
 
-#include <SDL.h>
-
 #include <span>
 
 #include "host/signals.h"
@@ -16,17 +14,39 @@ constexpr std::uint32_t kRate = 48'000;
 
 }  // namespace
 
-AudioOutput::AudioOutput(Clock& clock, const SdlSession& session) : renderer_(clock, kRate) {
-  opener_ = std::thread([this, up = session.audio()] { open_device(up); });
+AudioOutput::AudioOutput(Clock& clock, SdlSession& session)
+    : session_(session), renderer_(clock, kRate) {
+  opener_ = std::thread([this] { open_device(); });
 }
 
 AudioOutput::~AudioOutput() {
   close();
 }
 
-void AudioOutput::open_device(bool audio_subsystem_possible) {
+void AudioOutput::open_device() {
   block_async_signals();
-  audio_subsystem_up_ = audio_subsystem_possible && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const SdlApi* sdl = session_.audio();
+  const SDL_AudioDeviceID device = sdl != nullptr ? open_on(*sdl) : 0;
+  if (device == 0) {
+    // Nothing to play on: the subsystem's device watching (a thread that wakes ten times a
+    // second with some drivers) would only cost wake-ups.
+    session_.end_audio();
+    set_state(State::kAbsent);
+  } else {
+    {
+      std::lock_guard lock(mutex_);
+      sdl_ = sdl;
+      device_ = device;
+    }
+    // Opened devices start paused; the callback runs from here until close().
+    sdl->pause_audio_device(device, 0);
+    set_state(State::kPlaying);
+  }
+  // What SDL keeps for a thread it did not make (its error text) goes with the thread.
+  if (sdl != nullptr) sdl->tls_cleanup();
+}
+
+SDL_AudioDeviceID AudioOutput::open_on(const SdlApi& sdl) {
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(kRate);
   wanted.format = AUDIO_F32SYS;
@@ -36,25 +56,9 @@ void AudioOutput::open_device(bool audio_subsystem_possible) {
   wanted.userdata = this;
   SDL_AudioSpec got{};
   const SDL_AudioDeviceID device =
-      audio_subsystem_up_
-          ? SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE)
-          : 0;
-  if (device == 0) {
-    // Nothing to play on: the subsystem's device watching (a thread that wakes ten times a
-    // second with some drivers) would only cost wake-ups.
-    if (audio_subsystem_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audio_subsystem_up_ = false;
-    set_state(State::kAbsent);
-    return;
-  }
-  renderer_.set_device_buffer(got.samples);
-  {
-    std::lock_guard lock(mutex_);
-    device_ = device;
-  }
-  // Opened devices start paused; the callback runs from here until close().
-  SDL_PauseAudioDevice(device, 0);
-  set_state(State::kPlaying);
+      sdl.open_audio_device(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device != 0) renderer_.prepare_for_device(got.samples);
+  return device;
 }
 
 void AudioOutput::set_state(State state) {
@@ -82,10 +86,10 @@ bool AudioOutput::wait_until_open() {
 void AudioOutput::close() {
   if (opener_.joinable()) opener_.join();
   std::lock_guard lock(mutex_);
-  if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback to finish
-  if (audio_subsystem_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (state_ == State::kClosed) return;
+  if (device_ != 0) sdl_->close_audio_device(device_);  // waits for a running callback to end
   device_ = 0;
-  audio_subsystem_up_ = false;
+  session_.end_audio();
   state_ = State::kClosed;
 }
 

@@ -24,7 +24,7 @@ namespace zorb::host {
 // speaker_change() before this is destroyed.
 class AudioOutput final : public ToneSink {
  public:
-  AudioOutput(Clock& clock, const SdlSession& session);
+  AudioOutput(Clock& clock, SdlSession& session);
   ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -48,16 +48,18 @@ class AudioOutput final : public ToneSink {
  private:
   enum class State { kOpening, kPlaying, kAbsent, kClosed };
 
-  void open_device(bool audio_subsystem_possible);
+  void open_device();
+  SDL_AudioDeviceID open_on(const SdlApi& sdl);
   void set_state(State state);
   static void fill(void* self, std::uint8_t* stream, int bytes);
 
+  SdlSession& session_;
   ToneRenderer renderer_;
   mutable std::mutex mutex_;
   std::condition_variable opened_;
   State state_ = State::kOpening;
-  std::uint32_t device_ = 0;
-  bool audio_subsystem_up_ = false;
+  const SdlApi* sdl_ = nullptr;
+  SDL_AudioDeviceID device_ = 0;
   std::thread opener_;
 };
 

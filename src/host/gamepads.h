@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "console/joystick_port.h"
+#include "host/sdl_session.h"
 #include "host/wake_pipe.h"
 
 namespace zorb::host {
@@ -25,14 +26,16 @@ namespace zorb::host {
 // The accessors are safe from any thread; start() and stop() belong to the program frame.
 class Gamepads final : public JoystickPort {
  public:
-  // Pass SdlSession::gamepads(): without SDL's joystick subsystem there is never a joystick.
-  explicit Gamepads(bool joystick_subsystem_up);
+  // The input thread loads SDL through the session and brings up its joysticks.
+  explicit Gamepads(SdlSession& session);
+  // Without SDL: there is never a joystick, and start() starts nothing.
+  Gamepads() = default;
   ~Gamepads() override;  // stops the thread
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // Starts the input thread, which blocks the asynchronous signals first. Does nothing when the
-  // subsystem is down or the thread runs already.
+  // Starts the input thread, which blocks the asynchronous signals first. Does nothing without
+  // a session or while the thread runs; without SDL's joysticks the thread ends at once.
   void start();
   // Stops and joins the thread, closing its devices. Idempotent.
   void stop();
@@ -75,7 +78,8 @@ class Gamepads final : public JoystickPort {
   void take_device_folder_changes();
   static int wake_on_device_event(void* self, SDL_Event* event);
 
-  const bool subsystem_up_;
+  SdlSession* const session_ = nullptr;
+  const SdlApi* sdl_ = nullptr;  // the input thread's own
   std::thread thread_;
   std::array<Device, kJoysticks> devices_{};  // the input thread's own
 

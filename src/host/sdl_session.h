@@ -1,6 +1,13 @@
 #pragma once
 
+#include <SDL.h>
+
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "host/sdl_api.h"
 
 namespace zorb::host {
 
@@ -11,22 +18,43 @@ inline constexpr std::uint16_t kAudioBufferSamples = 256;
 inline constexpr const char* kPulseLatencyMs = "20";
 
 // SDL for audio and game controllers only: no window, no signal handlers of its own, nothing it
-// logs on the terminal. One instance for the whole run, made before the audio output and the
-// gamepad thread (and before any other thread, since it may set an environment variable) and
+// logs on the terminal. SDL's library and the dozens it depends on take longer to load than the
+// first picture may wait, so none of it is loaded at start: the first of the device threads to
+// ask for SDL loads it (the other waits for it), then each brings up its own subsystem. While a
+// library loads, the process can start no thread, so the program frame holds the loading back
+// until it has started its threads. One instance for the whole run, made before the audio output
+// and the gamepads (and before any other thread, since it sets an environment variable) and
 // destroyed after them.
 class SdlSession {
  public:
-  SdlSession();
+  enum class Loading { kAtFirstUse, kWhenAllowed };
+
+  explicit SdlSession(Loading loading = Loading::kAtFirstUse);
   ~SdlSession();
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 
-  bool audio() const { return audio_; }        // SDL came up: the audio output may start audio
-  bool gamepads() const { return gamepads_; }  // the joystick and controller subsystems came up
+  // SDL with its audio subsystem up, or nullptr when there is no SDL or no audio.
+  const SdlApi* audio();
+  // SDL with its joystick and game controller subsystems up, or nullptr.
+  const SdlApi* gamepads();
+  // Takes the audio subsystem down again (its device watching costs wake-ups), when it was up.
+  void end_audio();
+  // With kWhenAllowed: lets the first audio() or gamepads() load SDL; until then they wait.
+  void allow_loading();
 
  private:
-  bool audio_ = false;
-  bool gamepads_ = false;
+  void wait_until_allowed();
+  const SdlApi* load();
+  const SdlApi* bring_up(std::uint32_t subsystems, bool& up);
+
+  std::once_flag loaded_;
+  std::unique_ptr<const SdlApi> api_;
+  std::mutex mutex_;  // SDL does not guard its count of each subsystem's users
+  std::condition_variable allowed_changed_;
+  bool allowed_;
+  bool audio_up_ = false;
+  bool gamepads_up_ = false;
 };
 
 }  // namespace zorb::host

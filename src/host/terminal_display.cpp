@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "host/signals.h"
 
@@ -66,6 +67,7 @@ void TerminalDisplay::show(const Picture& picture) {
   have_picture_ = true;
   note_blinking_locked();
   bring_up_to_date_locked();
+  if (after_first_picture_) std::exchange(after_first_picture_, nullptr)();
   while (too_small_ && !finished_) {
     lock.unlock();
     const bool woken = hold_wake_.wait(kHoldCheckMs);
@@ -91,6 +93,11 @@ void TerminalDisplay::start_updates() {
   if (blink_thread_.joinable() || finished_) return;
   stopping_.store(false);
   blink_thread_ = std::thread([this] { blink_loop(); });
+}
+
+void TerminalDisplay::call_after_first_picture(std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  after_first_picture_ = std::move(action);
 }
 
 void TerminalDisplay::stop_updates() noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,9 @@ class TerminalDisplay final : public Display {
 
   // Starts the blink thread (which blocks the asynchronous signals first).
   void start_updates();
+  // Called once, on the game thread, right after the first picture (or the notice asking for a
+  // larger terminal) is written: work that would slow the first picture down waits for it.
+  void call_after_first_picture(std::function<void()> action);
   // Stops the blink thread and the repaints, shows blinking cells in their shown phase and puts
   // SGR and autowrap back, so that a report can be written below the picture.
   void stop_updates() noexcept;
@@ -79,6 +83,7 @@ class TerminalDisplay final : public Display {
   bool too_small_ = false;
   bool finished_ = false;
   Terminal::Size notice_size_;
+  std::function<void()> after_first_picture_;
   std::atomic<bool> repaint_pending_{true};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> blinking_{false};  // the picture has blinking cells

@@ -24,13 +24,18 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns)
-    : clock_(clock), lead_ns_(latency_ns), adaptive_(false), synth_(sample_rate) {}
+    : clock_(clock),
+      sample_rate_(sample_rate),
+      lead_ns_(latency_ns),
+      adaptive_(false),
+      synth_(sample_rate) {}
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate)
-    : clock_(clock), lead_ns_(0), adaptive_(true), synth_(sample_rate) {}
+    : clock_(clock), sample_rate_(sample_rate), lead_ns_(0), adaptive_(true) {}
 
-void ToneRenderer::set_device_buffer(std::uint32_t samples) noexcept {
-  lead_ns_.store(static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate(),
+void ToneRenderer::prepare_for_device(std::uint32_t buffer_samples) {
+  if (!synth_) synth_.emplace(sample_rate_);
+  lead_ns_.store(static_cast<std::int64_t>(buffer_samples) * kNanosPerSecond / sample_rate_,
                  std::memory_order_relaxed);
 }
 
@@ -57,20 +62,20 @@ void ToneRenderer::render(std::span<float> out) noexcept {
   }
   std::size_t done = 0;
   while (done < out.size()) {
-    const std::int64_t position = synth_.position();
+    const std::int64_t position = synth_->position();
     std::int64_t until = position + static_cast<std::int64_t>(out.size() - done);
     if (!schedule_.empty()) {
       const ToneSchedule::Change& change = schedule_.front();
       const std::int64_t at = sample_of(change.at_ns);
       if (at <= position) {
-        synth_.set_period(change.period_clocks);
+        synth_->set_period(change.period_clocks);
         schedule_.pop_front();
         continue;
       }
       until = std::min(until, at);
     }
     const auto count = static_cast<std::size_t>(until - position);
-    synth_.render(out.subspan(done, count));
+    synth_->render(out.subspan(done, count));
     done += count;
   }
   was_between_sounds_ = between_sounds();
@@ -107,11 +112,11 @@ void ToneRenderer::place(std::int64_t now_ns) {
     rebase(start_ns);
     return;
   }
-  const std::int64_t expected_ns = time_of(synth_.position());
+  const std::int64_t expected_ns = time_of(synth_->position());
   const std::int64_t drift_ns = start_ns - expected_ns;
   if (between_sounds()) {
     base_ns_ = expected_ns + drift_ns / kFollowDivisor;
-    base_sample_ = synth_.position();
+    base_sample_ = synth_->position();
   } else if (was_between_sounds_ && schedule_.front().at_ns < expected_ns) {
     // A sound after silence that came too late for its sample starts with this buffer, whole.
     rebase(schedule_.front().at_ns);
@@ -124,7 +129,7 @@ void ToneRenderer::place(std::int64_t now_ns) {
 
 void ToneRenderer::rebase(std::int64_t start_ns) {
   base_ns_ = start_ns;
-  base_sample_ = synth_.position();
+  base_sample_ = synth_->position();
 }
 
 // Some changes found no room: their times are gone, so drop what is left and end in the last
@@ -132,7 +137,7 @@ void ToneRenderer::rebase(std::int64_t start_ns) {
 void ToneRenderer::catch_up_after_loss() {
   while (ring_.front() != nullptr) ring_.pop();
   schedule_.clear();
-  synth_.set_period(latest_period_.load(std::memory_order_relaxed));
+  synth_->set_period(latest_period_.load(std::memory_order_relaxed));
 }
 
 std::int64_t ToneRenderer::time_of(std::int64_t sample) const {

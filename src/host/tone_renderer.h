@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "console/clock.h"
@@ -26,14 +27,16 @@ class ToneRenderer {
  public:
   static constexpr std::size_t kRingSize = 1024;
 
-  // A fixed lead, as for a device whose timing is known.
+  // A fixed lead, as for a device whose timing is known; ready to render.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns);
-  // A lead of one device buffer: set_device_buffer() before the first render(). A callback that
-  // asks for more samples than that lengthens the lead to its size, between sounds.
+  // A lead of one device buffer, for prepare_for_device(). It takes changes at once; a callback
+  // that asks for more samples than a buffer lengthens the lead to its size, between sounds.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate);
 
-  // Before the device's callbacks start: the size of its buffers, in samples.
-  void set_device_buffer(std::uint32_t samples) noexcept;
+  // Before the device's callbacks start, on the thread that opens it: the size of its buffers,
+  // in samples. Builds the synthesis, whose band-limiting table takes a few milliseconds, so that
+  // the program's first picture does not wait for it.
+  void prepare_for_device(std::uint32_t buffer_samples);
 
   // Producer (one thread at a time, in the order of console/tone_sink.h). Never blocks; changes
   // that find the ring full are not lost altogether: the speaker still ends up in the last state
@@ -44,7 +47,7 @@ class ToneRenderer {
   // Consumer (the audio callback): takes no lock and allocates nothing.
   void render(std::span<float> out) noexcept;
 
-  std::uint32_t sample_rate() const { return synth_.sample_rate(); }
+  std::uint32_t sample_rate() const { return sample_rate_; }
   std::int64_t lead_ns() const { return lead_ns_.load(std::memory_order_relaxed); }
 
  private:
@@ -56,7 +59,7 @@ class ToneRenderer {
 
   void send(const Change& change) noexcept;
   void take_changes();
-  bool between_sounds() const { return synth_.silent() && schedule_.empty(); }
+  bool between_sounds() const { return synth_->silent() && schedule_.empty(); }
   void fit_lead_to(std::size_t samples);
   void place(std::int64_t now_ns);
   void rebase(std::int64_t start_ns);
@@ -65,9 +68,10 @@ class ToneRenderer {
   std::int64_t sample_of(std::int64_t at_ns) const;
 
   const Clock& clock_;
+  const std::uint32_t sample_rate_;
   std::atomic<std::int64_t> lead_ns_;
   const bool adaptive_;
-  SquareSynth synth_;
+  std::optional<SquareSynth> synth_;  // the callback's own once made
   SpscRing<Change, kRingSize> ring_;
   ToneSchedule schedule_;
   std::atomic<std::uint32_t> latest_period_{0};

@@ -71,9 +71,10 @@ Machine::Machine(host::Terminal* terminal, ConsoleFlags flags)
       flags_(flags),
       terminal_display_(make_display(terminal)),
       screen_(terminal_display_ ? static_cast<Display&>(*terminal_display_) : null_display_),
+      sdl_(host::SdlSession::Loading::kWhenAllowed),
       audio_(clock_, sdl_),
       music_(clock_, audio_, screen_),
-      gamepads_(sdl_.gamepads()),
+      gamepads_(sdl_),
       keys_(make_keys(terminal, flags, clock_)),
       input_(*keys_, gamepads_, clock_, screen_, !keys_->bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
@@ -99,6 +100,13 @@ void Machine::start() {
   screen_.set_beeper(&music_);
   if (terminal_display_) terminal_display_->start_updates();
   gamepads_.start();
+  // Loading SDL slows the first picture down (and holds up the making of threads): it waits for
+  // the first picture when there is one.
+  if (terminal_display_) {
+    terminal_display_->call_after_first_picture([this] { sdl_.allow_loading(); });
+  } else {
+    sdl_.allow_loading();
+  }
   music_.stop_all_sound();
 }
 
@@ -176,6 +184,8 @@ void Machine::prompt_for_key() {
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
+  sdl_.allow_loading();  // a run that failed before its start must not leave the device threads
+                         // waiting
   audio_.close();
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();

@@ -101,7 +101,7 @@ TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_
   SteadyClock clock;
   double rate = 0;
   {
-    const SdlSession session;
+    SdlSession session;
     ASSERT_TRUE(session.audio());
     AudioOutput output(clock, session);
     ASSERT_TRUE(output.wait_until_open());
@@ -128,7 +128,7 @@ TEST(AudioOutput, a_tune_captured_through_the_disk_driver_keeps_its_pitches_and_
 TEST(AudioOutput, without_a_device_it_takes_every_change_and_stays_silent) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   SteadyClock clock;
-  const SdlSession session;
+  SdlSession session;
   AudioOutput output(clock, session);
   EXPECT_FALSE(output.wait_until_open());
   EXPECT_EQ(output.sample_rate(), 0u);

@@ -233,6 +233,28 @@ TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
   EXPECT_EQ(out.take(), "");
 }
 
+// What would slow the first picture down waits for it: the action runs once, with that picture
+// already on the terminal.
+TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) {
+  CapturedTerminal out;
+  TerminalDisplay display(out.terminal(), {true, false});
+  std::string written_before_action;
+  int actions = 0;
+  display.call_after_first_picture([&] {
+    written_before_action = out.take();
+    ++actions;
+  });
+  EXPECT_EQ(actions, 0);
+  Picture picture = blank_picture();
+  put(picture, 3, 4, "Q", 0x0D);
+  display.show(picture);
+  EXPECT_EQ(actions, 1);
+  EXPECT_NE(written_before_action.find('Q'), std::string::npos);
+  put(picture, 3, 5, "u", 0x0D);
+  display.show(picture);
+  EXPECT_EQ(actions, 1);
+}
+
 TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphInsideSynchronizedOutput) {
   CapturedTerminal out;
   TerminalDisplay display(out.terminal(), {true, false});

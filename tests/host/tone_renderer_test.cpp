@@ -175,7 +175,7 @@ TEST(ToneRenderer, after_the_device_stalls_mid_sound_changes_keep_their_spacing)
 TEST(ToneRenderer, TheLeadIsOneDeviceBufferOrTheLongestCallbackSetBetweenSounds) {
   testing::ManualClock clock(kStartNs);
   ToneRenderer renderer(clock, kRate);
-  renderer.set_device_buffer(256);
+  renderer.prepare_for_device(256);
   const std::int64_t buffer_ns = 256 * kNanosPerSecond / kRate;
   EXPECT_EQ(renderer.lead_ns(), buffer_ns);
   const auto callback = [&](std::size_t samples) {
