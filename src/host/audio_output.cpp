@@ -3,6 +3,7 @@
 #include <span>
 
 #include "host/signals.h"
+#include "host/thread_name.h"
 
 namespace zorb::host {
 
@@ -25,6 +26,7 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::open_device() {
   block_async_signals();
+  name_this_thread("zorb-audio");
   const SdlApi* sdl = session_.audio();
   const SDL_AudioDeviceID device = sdl != nullptr ? open_on(*sdl) : 0;
   if (device == 0) {

@@ -14,12 +14,15 @@
 namespace zorb::host {
 
 // The speaker on the machine's audio device. The device is opened once, on a thread of its own
-// started by the constructor, since finding and opening a device can take longer than a person
-// waits for the first picture; it then runs until close(), rendering silence while nothing
-// sounds: pausing or reopening it stalls for seconds on some sound servers. The engine's time
-// line never waits for it: changes made before the device is open are played from where the
-// time line stands when it starts, so a tone already over is not heard and one still sounding
-// is heard for the rest of its length. Without a device everything goes on the same, silently.
+// started by the constructor, since loading SDL and finding and opening a device take longer
+// than a person waits for the first picture; it then runs until close(), rendering silence while
+// nothing sounds. Pausing it would save nothing (SDL's device thread goes on waking to fill
+// silence itself), and a device closed and opened again stalls on a sound server whose sink went
+// idle meanwhile (PulseAudio's null sink: one callback, then none for up to two seconds). The
+// engine's time line never waits for it: changes made before the device is open are played from
+// where the time line stands when it starts, so a tone already over is not heard and one still
+// sounding is heard for the rest of its length. Without a device everything goes on the same,
+// silently.
 // Made after the SdlSession and destroyed before it; the sound engine must stop calling
 // speaker_change() before this is destroyed.
 class AudioOutput final : public ToneSink {

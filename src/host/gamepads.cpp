@@ -8,6 +8,7 @@
 #include <array>
 
 #include "host/signals.h"
+#include "host/thread_name.h"
 #include "host/stick_scale.h"
 
 namespace zorb::host {
@@ -147,6 +148,7 @@ bool Gamepads::wait_for_update(std::uint64_t seen, std::chrono::milliseconds lim
 // SDL is loaded and its joysticks come up here, not before the first picture.
 void Gamepads::run() {
   block_async_signals();
+  name_this_thread("zorb-gamepads");
   sdl_ = session_->gamepads();
   if (sdl_ == nullptr) return;
   sdl_->add_event_watch(&Gamepads::wake_on_device_event, this);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/signals.h"
+#include "host/thread_name.h"
 
 namespace zorb::host {
 
@@ -131,6 +132,7 @@ void TerminalDisplay::note_blinking_locked() {
 
 void TerminalDisplay::blink_loop() {
   block_async_signals();
+  name_this_thread("zorb-display");
   auto next_phase = Steady::now() + kBlinkPhase;
   while (!stopping_.load()) {
     const bool blinks = blinking_.load();
