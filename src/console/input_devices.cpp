@@ -118,6 +118,9 @@ void InputDevices::handle(const KeyEvent& event, std::int64_t now_ns) {
       return;
     case KeyEvent::Kind::kDeviceAttributesReply:
       return;
+    case KeyEvent::Kind::kCursorPositionReply:
+      keys_.cursor_position_reported(event.row, event.column);
+      return;
     case KeyEvent::Kind::kKey:
       handle_key(event, now_ns);
       return;

@@ -20,12 +20,15 @@ struct KeyEvent {
     kKey,
     kKeyboardProtocolReply,  // CSI ? flags u: the terminal has the kitty protocol
     kDeviceAttributesReply,  // CSI ? ... c: answers every terminal; ends the wait for the above
+    kCursorPositionReply,    // CSI ? row ; column R: where the cursor stood when asked
   };
   Kind kind = Kind::kKey;
   // "" (a release), one byte (a character code) or NUL and a PC scan code.
   std::string text;
   Arrow arrow = Arrow::kNone;
   KeyAction action = KeyAction::kPress;
+  int row = 0;  // a cursor position reply's, from 1
+  int column = 0;
 };
 
 // Turns the bytes a terminal sends into PC keys: xterm's CSI and SS3 forms with modifiers, kitty's

@@ -29,6 +29,8 @@ class KeySource {
 
   // The terminal answered our query: it reports key presses, repeats and releases once asked.
   virtual void keyboard_protocol_supported() {}
+  // The terminal answered a query for its cursor's position (row and column from 1).
+  virtual void cursor_position_reported(int /*row*/, int /*column*/) {}
 };
 
 }  // namespace zorb

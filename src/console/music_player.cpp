@@ -73,7 +73,7 @@ void MusicPlayer::wait_for_room(Refresh refresh) {
     start_engine_locked();
     deadline = engine_.next_change_ns();
   }
-  if (refresh == Refresh::BeforeWaiting) screen_.refresh();
+  if (refresh == Refresh::BeforeWaiting) screen_.refresh_before(deadline);
   clock_.sleep_until(deadline);
 }
 
@@ -93,7 +93,7 @@ void MusicPlayer::wait_until_not_busy() {
       start_engine_locked();
       deadline = engine_.not_busy_ns();
     }
-    if (first) screen_.refresh();
+    if (first) screen_.refresh_before(deadline);
     clock_.sleep_until(deadline);
   }
 }

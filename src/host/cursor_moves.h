@@ -18,9 +18,10 @@ enum class LineFeed {
 LineFeed line_feed_of_terminal(int fd);
 
 // Where the terminal's cursor stands, as far as the encoder knows. A column is trusted only
-// while every glyph written since the last absolute column move was plain ASCII: glyphs that
-// some CJK set-ups draw double-width make the column after them uncertain, and from an uncertain
-// column only moves that name the column are safe.
+// while every glyph written since the last absolute column move is one column wide on every
+// terminal: glyphs that CJK set-ups draw double-width (East Asian Ambiguous ones) make the
+// column after them uncertain, and from an uncertain column only moves that name the column are
+// safe.
 struct CursorPlace {
   int row = 0;  // 0: not known
   int col = 0;  // 0: not known

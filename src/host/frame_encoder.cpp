@@ -45,7 +45,7 @@ void FrameEncoder::collect_runs(const TerminalGrid& wanted) {
       if (!runs_.empty() && runs_.back().row == row && extend(runs_.back(), wanted, col)) {
         continue;
       }
-      runs_.push_back(Run{row, col, col, Pen{cell.fg, cell.bg}, glyphs_[cell.code].size() == 1});
+      runs_.push_back(Run{row, col, col, Pen{cell.fg, cell.bg}, glyphs_.one_column(cell.code)});
     }
   }
 }
@@ -66,7 +66,7 @@ bool FrameEncoder::extend(Run& run, const TerminalGrid& wanted, int col) const {
     return false;
   }
   for (int c = run.last + 1; c <= col; ++c) {
-    run.plain = run.plain && glyphs_[cell_at(wanted, run.row, c).code].size() == 1;
+    run.plain = run.plain && glyphs_.one_column(cell_at(wanted, run.row, c).code);
   }
   run.pen = pen;
   run.last = col;
@@ -137,7 +137,7 @@ bool FrameEncoder::fill_gap(int row, int col, std::string& out) {
     if (cell.code == 0) return false;  // not known
     append_sgr(scratch_, pen, Pen{cell.fg, cell.bg}, truecolor_);
     scratch_ += glyphs_[cell.code];
-    plain = plain && glyphs_[cell.code].size() == 1;
+    plain = plain && glyphs_.one_column(cell.code);
   }
   if (scratch_.size() >= cheapest_move_size(cursor_, row, col, line_feed_)) return false;
   out += scratch_;
@@ -151,7 +151,7 @@ void FrameEncoder::write_cell(const TerminalCell& cell, int col, std::string& ou
   out += glyphs_[cell.code];
   // With autowrap off the cursor stays on the last column, and on its row; take the column as
   // unknown there.
-  cursor_.col_trusted = cursor_.col_trusted && glyphs_[cell.code].size() == 1;
+  cursor_.col_trusted = cursor_.col_trusted && glyphs_.one_column(cell.code);
   cursor_.col = col < kTerminalColumns ? col + 1 : 0;
 }
 

@@ -21,6 +21,10 @@ class FrameEncoder {
   // line_feed: what LF does on this terminal, as its output modes say; kUnknown: LF is not used.
   FrameEncoder(bool utf8, bool truecolor, LineFeed line_feed = LineFeed::kUnknown);
 
+  // The terminal draws the glyphs that CJK set-ups draw two columns wide in one: the column after
+  // every glyph is known.
+  void take_every_glyph_as_one_column() { glyphs_.take_every_glyph_as_one_column(); }
+
   // Appends the bytes from what the terminal shows to `wanted`, which it then shows.
   void encode(const TerminalGrid& wanted, std::string& out);
   // The terminal was cleared with SGR 0 (or is in an unknown state): the next encode writes
@@ -35,7 +39,7 @@ class FrameEncoder {
     int first;
     int last;
     Pen pen;
-    bool plain = true;  // only ASCII glyphs: the column after it is certain
+    bool plain = true;  // only glyphs one column wide everywhere: the column after it is certain
   };
 
   void collect_runs(const TerminalGrid& wanted);

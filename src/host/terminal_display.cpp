@@ -16,19 +16,26 @@ namespace zorb::host {
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
 // The PC's text blink: about 1.87 Hz, a phase of glyph and a phase of background only.
 constexpr auto kBlinkPhase = std::chrono::milliseconds(267);
+// A picture shown soon is on the terminal at the latest this long after, when no other picture
+// took its place meanwhile.
+constexpr auto kLongestDelayOfASoonPicture = std::chrono::milliseconds(4);
 // While held, the size is looked at this often too, in case a resize signal never comes.
 constexpr int kHoldCheckMs = 250;
 constexpr int kNeededRows = 25;
 constexpr int kNeededCols = 80;
 
+// A batch this small reaches the terminal in one read, which terminals take in whole before they
+// draw again: it cannot show half done, and synchronized output's 16 bytes would be most of it.
+constexpr std::size_t kLargestBareBatch = 256;
 constexpr std::string_view kBeginBatch = "\x1b[?2026h";
 constexpr std::string_view kEndBatch = "\x1b[?2026l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
 constexpr std::string_view kNotice = "Please enlarge the terminal to at least 80 x 25";
+// A box line (East Asian Ambiguous) at the top left, then the question where the cursor stands.
+constexpr std::string_view kAmbiguousWidthQuestion = "\x1b[H\xe2\x94\x80\x1b[?6n";
+constexpr int kColumnAfterANarrowProbe = 2;
 
 bool fits(Terminal::Size size) {
   // An unknown size (a serial line, a pipe) is taken as big enough.
@@ -79,6 +86,22 @@ void TerminalDisplay::show(const Picture& picture) {
   }
 }
 
+void TerminalDisplay::show_soon(const Picture& picture) {
+  std::unique_lock lock(mutex_);
+  if (!blink_thread_.joinable()) {
+    lock.unlock();
+    return show(picture);  // nothing would show it later
+  }
+  if (finished_) return;
+  picture_ = picture;
+  have_picture_ = true;
+  note_blinking_locked();
+  if (!present_due_) {
+    present_due_ = Steady::now() + kLongestDelayOfASoonPicture;
+    blink_wake_.wake();
+  }
+}
+
 void TerminalDisplay::release(int cursor_row, int cursor_col) {
   stop_thread();
   std::lock_guard lock(mutex_);
@@ -99,6 +122,17 @@ void TerminalDisplay::start_updates() {
 void TerminalDisplay::call_after_first_picture(std::function<void()> action) {
   std::lock_guard lock(mutex_);
   after_first_picture_ = std::move(action);
+}
+
+void TerminalDisplay::ask_for_ambiguous_width() {
+  std::lock_guard lock(mutex_);
+  ask_for_width_ = true;
+}
+
+void TerminalDisplay::cursor_position_reported(int row, int column) {
+  if (row != 1 || column != kColumnAfterANarrowProbe) return;
+  std::lock_guard lock(mutex_);
+  encoder_.take_every_glyph_as_one_column();
 }
 
 void TerminalDisplay::stop_updates() noexcept {
@@ -136,19 +170,17 @@ void TerminalDisplay::blink_loop() {
   auto next_phase = Steady::now() + kBlinkPhase;
   while (!stopping_.load()) {
     const bool blinks = blinking_.load();
-    int timeout_ms = -1;
-    if (blinks) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_phase - Steady::now());
-      timeout_ms = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
-    }
-    blink_wake_.wait(timeout_ms);
+    blink_wake_.wait_ns(wait_ns_until(blinks ? next_phase : Steady::time_point::max()));
     if (stopping_.load()) return;
     try {
       const auto now = Steady::now();
       if (!blinks || now < next_phase) {
         if (!blinks) next_phase = now + kBlinkPhase;
         std::lock_guard lock(mutex_);
-        bring_up_to_date_locked();
+        // Woken for a repaint, or for a picture shown soon that is due; otherwise it waits on.
+        if (repaint_pending_.load() || (present_due_ && now >= *present_due_)) {
+          bring_up_to_date_locked();
+        }
         continue;
       }
       next_phase = std::max(next_phase + kBlinkPhase, now);
@@ -157,6 +189,18 @@ void TerminalDisplay::blink_loop() {
       return;  // the terminal went away: the game thread ends the run at its next write
     }
   }
+}
+
+// Until the blink phase, or the picture shown soon, whichever comes first; -1: no limit.
+std::int64_t TerminalDisplay::wait_ns_until(Steady::time_point next_phase) {
+  Steady::time_point until = next_phase;
+  {
+    std::lock_guard lock(mutex_);
+    if (present_due_) until = std::min(until, *present_due_);
+  }
+  if (until == Steady::time_point::max()) return -1;
+  return std::max<std::int64_t>(
+      0, std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now()).count());
 }
 
 void TerminalDisplay::stop_thread() noexcept {
@@ -181,10 +225,13 @@ void TerminalDisplay::finish_locked(std::string_view trailer) noexcept {
 
 void TerminalDisplay::bring_up_to_date_locked() {
   if (finished_) return;
+  present_due_.reset();
   if (repaint_pending_.exchange(false)) check_size_locked(true);
   if (too_small_ || !have_picture_) return;
-  std::string batch(kBeginBatch);
+  std::string batch;
   if (needs_clear_) {
+    // The question's glyph goes with the clear: no one sees it.
+    if (std::exchange(ask_for_width_, false)) batch += kAmbiguousWidthQuestion;
     // Clears beyond the picture too, so a larger terminal shows blank around it.
     batch += kClear;
     encoder_.forget();
@@ -213,8 +260,7 @@ void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
   const std::string_view text = kNotice.substr(0, static_cast<std::size_t>(size.cols));
   const int row = (size.rows + 1) / 2;
   const int col = (size.cols - static_cast<int>(text.size())) / 2 + 1;
-  std::string batch(kBeginBatch);
-  batch += kClear;
+  std::string batch(kClear);
   batch += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
   batch += text;
   write_batch(batch);
@@ -222,9 +268,13 @@ void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
   needs_clear_ = true;
 }
 
+// One write, in synchronized output unless it is small.
 void TerminalDisplay::write_batch(std::string& batch) {
-  if (batch.size() == kBeginBatch.size()) return;  // nothing changed: nothing is written
-  batch += kEndBatch;
+  if (batch.empty()) return;  // nothing changed: nothing is written
+  if (batch.size() > kLargestBareBatch) {
+    batch.insert(0, kBeginBatch);
+    batch += kEndBatch;
+  }
   terminal_.write_all(batch);
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 #include "console/program_end.h"
 #include "host/signals.h"
@@ -33,8 +34,14 @@ int poll_timeout_ms(std::int64_t deadline_ns, std::int64_t now_ns) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock) : terminal_(terminal), clock_(clock) {
+TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock,
+                           std::function<void(int, int)> on_cursor_position)
+    : terminal_(terminal), clock_(clock), on_cursor_position_(std::move(on_cursor_position)) {
   terminal_.write_all(kQueries);
+}
+
+void TerminalKeys::cursor_position_reported(int row, int column) {
+  if (on_cursor_position_) on_cursor_position_(row, column);
 }
 
 std::size_t TerminalKeys::read(std::span<char> buffer) {

@@ -33,9 +33,18 @@ std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal) {
                                                  host::TerminalDisplay::options_from_environment());
 }
 
-std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock) {
-  if (terminal != nullptr && flags.input_is_console) {
-    return std::make_unique<host::TerminalKeys>(*terminal, clock);
+bool keys_from_terminal(host::Terminal* terminal, ConsoleFlags flags) {
+  return terminal != nullptr && flags.input_is_console;
+}
+
+// The terminal's answers about its cursor are the display's: it asked.
+std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock,
+                                     host::TerminalDisplay* display) {
+  if (keys_from_terminal(terminal, flags)) {
+    if (display != nullptr) display->ask_for_ambiguous_width();
+    return std::make_unique<host::TerminalKeys>(*terminal, clock, [display](int row, int column) {
+      if (display != nullptr) display->cursor_position_reported(row, column);
+    });
   }
   return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
 }
@@ -70,12 +79,13 @@ Machine::Machine(host::Terminal* terminal, ConsoleFlags flags)
     : terminal_(terminal),
       flags_(flags),
       terminal_display_(make_display(terminal)),
-      screen_(terminal_display_ ? static_cast<Display&>(*terminal_display_) : null_display_),
+      screen_(terminal_display_ ? static_cast<Display&>(*terminal_display_) : null_display_,
+              &clock_),
       sdl_(host::SdlSession::Loading::kWhenAllowed),
       audio_(clock_, sdl_),
       music_(clock_, audio_, screen_),
       gamepads_(sdl_),
-      keys_(make_keys(terminal, flags, clock_)),
+      keys_(make_keys(terminal, flags, clock_, terminal_display_.get())),
       input_(*keys_, gamepads_, clock_, screen_, !keys_->bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}

@@ -169,6 +169,15 @@ TEST(InputDevicesAxes, HeldArrowOverridesTheGamepadWhichStandsOtherwise) {
   EXPECT_EQ(rig.input.joystick_axis(0), 30);
 }
 
+// The answer to the display's question where a glyph left the cursor goes back to the keys'
+// source, which knows who asked; it is no key.
+TEST(InputDevicesKeys, ACursorPositionReplyReachesTheSourceAndIsNoKey) {
+  Rig rig;
+  rig.keys.type("\x1b[?1;2R");
+  EXPECT_EQ(rig.input.read_key(), "");
+  EXPECT_EQ(rig.keys.reported_cursor, (std::pair<int, int>{1, 2}));
+}
+
 TEST(InputDevicesAxes, KittyReplySwitchesTheProtocolOnOnceAndArrowsHoldTillRelease) {
   Rig rig;
   rig.keys.type(kKittyReply + kKittyReply);

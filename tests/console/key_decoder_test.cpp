@@ -13,10 +13,14 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-// A readable line per event: "a", "<13>", "NUL 75", "release left", "kitty reply", "DA reply".
+// A readable line per event: "a", "<13>", "NUL 75", "release left", "kitty reply", "DA reply",
+// "cursor at 5,2".
 std::string describe(const KeyEvent& event) {
   if (event.kind == KeyEvent::Kind::kKeyboardProtocolReply) return "kitty reply";
   if (event.kind == KeyEvent::Kind::kDeviceAttributesReply) return "DA reply";
+  if (event.kind == KeyEvent::Kind::kCursorPositionReply) {
+    return "cursor at " + std::to_string(event.row) + "," + std::to_string(event.column);
+  }
   const std::string& t = event.text;
   if (t.empty()) {
     static const char* const kArrows[] = {"none", "left", "right", "up", "down"};
@@ -158,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"device_attributes_reply", {"\x1b[?64;1;2;6;22c"}, {"DA reply"}},
                       Case{"replies_between_arrows",
                            {kCsi + "D\x1b[?3u\x1b[?62c" + kCsi + "C"},
-                           {"NUL 75", "kitty reply", "DA reply", "NUL 77"}}),
+                           {"NUL 75", "kitty reply", "DA reply", "NUL 77"}},
+                      // Not Shift+F3 (CSI 1 ; 2 R): the extended form with its question mark.
+                      Case{"cursor_position_reply",
+                           {"\x1b[?5;2R", "\x1b[?12;3;1R", "\x1b[1;2R"},
+                           {"cursor at 5,2", "cursor at 12,3", "NUL 86"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Esc alone, with the clock stepped by hand.

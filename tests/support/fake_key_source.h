@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/key_source.h"
 #include "console/program_end.h"
@@ -36,11 +37,13 @@ class FakeKeySource final : public KeySource {
     if (on_wait) on_wait(deadline_ns);
   }
   void keyboard_protocol_supported() override { ++protocol_switched_on; }
+  void cursor_position_reported(int row, int column) override { reported_cursor = {row, column}; }
 
   std::function<void(std::int64_t deadline_ns)> on_wait;
   int waits = 0;
   std::int64_t last_deadline_ns = 0;
   int protocol_switched_on = 0;
+  std::pair<int, int> reported_cursor{0, 0};
 
  private:
   Mode mode_;
