@@ -44,8 +44,7 @@ void AudioOutput::open_device() {
     sdl->pause_audio_device(device, 0);
     set_state(State::kPlaying);
   }
-  // What SDL keeps for a thread it did not make (its error text) goes with the thread.
-  if (sdl != nullptr) sdl->tls_cleanup();
+  session_.end_of_thread();
 }
 
 SDL_AudioDeviceID AudioOutput::open_on(const SdlApi& sdl) {

@@ -8,8 +8,8 @@
 #include <array>
 
 #include "host/signals.h"
-#include "host/thread_name.h"
 #include "host/stick_scale.h"
+#include "host/thread_name.h"
 
 namespace zorb::host {
 
@@ -150,7 +150,7 @@ void Gamepads::run() {
   block_async_signals();
   name_this_thread("zorb-gamepads");
   sdl_ = session_->gamepads();
-  if (sdl_ == nullptr) return;
+  if (sdl_ == nullptr) return session_->end_of_thread();
   sdl_->add_event_watch(&Gamepads::wake_on_device_event, this);
   // Devices connected before the thread started may have announced themselves already.
   fill_free_slots();
@@ -162,8 +162,7 @@ void Gamepads::run() {
   } while (wait_a_moment());
   for (const Device& device : devices_) release(device.id);
   sdl_->del_event_watch(&Gamepads::wake_on_device_event, this);
-  // What SDL keeps for a thread it did not make (its error text) goes with the thread.
-  sdl_->tls_cleanup();
+  session_->end_of_thread();
 }
 
 void Gamepads::handle(const SDL_Event& event) {

@@ -35,6 +35,10 @@ void SdlSession::end_audio() {
   audio_up_ = false;
 }
 
+void SdlSession::end_of_thread() {
+  if (api_ != nullptr) api_->tls_cleanup();
+}
+
 void SdlSession::allow_loading() {
   {
     std::lock_guard lock(mutex_);

@@ -42,6 +42,9 @@ class SdlSession {
   void end_audio();
   // With kWhenAllowed: lets the first audio() or gamepads() load SDL; until then they wait.
   void allow_loading();
+  // At the end of a thread that called SDL: what SDL keeps for a thread it did not make (its
+  // error text) goes with it.
+  void end_of_thread();
 
  private:
   void wait_until_allowed();
