@@ -35,7 +35,8 @@ double thread_cpu_seconds() {
 void BM_CallbackRenderPerSecondOfAudio(benchmark::State& state) {
   const auto period = static_cast<std::uint32_t>(state.range(0));
   zorb::testing::ManualClock clock(zorb::kNanosPerSecond);
-  zorb::host::ToneRenderer renderer(clock, kRate, 3 * 512 * zorb::kNanosPerSecond / kRate);
+  zorb::host::ToneRenderer renderer(clock, kRate);
+  renderer.prepare_for_device(static_cast<std::uint32_t>(kCallbackSamples));
   std::vector<float> buffer(kCallbackSamples);
   std::int64_t next_change = clock.now_ns();
   bool flip = false;

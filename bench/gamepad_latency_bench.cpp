@@ -34,7 +34,11 @@ void wait_until_read(Gamepads& pads, bool left) {
 
 void BM_StickMovementToReading(benchmark::State& state) {
   SdlSession session;
-  Gamepads pads(session.gamepads());
+  if (session.gamepads() == nullptr) {
+    state.SkipWithError("no SDL joysticks");
+    return;
+  }
+  Gamepads pads(session);
   SDL_Joystick* pad = attach_virtual_controller();
   pads.start();
   bool left = false;
@@ -54,7 +58,7 @@ BENCHMARK(BM_StickMovementToReading)
     ->UseRealTime();
 
 void BM_AxisRead(benchmark::State& state) {
-  Gamepads pads(false);
+  Gamepads pads;
   for (auto _ : state) benchmark::DoNotOptimize(pads.axis(0));
 }
 BENCHMARK(BM_AxisRead);

@@ -1,6 +1,13 @@
-// What the built program costs while nobody plays: CPU at the title screen and at the game-over
-// wait (10 s each), and its peak resident memory over a whole run (two games, the intros, the
-// quit screen). It runs in a pty read by a terminal emulator, as in a person's terminal.
+// What the built program costs while nobody plays, and while only its music plays: CPU and
+// wake-ups a second of each of its threads, over windows of a whole run in a pty read by a
+// terminal emulator, with sound through a PulseAudio server of the benchmark's own:
+//   - the hold behind the notice that asks for a larger terminal (nothing blinks);
+//   - the title screen;
+//   - the game-over wait, whose banner blinks (the display thread's wake-ups are its phases);
+//   - play with the cannon fired four times a second, its tune sounding most of the time.
+// A wake-up is a voluntary context switch: the thread slept and was woken. The audio device's
+// threads (SDL's and the sound server library's) are counted apart from the program's own.
+// Also the peak resident memory of the whole run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,46 +18,141 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/audio/pulse_server.h"
 #include "support/terminal/game_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using zorb::testing::GameSession;
+using zorb::testing::SessionOptions;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr auto kIdleWindow = 10s;
+constexpr auto kShortWindow = 5s;
+constexpr auto kShotInterval = 250ms;
+constexpr int kNotesPerShot = 13;  // the cannon's tune
 constexpr double kGameOverCpuTargetPercent = 2.0;
 constexpr double kPeakMemoryTargetMb = 16.0;
+constexpr double kIdleWakeUpTarget = 5.0;
 
-// User and system time of all the process's threads, in clock ticks.
-long cpu_ticks(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(file, line);
-  // The command name may hold blanks; the fields after it are counted from its closing bracket.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atol(field.c_str());
-    if (number == 15) stime = std::atol(field.c_str());
+// One thread's totals so far: time on a CPU and voluntary context switches.
+struct ThreadTotals {
+  std::string name;
+  long long cpu_ns = 0;
+  long long wake_ups = 0;
+};
+
+long long status_field(const std::filesystem::path& status, const std::string& name) {
+  std::ifstream file(status);
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind(name + ":", 0) == 0) return std::atoll(line.c_str() + name.size() + 1);
   }
-  return utime + stime;
+  return 0;
+}
+
+// Every live thread of the process, by thread id.
+std::map<std::string, ThreadTotals> thread_totals(pid_t pid) {
+  std::map<std::string, ThreadTotals> threads;
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::ifstream schedstat(task.path() / "schedstat");
+    ThreadTotals totals;
+    if (!std::getline(comm, totals.name) || !(schedstat >> totals.cpu_ns)) continue;
+    totals.wake_ups = status_field(task.path() / "status", "voluntary_ctxt_switches");
+    threads[task.path().filename().string()] = totals;
+  }
+  return threads;
+}
+
+bool is_audio_device_thread(const std::string& name) {
+  return name.rfind("SDL", 0) == 0 || name.rfind("Pulse", 0) == 0;
+}
+
+// Wake-ups a second and CPU over a window, by thread name (threads of one name added up), the
+// program's own threads apart from the audio device's.
+struct Window {
+  double seconds = 0;
+  std::map<std::string, double> program_wake_ups;
+  std::map<std::string, double> device_wake_ups;
+  double cpu_percent = 0;
+
+  double program_total() const {
+    double sum = 0;
+    for (const auto& [name, rate] : program_wake_ups) sum += rate;
+    return sum;
+  }
+  double device_total() const {
+    double sum = 0;
+    for (const auto& [name, rate] : device_wake_ups) sum += rate;
+    return sum;
+  }
+};
+
+Window difference(const std::map<std::string, ThreadTotals>& before,
+                  const std::map<std::string, ThreadTotals>& after, double seconds) {
+  Window window;
+  window.seconds = seconds;
+  long long cpu_ns = 0;
+  for (const auto& [tid, totals] : after) {
+    const auto earlier = before.find(tid);
+    const ThreadTotals start = earlier == before.end() ? ThreadTotals{} : earlier->second;
+    const double rate = static_cast<double>(totals.wake_ups - start.wake_ups) / seconds;
+    auto& rates =
+        is_audio_device_thread(totals.name) ? window.device_wake_ups : window.program_wake_ups;
+    rates[totals.name] += rate;
+    cpu_ns += totals.cpu_ns - start.cpu_ns;
+  }
+  window.cpu_percent = 100.0 * static_cast<double>(cpu_ns) / 1e9 / seconds;
+  return window;
+}
+
+// Runs `during` (which pumps the session's output) and measures the window it takes.
+template <typename During>
+Window measure(GameSession& session, During during) {
+  const pid_t pid = session.process().pid();
+  const auto before = thread_totals(pid);
+  const auto start = SteadyClock::now();
+  during();
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  return difference(before, thread_totals(pid), seconds);
+}
+
+Window idle_window(GameSession& session, std::chrono::seconds length) {
+  return measure(session, [&] {
+    session.process().pump(std::chrono::duration_cast<std::chrono::milliseconds>(length));
+  });
+}
+
+std::string rates_text(const std::map<std::string, double>& rates) {
+  std::string text;
+  char buffer[96];
+  for (const auto& [name, rate] : rates) {
+    std::snprintf(buffer, sizeof buffer, "%s%s %.1f", text.empty() ? "" : ", ", name.c_str(), rate);
+    text += buffer;
+  }
+  return text;
+}
+
+void print_window(const char* what, const Window& window) {
+  std::printf(
+      "%s, %.0f s: wake-ups a second, the program's threads %.1f (%s); the audio device's "
+      "threads %.1f (%s); CPU %.2f %% of a core\n",
+      what, window.seconds, window.program_total(), rates_text(window.program_wake_ups).c_str(),
+      window.device_total(), rates_text(window.device_wake_ups).c_str(), window.cpu_percent);
 }
 
 // A field of /proc/<pid>/status in kB (VmHWM, VmRSS), or -1.
 long status_kb(pid_t pid, const std::string& name) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
-  }
-  return -1;
+  const auto value = status_field("/proc/" + std::to_string(pid) + "/status", name);
+  return value == 0 ? -1 : static_cast<long>(value);
 }
 
 bool shows_title(GameSession& session) {
@@ -67,54 +169,8 @@ bool shows_game_over(GameSession& session) {  // in either phase of the banner's
          (in_play(session) && session.screen().row_text(1).find("POWER  0 %") != std::string::npos);
 }
 
-// Time on a CPU of each live thread, in ns, by "name (tid)".
-std::map<std::string, long long> thread_cpu_ns(pid_t pid) {
-  std::map<std::string, long long> threads;
-  std::error_code error;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::ifstream schedstat(task.path() / "schedstat");
-    std::string name;
-    long long ns = 0;
-    if (std::getline(comm, name) && schedstat >> ns) {
-      threads[name + " (" + task.path().filename().string() + ")"] = ns;
-    }
-  }
-  return threads;
-}
-
-struct IdleWindow {
-  double percent = 0;      // of one core, all threads
-  std::string per_thread;  // the same split by thread
-};
-
-std::string per_thread_percent(const std::map<std::string, long long>& before,
-                               const std::map<std::string, long long>& after, double seconds) {
-  std::string text;
-  char buffer[128];
-  for (const auto& [thread, ns] : after) {
-    const auto earlier = before.find(thread);
-    const long long used = ns - (earlier == before.end() ? 0 : earlier->second);
-    std::snprintf(buffer, sizeof buffer, "%s%s %.2f %%", text.empty() ? "" : ", ", thread.c_str(),
-                  100.0 * static_cast<double>(used) / 1e9 / seconds);
-    text += buffer;
-  }
-  return text;
-}
-
-// What the program used over the window, its output drained all the while.
-IdleWindow cpu_over(GameSession& session, std::chrono::seconds window) {
-  const pid_t pid = session.process().pid();
-  const long ticks_before = cpu_ticks(pid);
-  const auto threads_before = thread_cpu_ns(pid);
-  const auto start = SteadyClock::now();
-  session.process().pump(std::chrono::duration_cast<std::chrono::milliseconds>(window));
-  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  const double cpu_seconds = static_cast<double>(cpu_ticks(pid) - ticks_before) /
-                             static_cast<double>(sysconf(_SC_CLK_TCK));
-  return IdleWindow{100.0 * cpu_seconds / seconds,
-                    per_thread_percent(threads_before, thread_cpu_ns(pid), seconds)};
+bool shows_size_notice(GameSession& session) {
+  return session.text().find("Please enlarge the terminal") != std::string::npos;
 }
 
 // Waits for the end of the run, noting the peak resident memory until the process is gone.
@@ -129,28 +185,58 @@ long peak_kb_until_exit(GameSession& session) {
 }
 
 struct IdleFigures {
-  IdleWindow title;
-  IdleWindow game_over;
+  Window hold;
+  Window title;
+  Window game_over;
+  Window music;
   long game_over_rss_kb = 0;
   long peak_kb = 0;
 };
 
+SessionOptions with_sound(const zorb::testing::PulseServer& server, int rows) {
+  SessionOptions options;
+  options.rows = rows;
+  options.env = server.client_env();
+  return options;
+}
+
+// The cannon fired every kShotInterval over the window: each shot plays its tune.
+Window music_window(GameSession& session) {
+  return measure(session, [&] {
+    const auto end = SteadyClock::now() + kShortWindow;
+    while (SteadyClock::now() < end) {
+      session.key(" ");
+      session.process().pump(kShotInterval);
+    }
+  });
+}
+
+// A start in a terminal one row short, held behind the notice.
+const char* hold_run(const zorb::testing::PulseServer& server, IdleFigures& figures) {
+  GameSession session(with_sound(server, 24));
+  if (!session.wait_until([&] { return shows_size_notice(session); }, 20s)) return "no notice";
+  session.process().pump(1s);  // the device opens meanwhile
+  figures.hold = idle_window(session, kShortWindow);
+  return nullptr;
+}
+
 // A whole run: the title, a game left alone until its power runs out, the game-over wait, the
-// next intro and title, a second game quit at once.
-const char* idle_run(IdleFigures& figures) {
-  GameSession session;
+// next intro and title, a second game with the cannon firing, then quit.
+const char* idle_run(const zorb::testing::PulseServer& server, IdleFigures& figures) {
+  GameSession session(with_sound(server, 25));
   if (!session.wait_until([&] { return shows_title(session); }, 20s)) return "no title screen";
-  figures.title = cpu_over(session, kIdleWindow);
+  figures.title = idle_window(session, kIdleWindow);
   session.key(" ");
   if (!session.wait_until([&] { return in_play(session); }, 5s)) return "no play";
   // Keys typed and no gamepad: the gunner stands still and the cows' beams wear its power down.
   if (!session.wait_until([&] { return shows_game_over(session); }, 180s)) return "no game over";
-  figures.game_over = cpu_over(session, kIdleWindow);
+  figures.game_over = idle_window(session, kIdleWindow);
   figures.game_over_rss_kb = status_kb(session.process().pid(), "VmRSS");
   session.key(" ");
   if (!session.wait_until([&] { return shows_title(session); }, 20s)) return "no second title";
   session.key(" ");
   if (!session.wait_until([&] { return in_play(session); }, 5s)) return "no second game";
+  figures.music = music_window(session);
   session.key("e");
   figures.peak_kb = peak_kb_until_exit(session);
   const auto status = session.wait_exit(10s);
@@ -158,27 +244,45 @@ const char* idle_run(IdleFigures& figures) {
   return nullptr;
 }
 
-void BM_IdleTitleAndGameOverWait(benchmark::State& state) {
+void report(benchmark::State& state, const IdleFigures& figures) {
+  state.counters["hold_wake_ups_per_s"] = figures.hold.program_total();
+  state.counters["game_over_cpu_percent"] = figures.game_over.cpu_percent;
+  state.counters["peak_rss_MB"] = static_cast<double>(figures.peak_kb) / 1024.0;
+  print_window("hold behind the notice for a larger terminal (nothing blinks)", figures.hold);
+  std::printf("  target: at most %.0f a second in the program's threads\n", kIdleWakeUpTarget);
+  print_window("title screen", figures.title);
+  print_window("game-over wait (the banner blinks: zorb-display's wake-ups are its phases)",
+               figures.game_over);
+  print_window("play, the cannon fired four times a second", figures.music);
+  const double notes = kNotesPerShot * 1000.0 / static_cast<double>(kShotInterval.count());
+  std::printf("  %.0f notes a second: target at most %.0f a second (two per note and 10)\n", notes,
+              2 * notes + 10);
+  std::printf(
+      "CPU at the game-over wait %.2f %% of a core (target < %.0f %%); peak resident memory of "
+      "the whole run %.1f MB (target < %.0f MB); resident at the game-over wait %.1f MB\n",
+      figures.game_over.cpu_percent, kGameOverCpuTargetPercent,
+      static_cast<double>(figures.peak_kb) / 1024.0, kPeakMemoryTargetMb,
+      static_cast<double>(figures.game_over_rss_kb) / 1024.0);
+}
+
+void BM_IdleAndMusicWakeUpsAndCpu(benchmark::State& state) {
+  zorb::testing::PulseServer server;
+  if (!server.running()) {
+    state.SkipWithError("the benchmark's own PulseAudio server did not start");
+    return;
+  }
   IdleFigures figures;
   for (auto _ : state) {
-    if (const char* failure = idle_run(figures)) {
+    const char* failure = hold_run(server, figures);
+    if (failure == nullptr) failure = idle_run(server, figures);
+    if (failure != nullptr) {
       state.SkipWithError(failure);
       return;
     }
   }
-  state.counters["title_cpu_percent"] = figures.title.percent;
-  state.counters["game_over_cpu_percent"] = figures.game_over.percent;
-  state.counters["peak_rss_MB"] = static_cast<double>(figures.peak_kb) / 1024.0;
-  std::printf(
-      "idle over %lld s: title screen %.2f %% of a core, game-over wait %.2f %% (target < %.0f "
-      "%%)\n  title by thread: %s\n  game-over wait by thread: %s\npeak resident memory of the "
-      "whole run %.1f MB (target < %.0f MB); resident at the game-over wait %.1f MB\n",
-      static_cast<long long>(kIdleWindow.count()), figures.title.percent, figures.game_over.percent,
-      kGameOverCpuTargetPercent, figures.title.per_thread.c_str(),
-      figures.game_over.per_thread.c_str(), static_cast<double>(figures.peak_kb) / 1024.0,
-      kPeakMemoryTargetMb, static_cast<double>(figures.game_over_rss_kb) / 1024.0);
+  report(state, figures);
 }
-BENCHMARK(BM_IdleTitleAndGameOverWait)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_IdleAndMusicWakeUpsAndCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 // wiped and redrawn a row lower each frame, the gunner moved one column, the status line
 // rewritten with a changing score. Counted in bytes, next to ncurses doing the same updates for
 // the same terminal type, in 16-colour and truecolor mode; and what a present of an unchanged
-// page writes (nothing). Also the time one frame takes to encode.
+// page writes (nothing). Ours is counted on a terminal that answered the display's question about
+// glyphs of ambiguous width (drawn one column wide, as ncurses takes them to be), and on one that
+// does not answer, where every such glyph is followed by a move that names the column. Also the
+// time one frame takes to encode.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +31,7 @@ namespace {
 using namespace zorb;
 
 constexpr int kFrames = 100;
+constexpr double kTargetRatio = 0.45;
 constexpr std::uint8_t kCowAttr = 0x0A;     // light green on black
 constexpr std::uint8_t kCowEyeAttr = 172;   // blinking light red on green
 constexpr std::uint8_t kWipeAttr = 0x0F;    // the colours a wipe finds
@@ -112,7 +116,9 @@ class Scene {
 // Our display on a pipe whose far end is counted.
 class DisplayCanvas final : public Canvas {
  public:
-  explicit DisplayCanvas(bool truecolor) {
+  enum class Widths { kReported, kUnknown };
+
+  explicit DisplayCanvas(bool truecolor, Widths widths = Widths::kReported) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -121,6 +127,9 @@ class DisplayCanvas final : public Canvas {
     terminal_ = std::make_unique<host::Terminal>(fds[1]);
     display_ = std::make_unique<host::TerminalDisplay>(
         *terminal_, host::TerminalDisplayOptions{true, truecolor});
+    // The answer a terminal that draws ambiguous glyphs one column wide gives to the question in
+    // the first picture.
+    if (widths == Widths::kReported) display_->cursor_position_reported(1, 2);
   }
   ~DisplayCanvas() override {
     display_.reset();
@@ -228,14 +237,19 @@ long unchanged_present_bytes() {
 void print_figures() {
   DisplayCanvas ours16(false);
   DisplayCanvas ours24(true);
+  DisplayCanvas unknown_widths(false, DisplayCanvas::Widths::kUnknown);
   CursesCanvas curses;
   const double sixteen = bytes_per_frame(ours16);
   const double truecolor = bytes_per_frame(ours24);
+  const double unknown = bytes_per_frame(unknown_widths);
   const double ncurses = bytes_per_frame(curses);
   const long unchanged = unchanged_present_bytes();
   std::printf("render: bytes per game-like frame (%d frames, xterm-256color, 80 x 25)\n", kFrames);
   std::printf("  ours, 16 colours   %7.1f   ncurses %7.1f   ratio ours/ncurses %.2f  [%s]\n",
-              sixteen, ncurses, sixteen / ncurses, sixteen < ncurses ? "ok" : "MISSED");
+              sixteen, ncurses, sixteen / ncurses,
+              sixteen <= kTargetRatio * ncurses ? "ok" : "MISSED");
+  std::printf("  the same, ambiguous widths unknown %7.1f   ratio ours/ncurses %.2f\n", unknown,
+              unknown / ncurses);
   std::printf("  ours, truecolor    %7.1f   ratio truecolor/16 colours %.2f  [%s]\n", truecolor,
               truecolor / sixteen, truecolor <= 1.5 * sixteen ? "ok" : "MISSED");
   std::printf("  unchanged page     %7ld bytes  [%s]\n", unchanged,

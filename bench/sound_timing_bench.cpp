@@ -1,6 +1,6 @@
-// The sound engine on its own thread and the real monotonic clock: over more than ten seconds of
-// continuous music, how late each foreground play_music returns against the tick that ends its
-// wait, how late the engine thread makes each speaker change, and whether the tick count drifts.
+// The sound engine on the real monotonic clock: over more than ten seconds of continuous music,
+// how late each foreground play_music returns against the tick that ends its wait, how far ahead
+// of its time each speaker change reaches the sink, and whether the tick count drifts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "console/music_player.h"
-#include "host/audio/engine_thread.h"
 #include "host/system/monotonic_clock.h"
 
 // Counts every allocation, to show that playing music allocates nothing once running.
@@ -52,13 +51,15 @@ std::string tune(std::int64_t notes) {
   return "t255 l62 o1 " + std::string("fcdefcefd").substr(0, static_cast<std::size_t>(notes));
 }
 
-class LatenessSink final : public zorb::ToneSink {
+// How long before its time each change arrives.
+class AheadSink final : public zorb::ToneSink {
  public:
-  explicit LatenessSink(zorb::Clock& clock) : clock_(clock) { lateness_ns.reserve(1 << 16); }
+  explicit AheadSink(zorb::Clock& clock) : clock_(clock) { ahead_ns.reserve(1 << 16); }
   void speaker_change(std::int64_t at_ns, std::uint32_t) override {
-    if (lateness_ns.size() < lateness_ns.capacity()) lateness_ns.push_back(clock_.now_ns() - at_ns);
+    if (ahead_ns.size() < ahead_ns.capacity()) ahead_ns.push_back(at_ns - clock_.now_ns());
   }
-  std::vector<std::int64_t> lateness_ns;
+  void silence_from(std::int64_t at_ns) override { speaker_change(at_ns, 0); }
+  std::vector<std::int64_t> ahead_ns;
 
  private:
   zorb::Clock& clock_;
@@ -70,7 +71,7 @@ class NoScreen final : public zorb::ScreenRefresh {
 };
 
 struct Spread {
-  double median_us, p99_us, max_us;
+  double least_us, median_us, p99_us, max_us;
 };
 
 Spread spread(std::vector<std::int64_t> values) {
@@ -79,12 +80,12 @@ Spread spread(std::vector<std::int64_t> values) {
     const double last = static_cast<double>(values.size() - 1);
     return static_cast<double>(values[static_cast<std::size_t>(share * last)]) / 1e3;
   };
-  return Spread{at(0.5), at(0.99), at(1.0)};
+  return Spread{at(0.0), at(0.5), at(0.99), at(1.0)};
 }
 
 struct Run {
   std::vector<std::int64_t> return_lateness_ns;
-  std::vector<std::int64_t> change_lateness_ns;
+  std::vector<std::int64_t> change_ahead_ns;
   double seconds;
   std::int64_t drift_ticks;
   std::int64_t allocations;
@@ -94,11 +95,9 @@ struct Run {
 Run play_tunes(std::int64_t notes) {
   const std::string text = tune(notes);
   zorb::host::MonotonicClock clock;
-  LatenessSink sink(clock);
+  AheadSink sink(clock);
   NoScreen screen;
   zorb::MusicPlayer player(clock, sink, screen);
-  zorb::host::EngineThread thread(player, clock);
-  thread.start();
   std::vector<std::int64_t> returns;
   returns.reserve(1 << 14);
   const std::int64_t allocations_before = g_allocations.load();
@@ -109,9 +108,8 @@ Run play_tunes(std::int64_t notes) {
   }
   const std::int64_t allocations = g_allocations.load() - allocations_before;
   const std::int64_t start_ns = player.status().start_ns;
-  thread.stop();
 
-  Run run{{}, sink.lateness_ns, static_cast<double>(returns.back() - begin) / 1e9, 0, allocations};
+  Run run{{}, sink.ahead_ns, static_cast<double>(returns.back() - begin) / 1e9, 0, allocations};
   const std::int64_t first_tick = kTicksPerNote * (notes - 1);
   const std::int64_t tune_ticks = kTicksPerNote * notes;
   for (std::size_t i = 0; i < returns.size(); ++i) {
@@ -127,21 +125,21 @@ Run play_tunes(std::int64_t notes) {
 
 void report(benchmark::State& state, std::int64_t notes, const Run& run) {
   const Spread returned = spread(run.return_lateness_ns);
-  const Spread engine = spread(run.change_lateness_ns);
+  const Spread ahead = spread(run.change_ahead_ns);
   state.counters["calls"] = static_cast<double>(run.return_lateness_ns.size());
   state.counters["return_median_us"] = returned.median_us;
   state.counters["return_p99_us"] = returned.p99_us;
   state.counters["return_max_us"] = returned.max_us;
-  state.counters["engine_median_us"] = engine.median_us;
-  state.counters["engine_p99_us"] = engine.p99_us;
+  state.counters["ahead_least_us"] = ahead.least_us;
+  state.counters["ahead_median_us"] = ahead.median_us;
   state.counters["drift_ticks"] = static_cast<double>(run.drift_ticks);
   state.counters["allocations"] = static_cast<double>(run.allocations);
   std::printf(
       "%lld-note tunes, %zu play_music returns over %.1f s: lateness median %.1f us, p99 %.1f us, "
-      "max %.1f us; engine thread's changes: median %.1f us, p99 %.1f us, max %.1f us; "
-      "drift %lld ticks; %lld allocations\n",
+      "max %.1f us; speaker changes reach the sink ahead of their time by at least %.1f us, "
+      "median %.1f us; drift %lld ticks; %lld allocations\n",
       static_cast<long long>(notes), run.return_lateness_ns.size(), run.seconds, returned.median_us,
-      returned.p99_us, returned.max_us, engine.median_us, engine.p99_us, engine.max_us,
+      returned.p99_us, returned.max_us, ahead.least_us, ahead.median_us,
       static_cast<long long>(run.drift_ticks), static_cast<long long>(run.allocations));
 }
 

@@ -28,16 +28,24 @@ class NoScreen final : public zorb::ScreenRefresh {
   void refresh() override {}
 };
 
-// Traps on a change that goes back in time or a period no frequency can give.
+// Traps on a change that goes back in time (or not past a silence before it) or on a period no
+// frequency can give.
 class CheckedSink final : public zorb::ToneSink {
  public:
   void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override {
-    if (at_ns < last_ns_ || (period_clocks != 0 && period_clocks < 36)) __builtin_trap();
+    if (at_ns < last_ns_ || (after_silence_ && at_ns == last_ns_)) __builtin_trap();
+    if (period_clocks != 0 && period_clocks < 36) __builtin_trap();
     last_ns_ = at_ns;
+    after_silence_ = false;
+  }
+  void silence_from(std::int64_t at_ns) override {
+    last_ns_ = at_ns;
+    after_silence_ = true;
   }
 
  private:
   std::int64_t last_ns_ = 0;
+  bool after_silence_ = false;
 };
 
 void check_consistent(zorb::MusicPlayer& player) {

@@ -29,16 +29,31 @@ function zorbSpeakerWorklet() {
       if (message.changes && this.speaker) {
         var list = message.changes;
         for (var i = 0; i < list.length; i += 2) {
-          this.exports.speaker_change(this.speaker, list[i], list[i + 1]);
-          if (this.capture) {
-            // A change that comes after its time is played at once, from the next quantum.
-            var due = Math.round((list[i] + this.lead) * sampleRate);
-            this.changes.push({frame: Math.max(due, currentFrame), period: list[i + 1],
-                               lateMs: Math.max(0, (currentFrame - due) * 1000 / sampleRate)});
+          // A negative period marks a stop: silence from its time, later changes taken back.
+          var stop = list[i + 1] < 0;
+          if (stop) {
+            this.exports.speaker_silence(this.speaker, list[i]);
+          } else {
+            this.exports.speaker_change(this.speaker, list[i], list[i + 1]);
           }
+          if (this.capture) this.note(list[i], stop ? 0 : list[i + 1], stop);
         }
       }
       if (message.measure) this.port.postMessage({tones: this.measure(), rate: sampleRate});
+    }
+
+    // What the speaker will play, for the test's measurements: the engine gives its time line
+    // ahead, so a change that comes after its time is played at once, from the next quantum.
+    note(at, period, stop) {
+      var due = Math.round((at + this.lead) * sampleRate);
+      var frame = Math.max(due, currentFrame);
+      if (stop) this.changes = this.changes.filter(function (change) { return change.frame < frame; });
+      // A change at the time of the one before replaces it (a tone queued behind the silence
+      // that was to follow the last one).
+      var last = this.changes[this.changes.length - 1];
+      if (last && last.frame === frame) this.changes.pop();
+      this.changes.push({frame: frame, period: period,
+                         lateMs: Math.max(0, (currentFrame - due) * 1000 / sampleRate)});
     }
 
     process(inputs, outputs) {

@@ -22,7 +22,7 @@ struct Console {
 
 // Waits until the deadline on the console's clock, with the picture brought up to date first.
 inline void pause_until(Console& console, std::int64_t deadline_ns) {
-  console.screen.refresh();
+  console.screen.refresh_before(deadline_ns);
   console.clock.sleep_until(deadline_ns);
 }
 

@@ -53,6 +53,9 @@ class Display {
   virtual ~Display() = default;
   // Makes the device show the picture now. Called only when the picture changed.
   virtual void show(const Picture& picture) = 0;
+  // The same within a few milliseconds, for a picture that may be replaced at once: one shown
+  // meanwhile takes its place, and the device shows only that.
+  virtual void show_soon(const Picture& picture) { show(picture); }
   // Hands the device back at the end of the run: the last picture stays, the cursor mark shows at
   // the given place (a column past the edge shows at the last column).
   virtual void release(int cursor_row, int cursor_col) = 0;

@@ -17,8 +17,8 @@ constexpr std::uint16_t kBeepTicks = (kTimerHz / 4 + kClocksPerTick / 2) / kCloc
 MusicPlayer::MusicPlayer(Clock& clock, ToneSink& sink, ScreenRefresh& screen)
     : clock_(clock), screen_(screen), engine_(sink) {}
 
-// The clock is read under the lock, so the times the engine is given stay in order with the ticks
-// the engine thread runs.
+// The clock is read under the lock, so the times the engine is given stay in order whichever
+// thread calls.
 std::unique_lock<std::mutex> MusicPlayer::lock_at_now() {
   std::unique_lock lock(mutex_);
   engine_.advance_to(clock_.now_ns());
@@ -64,21 +64,22 @@ void MusicPlayer::queue_tone(const ToneEntry& entry, Refresh refresh) {
   }
 }
 
-// Makes sure the engine runs and sleeps until its next tick, which may take an entry.
+// Makes sure the engine runs and sleeps until the next tick that takes an entry.
 void MusicPlayer::wait_for_room(Refresh refresh) {
   std::int64_t deadline = 0;
   {
     auto lock = lock_at_now();
     if (!engine_.queue().full()) return;
     start_engine_locked();
-    deadline = engine_.next_tick_ns();
+    deadline = engine_.next_change_ns();
   }
-  if (refresh == Refresh::BeforeWaiting) screen_.refresh();
+  if (refresh == Refresh::BeforeWaiting) screen_.refresh_before(deadline);
   clock_.sleep_until(deadline);
 }
 
 // Returns on the first tick that leaves the engine not busy, also when a late wake-up finds that
-// tick already past and the engine busy again with the next note.
+// tick already past and the engine busy again with the next note. Nothing else queues meanwhile,
+// so one sleep straight to that tick is enough; the loop only covers early wake-ups.
 void MusicPlayer::wait_until_not_busy() {
   std::uint64_t quiet_before = 0;
   for (bool first = true;; first = false) {
@@ -90,9 +91,9 @@ void MusicPlayer::wait_until_not_busy() {
       if (engine_.quiet_ticks() != quiet_before) return;
       // Notes that a failed text left unstarted would otherwise be waited for forever.
       start_engine_locked();
-      deadline = engine_.next_tick_ns();
+      deadline = engine_.not_busy_ns();
     }
-    if (first) screen_.refresh();
+    if (first) screen_.refresh_before(deadline);
     clock_.sleep_until(deadline);
   }
 }
@@ -131,7 +132,6 @@ void MusicPlayer::start_engine() {
 void MusicPlayer::start_engine_locked() {
   if (engine_.engine_running()) return;
   engine_.start_engine(clock_.now_ns());
-  engine_started_.notify_all();
 }
 
 EngineStatus MusicPlayer::status() {
@@ -143,18 +143,5 @@ EngineStatus MusicPlayer::status() {
   for (std::size_t i = 0; i < queue.size(); ++i) out.queued_notes += queue.at(i).counts_as_note;
   return out;
 }
-
-std::optional<std::int64_t> MusicPlayer::advance_to_now() {
-  auto lock = lock_at_now();
-  if (!engine_.engine_running()) return std::nullopt;
-  return engine_.next_tick_ns();
-}
-
-#if defined(__cpp_lib_jthread)
-void MusicPlayer::wait_for_work(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  engine_started_.wait(lock, stop, [this] { return engine_.engine_running(); });
-}
-#endif
 
 }  // namespace zorb

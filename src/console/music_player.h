@@ -1,15 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string_view>
-#include <version>
-#if defined(__cpp_lib_jthread)
-#include <stop_token>
-#endif
 
 #include "console/clock.h"
 #include "console/music_state.h"
@@ -36,9 +30,11 @@ struct EngineStatus {
 };
 
 // The console's sound service. The game thread plays music texts and tones into the note queue;
-// the engine plays the queue on the clock, driven both by the engine's own thread (see
-// host/engine_thread.h) and by every game-side call, which first runs every tick that has come
-// due, so the game never sees stale counters. One mutex guards the queue and the engine.
+// the engine plays the queue on the clock. Every entry's sound goes to the sink with its exact
+// time as soon as it is queued (see ToneSink), so the speaker keeps time however late any thread
+// wakes. The ticks only keep the counters the game reads, and every game-side call first runs
+// every tick that has come due, so the game never sees stale counters: no thread has to run them
+// in between. One mutex guards the queue and the engine, so that any thread may call in.
 class MusicPlayer final : public Sound, public Beeper {
  public:
   MusicPlayer(Clock& clock, ToneSink& sink, ScreenRefresh& screen);
@@ -52,15 +48,6 @@ class MusicPlayer final : public Sound, public Beeper {
   // Game thread only: the settings music texts have made.
   const MusicState& state() const { return state_; }
   EngineStatus status();
-
-  // For the engine's thread: runs every due tick and gives the next tick's deadline, or nothing
-  // once the engine has stopped.
-  std::optional<std::int64_t> advance_to_now();
-#if defined(__cpp_lib_jthread)
-  // Blocks while the engine is stopped, until music starts it or `stop` is requested. A build
-  // without threads (the browser's) has no engine thread and its library no stop tokens.
-  void wait_for_work(std::stop_token stop);
-#endif
 
  private:
   std::unique_lock<std::mutex> lock_at_now();
@@ -77,7 +64,6 @@ class MusicPlayer final : public Sound, public Beeper {
   ScreenRefresh& screen_;
   MusicState state_;
   std::mutex mutex_;
-  std::condition_variable_any engine_started_;
   SoundEngine engine_;
 };
 

@@ -17,16 +17,23 @@ std::int64_t engine_tick_ns(std::int64_t start_ns, std::int64_t tick);
 
 // The sound engine's state machine: the note queue, its counters and the ticks that play it.
 // It keeps no time of its own: callers pass clock times and guard it with one lock, so that
-// queueing a note and counting it, or taking one and uncounting it, is one step.
+// queueing a note and counting it, or taking one and uncounting it, is one step. The speaker's
+// changes go to the sink when they become known, not when their ticks run: every entry's start
+// tick is fixed once it is queued behind a running engine, or once the engine starts. The ticks
+// themselves only keep the counters that the game reads.
 class SoundEngine {
  public:
   explicit SoundEngine(ToneSink& sink) : sink_(sink) {}
 
-  // Game side: adds an entry at the back and counts it; false when the queue is full.
+  // Game side: adds an entry at the back and counts it; false when the queue is full. While the
+  // engine runs, the entry's sound is scheduled at once, from the tick on which the entries before
+  // it end.
   bool try_queue(const ToneEntry& entry);
-  // Starts ticking from `now_ns` when stopped: the first tick falls one period later.
+  // Starts ticking from `now_ns` when stopped: the first tick falls one period later, and the
+  // queue is scheduled from it.
   void start_engine(std::int64_t now_ns);
-  // Empties the queue, silences the speaker and stops the engine.
+  // Empties the queue, silences the speaker from `now_ns` on (taking back what was scheduled
+  // after it) and stops the engine.
   void stop_all_sound(std::int64_t now_ns);
 
   // Runs every tick due at or before `now_ns`, in order.
@@ -47,10 +54,19 @@ class SoundEngine {
   std::uint64_t quiet_ticks() const { return quiet_ticks_; }
   // Time of the next tick; meaningful while the engine runs.
   std::int64_t next_tick_ns() const { return engine_tick_ns(start_ns_, ticks_run_ + 1); }
+  // Time of the tick on which the entry now sounding ends and the next one starts, or the engine
+  // stops: the next change of the speaker, and the first tick that can make room in the queue.
+  // Ticks before it change nothing but the count of ticks left. Meaningful while the engine runs.
+  std::int64_t next_change_ns() const { return engine_tick_ns(start_ns_, next_change_tick()); }
+  // Time of the first tick that leaves the engine not busy if nothing more is queued: now, when
+  // it is not busy already. Meaningful while the engine runs.
+  std::int64_t not_busy_ns() const { return engine_tick_ns(start_ns_, not_busy_tick()); }
 
  private:
-  void start_next_entry(std::int64_t at_ns);
-  void stop(std::int64_t at_ns);
+  std::int64_t next_change_tick() const;
+  std::int64_t not_busy_tick() const;
+  void schedule(const ToneEntry& entry);
+  void start_next_entry();
 
   ToneSink& sink_;
   NoteQueue queue_;
@@ -59,7 +75,7 @@ class SoundEngine {
   bool engine_running_ = false;
   std::int64_t start_ns_ = 0;
   std::int64_t ticks_run_ = 0;
-  std::int64_t last_change_ns_ = 0;
+  std::int64_t scheduled_end_tick_ = 0;  // where the last entry given to the sink ends
   std::uint64_t quiet_ticks_ = 0;
 };
 

@@ -21,6 +21,10 @@ constexpr ErrorSite kVisiblePageSite{site_module::kTextScreen, 0x0041};
 
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kDefaultAttr = attribute_of(7, 0);
+
+// A picture shown for less than this is replaced before a display has drawn it once (a 60 Hz
+// frame is 17 ms): no one could see it.
+constexpr std::int64_t kUnseenWaitNs = 2 * kNanosPerMilli;
 constexpr int kTabStop = 8;
 
 // Enough blanks for any tab: none ever reaches past the last column.
@@ -43,7 +47,7 @@ bool is_control(char byte) {
 
 }  // namespace
 
-TextScreen::TextScreen(Display& display) : display_(display) {}
+TextScreen::TextScreen(Display& display, const Clock* clock) : display_(display), clock_(clock) {}
 
 void TextScreen::init_screen() {
   s_ = State{};
@@ -142,16 +146,25 @@ void TextScreen::select_pages(int active, int visible) {
   s_.col = s_.page(active).cursor_col;
 }
 
-// Cheap when nothing changed: the cells are copied only when the visible page was touched.
 void TextScreen::refresh() {
+  if (take_changes()) display_.show(shown_);
+}
+
+void TextScreen::refresh_before(std::int64_t until_ns) {
+  if (clock_ == nullptr || until_ns - clock_->now_ns() >= kUnseenWaitNs) return refresh();
+  if (take_changes()) display_.show_soon(shown_);
+}
+
+// Cheap when nothing changed: the cells are copied only when the visible page was touched.
+bool TextScreen::take_changes() {
   const bool moved = shown_.cursor_row != s_.row || shown_.cursor_col != s_.col;
-  if (!dirty_ && !moved && shown_.width == s_.width) return;
+  if (!dirty_ && !moved && shown_.width == s_.width) return false;
   if (dirty_) shown_.cells = s_.page(s_.visible).cells;
   shown_.width = s_.width;
   shown_.cursor_row = s_.row;
   shown_.cursor_col = s_.col;
   dirty_ = false;
-  display_.show(shown_);
+  return true;
 }
 
 Cell TextScreen::cell(int page, int row, int col) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/display.h"
 #include "console/screen_refresh.h"
 
@@ -51,7 +52,9 @@ class TextScreen final : public ScreenRefresh {
     friend bool operator==(const State&, const State&) = default;
   };
 
-  explicit TextScreen(Display& display);
+  // With a clock, refresh_before() lets the display merge the pictures of waits too short to be
+  // seen into the next one.
+  explicit TextScreen(Display& display, const Clock* clock = nullptr);
 
   // The beep of control byte 7; without one the byte does nothing.
   void set_beeper(Beeper* beeper) { beeper_ = beeper; }
@@ -75,6 +78,9 @@ class TextScreen final : public ScreenRefresh {
 
   // Shows the visible page on the display if it changed since it was last shown.
   void refresh() override;
+  // The same; before a wait to `until_ns` under 2 ms (with a clock), shown soon rather than now,
+  // so that a picture drawn right after it takes its place.
+  void refresh_before(std::int64_t until_ns) override;
 
   int width() const { return s_.width; }
   int active_page() const { return s_.active; }
@@ -89,6 +95,7 @@ class TextScreen final : public ScreenRefresh {
 
  private:
   Cell* row_cells(int row) { return &s_.page(s_.active).cells[Picture::index(row, 1)]; }
+  bool take_changes();
   void write_bytes(std::string_view s);
   void put_run(std::string_view run);
   void put_blanks(int count);
@@ -103,6 +110,7 @@ class TextScreen final : public ScreenRefresh {
   void touched(int page) { dirty_ |= page == s_.visible; }
 
   Display& display_;
+  const Clock* clock_;
   Beeper* beeper_ = nullptr;
   State s_{};
   bool dirty_ = true;  // the visible page's cells differ from shown_

@@ -9,7 +9,7 @@ std::int64_t pace_frame(Console& console, std::int64_t frame_start) {
   const std::int64_t deadline = frame_start + kFramePeriod;
   const std::int64_t now = console.clock.now_ns();
   if (now >= deadline) {
-    console.screen.refresh();
+    console.screen.refresh_before(now);  // no wait: the next frame's picture may take its place
     return now;
   }
   pause_until(console, deadline);

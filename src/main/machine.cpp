@@ -46,10 +46,10 @@ host::SignalTargets signal_targets() {
 Machine::Machine(ConsoleHost& host, host::MonotonicClock& clock, host::SdlSession& sdl)
     : host_(host),
       clock_(clock),
-      screen_(host.display()),
+      sdl_(sdl),
+      screen_(host.display(), &clock_),
       audio_(clock_, sdl),
       music_(clock_, audio_, screen_),
-      engine_(music_, clock_),
       input_(host.keys(), host.joystick(), clock_, screen_, !host.keys().bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}
@@ -67,7 +67,6 @@ void Machine::start() {
   screen_.init_screen();
   screen_.set_beeper(&music_);
   host_.start(input_);
-  engine_.start();
   music_.stop_all_sound();
 }
 
@@ -143,7 +142,8 @@ void Machine::shut_down() noexcept {
   shut_down_ = true;
   host_.begin_ending();
   take_outstanding_answers();
-  engine_.stop();
+  // A run that failed before its first picture must not leave the device threads waiting.
+  sdl_.allow_loading();
   audio_.close();
   // Still under the handlers: a signal meanwhile finds the device put back or puts it back.
   host_.shut_down();

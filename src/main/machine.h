@@ -8,7 +8,6 @@
 #include "console/text_screen.h"
 #include "game/game_state.h"
 #include "host/audio/audio_output.h"
-#include "host/audio/engine_thread.h"
 #include "host/sdl/sdl_session.h"
 #include "host/system/monotonic_clock.h"
 #include "host/system/run_log.h"
@@ -44,10 +43,10 @@ class Machine {
 
   ConsoleHost& host_;
   host::MonotonicClock& clock_;
+  host::SdlSession& sdl_;
   TextScreen screen_;
   host::AudioOutput audio_;
   MusicPlayer music_;
-  host::EngineThread engine_;
   InputDevices input_;
   RandomSource random_;
   GameState game_;

@@ -66,7 +66,7 @@ int run_program(const ProgramParts& parts) {
   int input_error = 0;
   try {
     host::MonotonicClock clock;
-    host::SdlSession sdl(log);
+    host::SdlSession sdl(log, host::SdlSession::Loading::kWhenAllowed);
     TerminalHost console_host(terminal.get(), clock, sdl, log);
     Machine machine(console_host, clock, sdl);
     exit_code = machine.run(parts.game);

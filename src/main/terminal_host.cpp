@@ -26,10 +26,16 @@ std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal, ho
   return std::make_unique<host::TerminalDisplay>(*terminal, options);
 }
 
+// The terminal's answers about its cursor are the display's: it asked.
 std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock,
-                                     host::RunLog& log) {
+                                     host::RunLog& log, host::TerminalDisplay* display) {
   if (terminal != nullptr && flags.input_is_console) {
-    return std::make_unique<host::TerminalKeys>(*terminal, clock, &log);
+    if (display != nullptr) display->ask_for_ambiguous_width();
+    return std::make_unique<host::TerminalKeys>(*terminal, clock, &log,
+                                                [display](int row, int column) {
+                                                  if (display != nullptr)
+                                                    display->cursor_position_reported(row, column);
+                                                });
   }
   log.line("keys: one byte of standard input each");
   return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
@@ -52,9 +58,9 @@ TerminalHost::TerminalHost(host::Terminal* terminal, Clock& clock, host::SdlSess
     : terminal_(terminal),
       flags_(decide_console_flags(terminal != nullptr ? terminal->fd() : -1)),
       terminal_display_(make_display(terminal, log)),
-      keys_(make_keys(terminal, flags_, clock, log)),
-      gamepads_(sdl.gamepads()),
-      log_(log) {}
+      keys_(make_keys(terminal, flags_, clock, log, terminal_display_.get())),
+      sdl_(sdl),
+      gamepads_(sdl) {}
 
 Display& TerminalHost::display() {
   if (terminal_display_) return *terminal_display_;
@@ -68,8 +74,14 @@ void TerminalHost::start(InputDevices& input) {
     terminal_display_->set_hold_keys(&input);
     terminal_display_->start_updates();
   }
-  gamepads_.set_log(&log_);
   gamepads_.start();
+  // Loading SDL slows the first picture down (and holds up the making of threads): it waits for
+  // the first picture when there is one.
+  if (terminal_display_) {
+    terminal_display_->call_after_first_picture([this] { sdl_.allow_loading(); });
+  } else {
+    sdl_.allow_loading();
+  }
 }
 
 void TerminalHost::write_report(const TextScreen& screen, std::string_view text) {

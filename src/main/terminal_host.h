@@ -42,8 +42,8 @@ class TerminalHost final : public ConsoleHost {
   std::unique_ptr<host::TerminalDisplay> terminal_display_;
   NullDisplay null_display_;
   std::unique_ptr<KeySource> keys_;
+  host::SdlSession& sdl_;
   host::Gamepads gamepads_;
-  host::RunLog& log_;
 };
 
 }  // namespace zorb

@@ -21,7 +21,8 @@ std::int64_t tick(std::int64_t k) {
   return engine_tick_ns(0, k);
 }
 
-constexpr std::uint32_t kC4 = 1139;  // timer periods of 1047 Hz, 500 Hz, 600 Hz and 800 Hz
+constexpr std::uint32_t kC4 = 1139;  // timer periods of 1047 Hz, 1175 Hz, 500 Hz, 600 Hz, 800 Hz
+constexpr std::uint32_t kD4 = 1015;
 constexpr std::uint32_t k500 = 2386;
 constexpr std::uint32_t k600 = 1988;
 constexpr std::uint32_t k800 = 1491;
@@ -47,7 +48,7 @@ TEST_F(MusicPlayerTest, NineNoteTextReturnsOnTick56WithTheNinthStillToCome) {
   const EngineStatus status = player.status();
   EXPECT_EQ(status.waiting_notes, 1);
   EXPECT_EQ(status.remaining_ticks, 1);
-  EXPECT_EQ(clock.sleeps(), 56);  // one sleep per tick: the wait never spins
+  EXPECT_EQ(clock.sleeps(), 1);  // one sleep, straight to the tick it returns on
   EXPECT_EQ(screen.refreshes, 1);
   const std::vector<SpeakerChange>& changes = played_out();
   ASSERT_EQ(changes.size(), 10U);
@@ -74,9 +75,9 @@ TEST(MusicPlayerLateWakeUps, WaitEndsAtTheFirstWakeUpAfterTheTickThatEndedIt) {
   testing::CountingRefresh screen;
   MusicPlayer player(clock, sink, screen);
   player.play_music("t255 l62 o1 fcdefcefd");
-  // Tick 56 left the engine not busy; by tick 57 the ninth note keeps it busy again.
-  EXPECT_GE(clock.now_ns(), tick(57));
-  EXPECT_LT(clock.now_ns(), tick(58));
+  // Tick 56 left the engine not busy; by tick 57 the ninth note keeps it busy again. The wait
+  // slept once, to tick 56, and woke late.
+  EXPECT_EQ(clock.now_ns(), tick(56) + tick(5) / 2);
   EXPECT_TRUE(player.status().busy);
 }
 
@@ -101,6 +102,60 @@ TEST_F(MusicPlayerTest, BackgroundModeReturnsAsSoonAsAllIsQueued) {
   player.play_music("");
   EXPECT_EQ(clock.now_ns(), 0);
   EXPECT_EQ(player.status().waiting_notes, 3);
+}
+
+// The speaker's whole time line is in the sink as soon as the music is queued: it plays on its
+// ticks however late any thread wakes, and no thread has to run the ticks for it.
+TEST_F(MusicPlayerTest, QueuedMusicReachesTheSpeakerWholeWithoutFurtherCalls) {
+  player.play_music("mb t255 l62 ml cdefg");
+  EXPECT_EQ(clock.now_ns(), 0);
+  ASSERT_EQ(sink.changes.size(), 6U);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(sink.changes[i].at_ns, tick(1 + 9 * static_cast<std::int64_t>(i)));
+  }
+  EXPECT_EQ(sink.changes.back(), (SpeakerChange{tick(46), 0}));
+}
+
+TEST_F(MusicPlayerTest, NotesQueuedBehindASoundingNoteReachTheSpeakerAtOnceOnTheirTicks) {
+  player.play_music("mb c");
+  clock.set(tick(100));
+  player.play_music("mb t255 l62 ml cd");
+  EXPECT_EQ(
+      sink.changes,
+      (std::vector<SpeakerChange>{
+          {tick(1), kC4}, {tick(263), 0}, {tick(300), kC4}, {tick(309), kD4}, {tick(318), 0}}));
+}
+
+// A stop in a long note takes back its end; music after it plays on ticks of its own.
+TEST_F(MusicPlayerTest, MusicAfterAStopDuringALongNotePlaysOnItsOwnTicks) {
+  player.play_music("mb t32 l1 ml c..");  // 13 s
+  clock.set(tick(1000) + 7);
+  player.stop_all_sound();
+  player.play_music("mb t255 l62 cd");  // legato from the text before: 9 ticks a note
+  const std::int64_t restart = tick(1000) + 7;
+  EXPECT_EQ(sink.changes, (std::vector<SpeakerChange>{{tick(1), kC4},
+                                                      {restart, 0},
+                                                      {restart + tick(1), kC4},
+                                                      {restart + tick(10), kD4},
+                                                      {restart + tick(19), 0}}));
+}
+
+// Waits, queue-full retries, beeps and stops in any mix keep the sink's order (the recording
+// sink checks it) and end in silence.
+TEST_F(MusicPlayerTest, GameCallsOfEveryKindKeepTheSpeakersTimeLineInOrder) {
+  for (int round = 0; round < 6; ++round) {
+    player.play_music("t255 l62 o3 cdefgab");
+    EXPECT_LE(player.status().waiting_notes, 1);
+    player.play_tone(500, 0.2F);
+    player.beep();
+    player.play_music("mb o4 c d e mf " + std::string(40, 'c'));
+    clock.advance(tick(3 * round));
+    if (round % 2 == 1) player.stop_all_sound();
+  }
+  player.play_music("");
+  player.stop_all_sound();
+  EXPECT_EQ(sink.changes.back().period_clocks, 0U);
+  EXPECT_LE(sink.changes.back().at_ns, clock.now_ns());
 }
 
 TEST_F(MusicPlayerTest, GameSideCallsSeeTheEngineBroughtUpToNow) {

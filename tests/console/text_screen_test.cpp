@@ -10,18 +10,24 @@
 
 #include "console/runtime_error.h"
 #include "console/sound.h"
+#include "support/manual_clock.h"
 #include "support/param_names.h"
 
 namespace zorb {
 namespace {
 
-// Keeps every picture it was asked to show.
+// Keeps every picture it was asked to show, and counts those it was asked to show soon.
 class RecordingDisplay final : public Display {
  public:
   void show(const Picture& picture) override { shown.push_back(picture); }
+  void show_soon(const Picture& picture) override {
+    ++soon;
+    show(picture);
+  }
   void release(int, int) override {}
 
   std::vector<Picture> shown;
+  int soon = 0;
 };
 
 class CountingBeeper final : public Beeper {
@@ -641,6 +647,28 @@ TEST_F(TextScreenTest, RestoreScreenLeavesThePictureAndTheCursorWhereTheProgramL
   EXPECT_EQ(display.shown.back().at(12, 5).code, 'l');
   EXPECT_EQ(cursor_of(screen), (Cursor{12, 15}));
   EXPECT_EQ(display.shown.back().cursor_col, 15);
+}
+
+// Before a wait too short to see anything in (or none at all), the picture goes to the display
+// to be shown soon, so that the next picture may take its place; before a longer wait, now.
+TEST(TextScreen, APictureBeforeAnUnseenWaitIsShownSoonAndBeforeALongerOneNow) {
+  struct Case {
+    std::int64_t wait_ns;
+    int soon;
+  };
+  for (const Case& c : {Case{0, 1}, Case{kNanosPerMilli, 1}, Case{2 * kNanosPerMilli, 0},
+                        Case{100 * kNanosPerMilli, 0}}) {
+    RecordingDisplay display;
+    testing::ManualClock clock(5 * kNanosPerSecond);
+    TextScreen screen(display, &clock);
+    screen.init_screen();
+    screen.write_text("x");
+    screen.refresh_before(clock.now_ns() + c.wait_ns);
+    EXPECT_EQ(display.soon, c.soon) << c.wait_ns;
+    EXPECT_EQ(display.shown.size(), 1U) << c.wait_ns;
+    screen.refresh_before(clock.now_ns());  // nothing changed since: nothing to show
+    EXPECT_EQ(display.shown.size(), 1U) << c.wait_ns;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/terminal/game_session.h"
+#include "support/terminal/terminal_checks.h"
 
 namespace zorb::testing {
 namespace {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/terminal/game_session.h"
+#include "support/terminal/terminal_checks.h"
 
 namespace zorb::testing {
 namespace {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "support/exec_args.h"
 #include "support/param_names.h"
 #include "support/terminal/game_session.h"
+#include "support/terminal/terminal_checks.h"
 
 namespace zorb::testing {
 namespace {
@@ -28,9 +30,9 @@ std::optional<ExitStatus> run_without_terminal(const std::vector<std::string>& a
   if (pid == 0) {
     setsid();
     arrange_streams();
-    std::vector<char*> argv{const_cast<char*>(ZORBELLION_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> command{ZORBELLION_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv = exec_args(command);
     char audio[] = "SDL_AUDIODRIVER=dummy";
     char* env[] = {audio, nullptr};
     execve(ZORBELLION_BINARY, argv.data(), env);

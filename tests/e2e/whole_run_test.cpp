@@ -16,6 +16,7 @@
 
 #include "support/terminal/game_session.h"
 #include "support/terminal/pty_process.h"
+#include "support/terminal/terminal_checks.h"
 #include "support/terminal/vterm_screen.h"
 
 namespace zorb::testing {

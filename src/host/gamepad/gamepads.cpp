@@ -1,10 +1,16 @@
 #include "host/gamepad/gamepads.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "console/stick_scale.h"
 #include "host/system/termination.h"
+#include "host/system/thread_name.h"
 
 namespace zorb::host {
 
@@ -13,9 +19,27 @@ namespace {
 // How long the thread sleeps between looks at SDL's queue: well below a frame, so a stick
 // movement reaches the next frame, and often enough that the queue never fills.
 constexpr auto kPollPeriod = std::chrono::milliseconds(4);
-// With nothing plugged in only a hot-plug can happen, which may take a moment to show: the
-// machine stays idle.
-constexpr auto kIdlePollPeriod = std::chrono::milliseconds(50);
+// A new device node may take a moment before SDL can open it (the device manager sets it up
+// after the kernel makes it): after a change in the folder SDL is asked again for a while.
+constexpr auto kSettlePollPeriod = std::chrono::milliseconds(100);
+constexpr auto kSettleTime = std::chrono::milliseconds(3500);
+constexpr const char* kDeviceFolder = "/dev/input";
+
+std::int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int watch_device_folder() {
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return -1;
+  if (inotify_add_watch(fd, kDeviceFolder, IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO) < 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 struct Reading {
   int x;
@@ -29,48 +53,51 @@ unsigned latch_bit(int slot, int position) {
   return 1u << (slot + 2 * position);
 }
 
-int dpad_or_stick(SDL_GameController* controller, SDL_GameControllerButton low,
+int dpad_or_stick(const SdlApi& sdl, SDL_GameController* controller, SDL_GameControllerButton low,
                   SDL_GameControllerButton high, SDL_GameControllerAxis axis) {
-  if (SDL_GameControllerGetButton(controller, low) != 0) return kStickFullLow;
-  if (SDL_GameControllerGetButton(controller, high) != 0) return kStickFullHigh;
-  return stick_to_port_scale(SDL_GameControllerGetAxis(controller, axis));
+  if (sdl.game_controller_get_button(controller, low) != 0) return kStickFullLow;
+  if (sdl.game_controller_get_button(controller, high) != 0) return kStickFullHigh;
+  return stick_to_port_scale(sdl.game_controller_get_axis(controller, axis));
 }
 
-Reading read_controller(SDL_GameController* controller) {
-  return Reading{dpad_or_stick(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+Reading read_controller(const SdlApi& sdl, SDL_GameController* controller) {
+  return Reading{dpad_or_stick(sdl, controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
                                SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX),
-                 dpad_or_stick(controller, SDL_CONTROLLER_BUTTON_DPAD_UP,
+                 dpad_or_stick(sdl, controller, SDL_CONTROLLER_BUTTON_DPAD_UP,
                                SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY),
-                 SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A) != 0,
-                 SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_B) != 0};
+                 sdl.game_controller_get_button(controller, SDL_CONTROLLER_BUTTON_A) != 0,
+                 sdl.game_controller_get_button(controller, SDL_CONTROLLER_BUTTON_B) != 0};
 }
 
 // A missing axis or button reads as at rest.
-Reading read_joystick(SDL_Joystick* joystick) {
-  return Reading{stick_to_port_scale(SDL_JoystickGetAxis(joystick, 0)),
-                 stick_to_port_scale(SDL_JoystickGetAxis(joystick, 1)),
-                 SDL_JoystickGetButton(joystick, 0) != 0, SDL_JoystickGetButton(joystick, 1) != 0};
+Reading read_joystick(const SdlApi& sdl, SDL_Joystick* joystick) {
+  return Reading{stick_to_port_scale(sdl.joystick_get_axis(joystick, 0)),
+                 stick_to_port_scale(sdl.joystick_get_axis(joystick, 1)),
+                 sdl.joystick_get_button(joystick, 0) != 0,
+                 sdl.joystick_get_button(joystick, 1) != 0};
 }
 
-void close_handles(SDL_GameController* controller, SDL_Joystick* joystick) {
-  if (controller != nullptr) SDL_GameControllerClose(controller);
-  if (joystick != nullptr) SDL_JoystickClose(joystick);
+void close_handles(const SdlApi& sdl, SDL_GameController* controller, SDL_Joystick* joystick) {
+  if (controller != nullptr) sdl.game_controller_close(controller);
+  if (joystick != nullptr) sdl.joystick_close(joystick);
 }
 
 }  // namespace
 
-Gamepads::Gamepads(bool joystick_subsystem_up) : subsystem_up_(joystick_subsystem_up) {}
+Gamepads::Gamepads(SdlSession& session) : session_(&session) {}
 
 Gamepads::~Gamepads() {
   stop();
 }
 
 void Gamepads::start() {
-  if (!subsystem_up_ || thread_.joinable()) return;
+  if (session_ == nullptr || thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
   }
+  // Watched before the thread first looks, so that no device comes unseen in between.
+  device_folder_watch_ = watch_device_folder();
   thread_ = std::thread(&Gamepads::run, this);
 }
 
@@ -80,8 +107,19 @@ void Gamepads::stop() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
+  wake_.wake();
   thread_.join();
+  if (device_folder_watch_ >= 0) close(device_folder_watch_);
+  device_folder_watch_ = -1;
+}
+
+// SDL calls this on the thread that adds the event: a virtual device attached by another thread,
+// or a device SDL found while the input thread pumped its events.
+int Gamepads::wake_on_device_event(void* self, SDL_Event* event) {
+  if (event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED) {
+    static_cast<Gamepads*>(self)->wake_.wake();
+  }
+  return 0;
 }
 
 int Gamepads::axis(int n) {
@@ -108,17 +146,24 @@ bool Gamepads::wait_for_update(std::uint64_t seen, std::chrono::milliseconds lim
   return updated_.wait_for(lock, limit, [&] { return updates_ > seen; });
 }
 
+// SDL is loaded and its joysticks come up here, not before the first picture.
 void Gamepads::run() {
   block_async_signals();
+  name_this_thread("zorb-gamepads");
+  sdl_ = session_->gamepads();
+  if (sdl_ == nullptr) return session_->end_of_thread();
+  sdl_->add_event_watch(&Gamepads::wake_on_device_event, this);
   // Devices connected before the thread started may have announced themselves already.
   fill_free_slots();
   do {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) handle(event);
+    while (sdl_->poll_event(&event) != 0) handle(event);
     release_detached();
     publish();
   } while (wait_a_moment());
   for (const Device& device : devices_) release(device.id);
+  sdl_->del_event_watch(&Gamepads::wake_on_device_event, this);
+  session_->end_of_thread();
 }
 
 void Gamepads::handle(const SDL_Event& event) {
@@ -147,8 +192,8 @@ void Gamepads::handle(const SDL_Event& event) {
 // Free joysticks are taken by connected devices in SDL's order, A before B; a third device
 // waits until one of them is unplugged.
 void Gamepads::fill_free_slots() {
-  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  for (int index = 0; index < sdl_->num_joysticks(); ++index) {
+    const SDL_JoystickID id = sdl_->joystick_get_device_instance_id(index);
     if (id < 0 || holds(id)) continue;
     Device* free = nullptr;
     for (Device& device : devices_) {
@@ -172,31 +217,30 @@ bool Gamepads::holds(SDL_JoystickID id) const {
 void Gamepads::open(Device& device, int device_index) {
   SDL_GameController* controller = nullptr;
   SDL_Joystick* joystick = nullptr;
-  if (SDL_IsGameController(device_index) == SDL_TRUE) {
-    controller = SDL_GameControllerOpen(device_index);
+  if (sdl_->is_game_controller(device_index) == SDL_TRUE) {
+    controller = sdl_->game_controller_open(device_index);
   } else {
-    joystick = SDL_JoystickOpen(device_index);
+    joystick = sdl_->joystick_open(device_index);
   }
   SDL_Joystick* opened =
-      controller != nullptr ? SDL_GameControllerGetJoystick(controller) : joystick;
+      controller != nullptr ? sdl_->game_controller_get_joystick(controller) : joystick;
   // Gone again already, or unusable: as if never plugged in. The device list may also have
   // changed between the look and the open; one device never takes both joysticks.
-  if (opened == nullptr || holds(SDL_JoystickInstanceID(opened))) {
-    close_handles(controller, joystick);
+  if (opened == nullptr || holds(sdl_->joystick_instance_id(opened))) {
+    close_handles(*sdl_, controller, joystick);
     return;
   }
-  device = Device{SDL_JoystickInstanceID(opened), controller, joystick, true};
-  if (log_ != nullptr) {
-    const char* name = SDL_JoystickName(opened);
-    log_->line(std::string(controller ? "gamepad: " : "joystick: ") + (name ? name : "unnamed"));
-  }
+  device = Device{sdl_->joystick_instance_id(opened), controller, joystick, true};
+  const char* name = sdl_->joystick_name(opened);
+  session_->log().line(std::string(controller ? "gamepad: " : "joystick: ") +
+                       (name != nullptr ? name : "unnamed"));
 }
 
 void Gamepads::release(SDL_JoystickID id) {
   if (id < 0) return;
   for (Device& device : devices_) {
     if (device.id != id) continue;
-    close_handles(device.controller, device.joystick);
+    close_handles(*sdl_, device.controller, device.joystick);
     device = Device{-1, nullptr, nullptr, true};
   }
 }
@@ -206,8 +250,8 @@ void Gamepads::release_detached() {
   for (const Device& device : devices_) {
     const bool gone =
         (device.controller != nullptr &&
-         SDL_GameControllerGetAttached(device.controller) == SDL_FALSE) ||
-        (device.joystick != nullptr && SDL_JoystickGetAttached(device.joystick) == SDL_FALSE);
+         sdl_->game_controller_get_attached(device.controller) == SDL_FALSE) ||
+        (device.joystick != nullptr && sdl_->joystick_get_attached(device.joystick) == SDL_FALSE);
     if (gone) release(device.id);
   }
 }
@@ -235,9 +279,9 @@ bool Gamepads::publish_joystick(int slot) {
   const Device& device = devices_[static_cast<std::size_t>(slot)];
   Reading reading{-1, -1, false, false};
   if (device.controller != nullptr) {
-    reading = read_controller(device.controller);
+    reading = read_controller(*sdl_, device.controller);
   } else if (device.joystick != nullptr) {
-    reading = read_joystick(device.joystick);
+    reading = read_joystick(*sdl_, device.joystick);
   } else if (device.ever_connected) {
     reading = Reading{kStickRest, kStickRest, false, false};
   }
@@ -262,14 +306,36 @@ void Gamepads::announce_update() {
   updated_.notify_all();
 }
 
-// False once stop() has asked the thread to end.
-bool Gamepads::wait_a_moment() {
-  const bool any_device = std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
+bool Gamepads::any_device_open() const {
+  return std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
     return device.controller != nullptr || device.joystick != nullptr;
   });
-  std::unique_lock lock(mutex_);
-  return !wake_.wait_for(lock, any_device ? kPollPeriod : kIdlePollPeriod,
-                         [&] { return stopping_; });
+}
+
+// False once stop() has asked the thread to end. With a device open: a short look-again period;
+// with none: until something happens, or a short period while a new device node settles.
+bool Gamepads::wait_a_moment() {
+  int timeout_ms = -1;
+  if (any_device_open()) {
+    timeout_ms = static_cast<int>(kPollPeriod.count());
+  } else if (steady_ns() < settle_until_ns_) {
+    timeout_ms = static_cast<int>(kSettlePollPeriod.count());
+  }
+  std::array<pollfd, 2> fds{pollfd{wake_.read_fd(), POLLIN, 0},
+                            pollfd{device_folder_watch_, POLLIN, 0}};
+  poll(fds.data(), device_folder_watch_ >= 0 ? 2 : 1, timeout_ms);
+  if ((fds[0].revents & POLLIN) != 0) wake_.take_wakeups();
+  if (device_folder_watch_ >= 0 && (fds[1].revents & POLLIN) != 0) take_device_folder_changes();
+  std::lock_guard lock(mutex_);
+  return !stopping_;
+}
+
+void Gamepads::take_device_folder_changes() {
+  alignas(inotify_event) char buffer[4096];
+  while (read(device_folder_watch_, buffer, sizeof buffer) > 0) {
+  }
+  settle_until_ns_ =
+      steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
 }
 
 }  // namespace zorb::host

@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "console/joystick_port.h"
-#include "host/system/run_log.h"
+#include "host/sdl/sdl_session.h"
+#include "host/system/wake_pipe.h"
 
 namespace zorb::host {
 
@@ -20,19 +21,21 @@ namespace zorb::host {
 // joystick B; a device plugged in later takes the first free one of them. A game controller gives
 // its left stick (the d-pad overrides it) and its A and B buttons by position; a device SDL does
 // not know as a game controller gives its axes 0 and 1 and its buttons 0 and 1.
+// While a device is open the thread looks at it every few milliseconds; with none it sleeps until
+// the kernel's device folder changes or SDL is told of a device, so an idle machine stays idle.
 // The accessors are safe from any thread; start() and stop() belong to the program frame.
 class Gamepads final : public JoystickPort {
  public:
-  // Pass SdlSession::gamepads(): without SDL's joystick subsystem there is never a joystick.
-  explicit Gamepads(bool joystick_subsystem_up);
+  // The input thread loads SDL through the session and brings up its joysticks.
+  explicit Gamepads(SdlSession& session);
+  // Without SDL: there is never a joystick, and start() starts nothing.
+  Gamepads() = default;
   ~Gamepads() override;  // stops the thread
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // Where each device found is named; set before start().
-  void set_log(RunLog* log) { log_ = log; }
-  // Starts the input thread, which blocks the asynchronous signals first. Does nothing when the
-  // subsystem is down or the thread runs already.
+  // Starts the input thread, which blocks the asynchronous signals first. Does nothing without
+  // a session or while the thread runs; without SDL's joysticks the thread ends at once.
   void start();
   // Stops and joins the thread, closing its devices. Idempotent.
   void stop();
@@ -71,9 +74,12 @@ class Gamepads final : public JoystickPort {
   bool publish_joystick(int slot);
   void announce_update();
   bool wait_a_moment();
+  bool any_device_open() const;
+  void take_device_folder_changes();
+  static int wake_on_device_event(void* self, SDL_Event* event);
 
-  const bool subsystem_up_;
-  RunLog* log_ = nullptr;
+  SdlSession* const session_ = nullptr;
+  const SdlApi* sdl_ = nullptr;  // the input thread's own
   std::thread thread_;
   std::array<Device, kJoysticks> devices_{};  // the input thread's own
 
@@ -83,9 +89,12 @@ class Gamepads final : public JoystickPort {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable updated_;
-  std::condition_variable wake_;
   std::uint64_t updates_ = 0;
   bool stopping_ = false;
+
+  WakePipe wake_;                     // stop(), and SDL's device events from any thread
+  int device_folder_watch_ = -1;      // inotify on the input device folder, or -1
+  std::int64_t settle_until_ns_ = 0;  // the input thread's own
 };
 
 }  // namespace zorb::host

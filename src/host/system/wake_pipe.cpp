@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,8 +32,15 @@ void WakePipe::wake() noexcept {
 }
 
 bool WakePipe::wait(int timeout_ms) noexcept {
+  return wait_ns(timeout_ms < 0 ? -1 : timeout_ms * std::int64_t{1'000'000});
+}
+
+bool WakePipe::wait_ns(std::int64_t timeout_ns) noexcept {
+  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+  const timespec timeout{static_cast<time_t>(timeout_ns / kNanosPerSecond),
+                         static_cast<long>(timeout_ns % kNanosPerSecond)};
   pollfd ready{read_fd_, POLLIN, 0};
-  const int n = poll(&ready, 1, timeout_ms);
+  const int n = ppoll(&ready, 1, timeout_ns < 0 ? nullptr : &timeout, nullptr);
   if (n <= 0) return false;
   drain();
   return true;

@@ -11,12 +11,6 @@ constexpr int kLongestGapFilled = 8;
 // Beyond this many runs (a picture that changed everywhere) reading order is good enough.
 constexpr std::size_t kMostRunsOrdered = 32;
 
-std::string cursor_move(int from_row, int row, int col) {
-  if (from_row == row) return col == 1 ? "\x1b[G" : "\x1b[" + std::to_string(col) + 'G';
-  if (col == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + 'H';
-  return "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
-}
-
 // Whether a cell can be written in the pen without a colour change, and the pen it then needs.
 bool fits_pen(Pen& pen, const TerminalCell& cell) {
   if (cell.bg != pen.bg) return false;
@@ -27,13 +21,13 @@ bool fits_pen(Pen& pen, const TerminalCell& cell) {
 
 }  // namespace
 
-FrameEncoder::FrameEncoder(bool utf8, bool truecolor) : glyphs_(utf8), truecolor_(truecolor) {}
+FrameEncoder::FrameEncoder(bool utf8, bool truecolor, LineFeed line_feed)
+    : glyphs_(utf8), truecolor_(truecolor), line_feed_(line_feed) {}
 
 void FrameEncoder::forget() {
   shown_.fill(TerminalCell{});
   pen_ = Pen{};
-  cursor_row_ = 0;
-  cursor_col_ = 0;
+  cursor_ = CursorPlace{};
 }
 
 void FrameEncoder::encode(const TerminalGrid& wanted, std::string& out) {
@@ -51,7 +45,7 @@ void FrameEncoder::collect_runs(const TerminalGrid& wanted) {
       if (!runs_.empty() && runs_.back().row == row && extend(runs_.back(), wanted, col)) {
         continue;
       }
-      runs_.push_back(Run{row, col, col, Pen{cell.fg, cell.bg}});
+      runs_.push_back(Run{row, col, col, Pen{cell.fg, cell.bg}, glyphs_.one_column(cell.code)});
     }
   }
 }
@@ -67,7 +61,13 @@ bool FrameEncoder::extend(Run& run, const TerminalGrid& wanted, int col) const {
     if (!fits_pen(pen, cell)) return false;
     if (c < col) gap_bytes += glyphs_[cell.code].size();
   }
-  if (gap_bytes >= cursor_move(run.row, run.row, col).size()) return false;
+  const CursorPlace after_run{run.row, run.last + 1, run.plain};
+  if (col > run.last + 1 && gap_bytes >= cheapest_move_size(after_run, run.row, col, line_feed_)) {
+    return false;
+  }
+  for (int c = run.last + 1; c <= col; ++c) {
+    run.plain = run.plain && glyphs_.one_column(cell_at(wanted, run.row, c).code);
+  }
   run.pen = pen;
   run.last = col;
   return true;
@@ -84,11 +84,11 @@ void FrameEncoder::order_runs() {
   std::vector<int> start(n);
   std::vector<int> step(n * n);
   for (std::size_t j = 0; j < n; ++j) {
-    start[j] = cost_of(runs_[j], pen_, cursor_row_, cursor_col_);
+    start[j] = cost_of(runs_[j], pen_, cursor_);
     for (std::size_t i = 0; i < n; ++i) {
       const Run& from = runs_[i];
       const int col = from.last < kTerminalColumns ? from.last + 1 : 0;
-      step[i * n + j] = cost_of(runs_[j], from.pen, from.row, col);
+      step[i * n + j] = cost_of(runs_[j], from.pen, CursorPlace{from.row, col, from.plain});
     }
   }
   for (const int index : cheapest_order(start, step)) {
@@ -96,12 +96,12 @@ void FrameEncoder::order_runs() {
   }
 }
 
-int FrameEncoder::cost_of(const Run& run, Pen pen, int row, int col) {
+int FrameEncoder::cost_of(const Run& run, Pen pen, CursorPlace from) {
   scratch_.clear();
   append_sgr(scratch_, pen, run.pen, truecolor_);
   int cost = static_cast<int>(scratch_.size());
-  if (row != run.row || col != run.first) {
-    cost += static_cast<int>(cursor_move(row, run.row, run.first).size());
+  if (from.row != run.row || from.col != run.first || !from.col_trusted) {
+    cost += static_cast<int>(cheapest_move_size(from, run.row, run.first, line_feed_));
   }
   return cost;
 }
@@ -116,41 +116,43 @@ void FrameEncoder::write_run(const Run& run, const TerminalGrid& wanted, std::st
 }
 
 void FrameEncoder::move_to(int row, int col, std::string& out) {
-  if (cursor_row_ == row && cursor_col_ == col) return;
+  if (cursor_.row == row && cursor_.col == col && cursor_.col_trusted) return;
   if (fill_gap(row, col, out)) return;
-  out += cursor_move(cursor_row_, row, col);
-  cursor_row_ = row;
-  cursor_col_ = col;
+  append_cheapest_move(out, cursor_, row, col, line_feed_);
+  cursor_ = CursorPlace{row, col, true};
 }
 
 // Writes the unchanged cells between the cursor and `col` again when that takes fewer bytes
 // than the move.
 bool FrameEncoder::fill_gap(int row, int col, std::string& out) {
-  if (cursor_row_ != row || cursor_col_ == 0 || cursor_col_ > col ||
-      col - cursor_col_ > kLongestGapFilled) {
+  if (cursor_.row != row || cursor_.col == 0 || !cursor_.col_trusted || cursor_.col > col ||
+      col - cursor_.col > kLongestGapFilled) {
     return false;
   }
   scratch_.clear();
   Pen pen = pen_;
-  for (int c = cursor_col_; c < col; ++c) {
+  bool plain = true;
+  for (int c = cursor_.col; c < col; ++c) {
     const TerminalCell& cell = cell_at(shown_, row, c);
     if (cell.code == 0) return false;  // not known
     append_sgr(scratch_, pen, Pen{cell.fg, cell.bg}, truecolor_);
     scratch_ += glyphs_[cell.code];
+    plain = plain && glyphs_.one_column(cell.code);
   }
-  if (scratch_.size() >= cursor_move(row, row, col).size()) return false;
+  if (scratch_.size() >= cheapest_move_size(cursor_, row, col, line_feed_)) return false;
   out += scratch_;
   pen_ = pen;
-  cursor_col_ = col;
+  cursor_ = CursorPlace{row, col, plain};
   return true;
 }
 
 void FrameEncoder::write_cell(const TerminalCell& cell, int col, std::string& out) {
   append_sgr(out, pen_, Pen{cell.fg, cell.bg}, truecolor_);
   out += glyphs_[cell.code];
-  // With autowrap off the cursor stays on the last column; take it as unknown there.
-  cursor_col_ = col < kTerminalColumns ? col + 1 : 0;
-  if (cursor_col_ == 0) cursor_row_ = 0;
+  // With autowrap off the cursor stays on the last column, and on its row; take the column as
+  // unknown there.
+  cursor_.col_trusted = cursor_.col_trusted && glyphs_.one_column(cell.code);
+  cursor_.col = col < kTerminalColumns ? col + 1 : 0;
 }
 
 }  // namespace zorb::host

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/cursor_moves.h"
 #include "host/terminal/glyph_table.h"
 #include "host/terminal/sgr.h"
 #include "host/terminal/terminal_grid.h"
@@ -10,13 +11,19 @@
 namespace zorb::host {
 
 // Turns pictures into few bytes that bring the terminal up to date: it keeps what the terminal
-// shows and writes only the cells that differ, positions each run with an absolute cursor move
-// (wide-drawn glyphs in some CJK set-ups make advance widths untrustworthy) and sends SGR only
-// when the colours change. Runs are written in the order that needs the fewest colour changes,
-// since 24-bit SGR costs more than the moves it saves.
+// shows and writes only the cells that differ, moves the cursor between runs by the cheapest of
+// the equivalent moves (naming the column wherever a glyph that some CJK set-ups draw
+// double-width makes the cursor's column uncertain) and sends SGR only when the colours change.
+// Runs are written in the order that needs the fewest colour changes, since 24-bit SGR costs more
+// than the moves it saves.
 class FrameEncoder {
  public:
-  FrameEncoder(bool utf8, bool truecolor);
+  // line_feed: what LF does on this terminal, as its output modes say; kUnknown: LF is not used.
+  FrameEncoder(bool utf8, bool truecolor, LineFeed line_feed = LineFeed::kUnknown);
+
+  // The terminal draws the glyphs that CJK set-ups draw two columns wide in one: the column after
+  // every glyph is known.
+  void take_every_glyph_as_one_column() { glyphs_.take_every_glyph_as_one_column(); }
 
   // Appends the bytes from what the terminal shows to `wanted`, which it then shows.
   void encode(const TerminalGrid& wanted, std::string& out);
@@ -32,12 +39,13 @@ class FrameEncoder {
     int first;
     int last;
     Pen pen;
+    bool plain = true;  // only glyphs one column wide everywhere: the column after it is certain
   };
 
   void collect_runs(const TerminalGrid& wanted);
   bool extend(Run& run, const TerminalGrid& wanted, int col) const;
   void order_runs();
-  int cost_of(const Run& run, Pen pen, int row, int col);
+  int cost_of(const Run& run, Pen pen, CursorPlace from);
   void write_run(const Run& run, const TerminalGrid& wanted, std::string& out);
   void move_to(int row, int col, std::string& out);
   void write_cell(const TerminalCell& cell, int col, std::string& out);
@@ -45,10 +53,10 @@ class FrameEncoder {
 
   GlyphTable glyphs_;
   bool truecolor_;
+  LineFeed line_feed_;
   TerminalGrid shown_{};
   Pen pen_;
-  int cursor_row_ = 0;  // 0: not known
-  int cursor_col_ = 0;
+  CursorPlace cursor_;
   std::vector<Run> runs_;
   std::vector<Run> ordered_;
   std::string scratch_;

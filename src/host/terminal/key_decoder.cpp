@@ -191,13 +191,20 @@ bool is_intermediate(char c) {
   return c >= 0x20 && c <= 0x2f;
 }
 
-void push_reply(std::vector<TerminalEvent>& out, char final) {
-  if (final == 'u') out.push_back(TerminalEvent{TerminalEvent::Kind::kKeyboardProtocolReply, {}});
-  if (final == 'c') out.push_back(TerminalEvent{TerminalEvent::Kind::kDeviceAttributesReply, {}});
+// `body` after its '?'.
+void push_reply(std::vector<TerminalEvent>& out, std::string_view body, char final) {
+  using Kind = TerminalEvent::Kind;
+  if (final == 'u') out.push_back(TerminalEvent{Kind::kKeyboardProtocolReply, {}});
+  if (final == 'c') out.push_back(TerminalEvent{Kind::kDeviceAttributesReply, {}});
+  if (final == 'R') {
+    const CsiParams params(body);
+    out.push_back(TerminalEvent{
+        Kind::kCursorPositionReply, {}, params.value(0, 0, 0), params.value(1, 0, 0)});
+  }
 }
 
 void decode_csi_body(std::string_view body, char final, std::vector<TerminalEvent>& out) {
-  if (!body.empty() && body[0] == '?') return push_reply(out, final);
+  if (!body.empty() && body[0] == '?') return push_reply(out, body.substr(1), final);
   for (const char c : body) {
     if (is_private_marker(c) || is_intermediate(c)) return;  // not a key
   }

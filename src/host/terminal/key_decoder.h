@@ -16,9 +16,12 @@ struct TerminalEvent {
     kKey,
     kKeyboardProtocolReply,  // CSI ? flags u: the terminal has the kitty protocol
     kDeviceAttributesReply,  // CSI ? ... c: answers every terminal; ends the wait for the above
+    kCursorPositionReply,    // CSI ? row ; column R: where the cursor stood when asked
   };
   Kind kind = Kind::kKey;
   KeyEvent key;  // for kKey
+  int row = 0;   // for kCursorPositionReply, from 1
+  int column = 0;
 };
 
 // Turns the bytes a terminal sends into PC keys: xterm's CSI and SS3 forms with modifiers, kitty's

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "host/system/termination.h"
+#include "host/system/thread_name.h"
 
 namespace zorb::host {
 
@@ -18,6 +20,9 @@ using Steady = std::chrono::steady_clock;
 
 // Each blink phase on the thread's own clock.
 constexpr auto kBlinkPhase = std::chrono::nanoseconds(kBlinkPhaseNs);
+// A picture shown soon is on the terminal at the latest this long after, when no other picture
+// took its place meanwhile.
+constexpr auto kLongestDelayOfASoonPicture = std::chrono::milliseconds(4);
 // While held, the size is looked at this often too, in case a resize signal never comes.
 constexpr int kHoldCheckMs = 250;
 // And the keys this often, so that a key that asks to leave is answered at once.
@@ -25,11 +30,17 @@ constexpr int kHoldKeysCheckMs = 40;
 constexpr int kNeededRows = 25;
 constexpr int kNeededCols = 80;
 
+// A batch this small reaches the terminal in one read, which terminals take in whole before they
+// draw again: it cannot show half done, and synchronized output's 16 bytes would be most of it.
+constexpr std::size_t kLargestBareBatch = 256;
 constexpr std::string_view kBeginBatch = "\x1b[?2026h";
 constexpr std::string_view kEndBatch = "\x1b[?2026l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
 constexpr std::string_view kNotice =
     "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)";
+// A box line (East Asian Ambiguous) at the top left, then the question where the cursor stands.
+constexpr std::string_view kAmbiguousWidthQuestion = "\x1b[H\xe2\x94\x80\x1b[?6n";
+constexpr int kColumnAfterANarrowProbe = 2;
 
 bool fits(Terminal::Size size) {
   // An unknown size (a serial line, a pipe) is taken as big enough.
@@ -55,7 +66,8 @@ TerminalDisplay::Options TerminalDisplay::options_from_environment() {
 }
 
 TerminalDisplay::TerminalDisplay(Terminal& terminal, Options options)
-    : terminal_(terminal), encoder_(options.utf8, options.truecolor) {}
+    : terminal_(terminal),
+      encoder_(options.utf8, options.truecolor, line_feed_of_terminal(terminal.fd())) {}
 
 TerminalDisplay::~TerminalDisplay() {
   stop_thread();
@@ -66,7 +78,9 @@ void TerminalDisplay::show(const Picture& picture) {
   if (finished_) return;
   picture_ = picture;
   have_picture_ = true;
+  note_blinking_locked();
   bring_up_to_date_locked();
+  if (after_first_picture_) std::exchange(after_first_picture_, nullptr)();
   while (too_small_ && !finished_ && !hold_given_up_) {
     lock.unlock();
     const bool woken = hold_wake_.wait(hold_keys_ ? kHoldKeysCheckMs : kHoldCheckMs);
@@ -86,6 +100,22 @@ void TerminalDisplay::check_while_held() {
     std::lock_guard lock(mutex_);
     hold_given_up_ = true;
     throw;
+  }
+}
+
+void TerminalDisplay::show_soon(const Picture& picture) {
+  std::unique_lock lock(mutex_);
+  if (!blink_thread_.joinable()) {
+    lock.unlock();
+    return show(picture);  // nothing would show it later
+  }
+  if (finished_) return;
+  picture_ = picture;
+  have_picture_ = true;
+  note_blinking_locked();
+  if (!present_due_) {
+    present_due_ = Steady::now() + kLongestDelayOfASoonPicture;
+    blink_wake_.wake();
   }
 }
 
@@ -119,6 +149,22 @@ void TerminalDisplay::start_updates() {
   blink_thread_ = std::thread([this] { blink_loop(); });
 }
 
+void TerminalDisplay::call_after_first_picture(std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  after_first_picture_ = std::move(action);
+}
+
+void TerminalDisplay::ask_for_ambiguous_width() {
+  std::lock_guard lock(mutex_);
+  ask_for_width_ = true;
+}
+
+void TerminalDisplay::cursor_position_reported(int row, int column) {
+  if (row != 1 || column != kColumnAfterANarrowProbe) return;
+  std::lock_guard lock(mutex_);
+  encoder_.take_every_glyph_as_one_column();
+}
+
 void TerminalDisplay::stop_updates() noexcept {
   stop_thread();
   std::lock_guard lock(mutex_);
@@ -141,18 +187,30 @@ void TerminalDisplay::advance_blink() {
   bring_up_to_date_locked();
 }
 
+// The blink thread sleeps without a deadline while nothing blinks; a picture that blinks wakes it.
+void TerminalDisplay::note_blinking_locked() {
+  const bool blinks = picture_.has_blinking_cells();
+  if (!blinks) blink_shown_ = true;  // the next blinking picture starts in its shown phase
+  if (blinking_.exchange(blinks) != blinks && blinks) blink_wake_.wake();
+}
+
 void TerminalDisplay::blink_loop() {
   block_async_signals();
+  name_this_thread("zorb-display");
   auto next_phase = Steady::now() + kBlinkPhase;
   while (!stopping_.load()) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_phase - Steady::now());
-    blink_wake_.wait(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    const bool blinks = blinking_.load();
+    blink_wake_.wait_ns(wait_ns_until(blinks ? next_phase : Steady::time_point::max()));
     if (stopping_.load()) return;
     try {
       const auto now = Steady::now();
-      if (now < next_phase) {
+      if (!blinks || now < next_phase) {
+        if (!blinks) next_phase = now + kBlinkPhase;
         std::lock_guard lock(mutex_);
-        bring_up_to_date_locked();
+        // Woken for a repaint, or for a picture shown soon that is due; otherwise it waits on.
+        if (repaint_pending_.load() || (present_due_ && now >= *present_due_)) {
+          bring_up_to_date_locked();
+        }
         continue;
       }
       next_phase = std::max(next_phase + kBlinkPhase, now);
@@ -161,6 +219,18 @@ void TerminalDisplay::blink_loop() {
       return;  // the terminal went away: the game thread ends the run at its next write
     }
   }
+}
+
+// Until the blink phase, or the picture shown soon, whichever comes first; -1: no limit.
+std::int64_t TerminalDisplay::wait_ns_until(Steady::time_point next_phase) {
+  Steady::time_point until = next_phase;
+  {
+    std::lock_guard lock(mutex_);
+    if (present_due_) until = std::min(until, *present_due_);
+  }
+  if (until == Steady::time_point::max()) return -1;
+  return std::max<std::int64_t>(
+      0, std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now()).count());
 }
 
 void TerminalDisplay::stop_thread() noexcept {
@@ -185,10 +255,13 @@ void TerminalDisplay::finish_locked(std::string_view trailer) noexcept {
 
 void TerminalDisplay::bring_up_to_date_locked() {
   if (finished_) return;
+  present_due_.reset();
   if (repaint_pending_.exchange(false)) check_size_locked(true);
   if (too_small_ || !have_picture_) return;
-  std::string batch(kBeginBatch);
+  std::string batch;
   if (needs_clear_) {
+    // The question's glyph goes with the clear: no one sees it.
+    if (std::exchange(ask_for_width_, false)) batch += kAmbiguousWidthQuestion;
     // Clears beyond the picture too, so a larger terminal shows blank around it.
     batch += kClear;
     encoder_.forget();
@@ -217,8 +290,7 @@ void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
   const std::string_view text = kNotice.substr(0, static_cast<std::size_t>(size.cols));
   const int row = (size.rows + 1) / 2;
   const int col = (size.cols - static_cast<int>(text.size())) / 2 + 1;
-  std::string batch(kBeginBatch);
-  batch += kClear;
+  std::string batch(kClear);
   batch += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
   batch += text;
   write_batch(batch);
@@ -226,9 +298,13 @@ void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
   needs_clear_ = true;
 }
 
+// One write, in synchronized output unless it is small.
 void TerminalDisplay::write_batch(std::string& batch) {
-  if (batch.size() == kBeginBatch.size()) return;  // nothing changed: nothing is written
-  batch += kEndBatch;
+  if (batch.empty()) return;  // nothing changed: nothing is written
+  if (batch.size() > kLargestBareBatch) {
+    batch.insert(0, kBeginBatch);
+    batch += kEndBatch;
+  }
   terminal_.write_all(batch);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,7 +23,8 @@ struct TerminalDisplayOptions {
 };
 
 // The text screen on the controlling terminal's main screen: only cells that differ from what the
-// terminal shows are written, one write per batch inside synchronized output. Blinking is done
+// terminal shows are written, one write per batch, inside synchronized output unless the batch is
+// small enough to reach the terminal in one read. Blinking is done
 // here (glyph, then background only, about a quarter second each) by a thread of its own, which
 // also repaints after a resize. While the terminal is smaller than 80 x 25 a notice asks for
 // more and show() holds until it fits. The terminal must have been taken over.
@@ -45,6 +49,8 @@ class TerminalDisplay final : public Display {
   void show(const Picture& picture) override;
   // Looked at while the run is held; set before the first show(), or never.
   void set_hold_keys(HoldKeys* keys) { hold_keys_ = keys; }
+  // Game thread: the blink thread writes the picture 4 ms later unless show() came first.
+  void show_soon(const Picture& picture) override;
   // The final picture, blinking cells in their shown phase, SGR 0; the Terminal's restore then
   // leaves its cursor at the given cell. Nothing is drawn after it.
   void release(int cursor_row, int cursor_col) override;
@@ -54,6 +60,15 @@ class TerminalDisplay final : public Display {
 
   // Starts the blink thread (which blocks the asynchronous signals first).
   void start_updates();
+  // Called once, on the game thread, right after the first picture (or the notice asking for a
+  // larger terminal) is written: work that would slow the first picture down waits for it.
+  void call_after_first_picture(std::function<void()> action);
+  // Asks the terminal, within the first picture, where a glyph of ambiguous width leaves the
+  // cursor (DECXCPR); only when the terminal's answers are read: see cursor_position_reported().
+  void ask_for_ambiguous_width();
+  // The terminal's answer: one column on means such glyphs are drawn one column wide, so the
+  // column after every glyph is known from then on. Other positions change nothing.
+  void cursor_position_reported(int row, int column);
   // Stops the blink thread and the repaints, shows blinking cells in their shown phase and puts
   // SGR and autowrap back, so that a report can be written below the picture.
   void stop_updates() noexcept;
@@ -72,7 +87,11 @@ class TerminalDisplay final : public Display {
     int col;
   };
   TerminalCursor terminal_cursor_locked(int row, int col) const;
+  using Steady = std::chrono::steady_clock;
+
   void blink_loop();
+  std::int64_t wait_ns_until(Steady::time_point next_phase);
+  void note_blinking_locked();
   void stop_thread() noexcept;
   void bring_up_to_date_locked();
   void check_size_locked(bool forced);
@@ -90,12 +109,16 @@ class TerminalDisplay final : public Display {
   bool blink_shown_ = true;
   bool needs_clear_ = true;
   bool too_small_ = false;
+  bool ask_for_width_ = false;                     // with the next batch
+  std::optional<Steady::time_point> present_due_;  // of a picture shown soon
   bool finished_ = false;
   bool hold_given_up_ = false;  // the run is ending: a too small terminal holds it no more
   HoldKeys* hold_keys_ = nullptr;
   Terminal::Size notice_size_;
+  std::function<void()> after_first_picture_;
   std::atomic<bool> repaint_pending_{true};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> blinking_{false};  // the picture has blinking cells
   WakePipe blink_wake_;
   WakePipe hold_wake_;
   std::thread blink_thread_;

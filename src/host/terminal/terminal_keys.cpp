@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 #include "console/program_end.h"
 #include "host/system/termination.h"
@@ -36,8 +37,12 @@ int poll_timeout_ms(std::int64_t deadline_ns, std::int64_t now_ns) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log)
-    : terminal_(terminal), clock_(clock), log_(log) {
+TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log,
+                           std::function<void(int, int)> on_cursor_position)
+    : terminal_(terminal),
+      clock_(clock),
+      log_(log),
+      on_cursor_position_(std::move(on_cursor_position)) {
   terminal_.write_all(kQueries);
 }
 
@@ -64,6 +69,9 @@ void TerminalKeys::take(const TerminalEvent& event, std::vector<KeyEvent>* keys)
       return;
     case TerminalEvent::Kind::kDeviceAttributesReply:
       note_answered();
+      return;
+    case TerminalEvent::Kind::kCursorPositionReply:
+      if (on_cursor_position_) on_cursor_position_(event.row, event.column);
       return;
     case TerminalEvent::Kind::kKey:
       if (keys != nullptr) keys->push_back(event.key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,8 +20,10 @@ namespace zorb::host {
 // it after Terminal::take_over(), so that the answers are not echoed.
 class TerminalKeys final : public KeySource {
  public:
-  // The log is told whether the terminal has the keyboard protocol once it has answered.
-  TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log = nullptr);
+  // The log is told whether the terminal has the keyboard protocol once it has answered. The
+  // terminal's answers to where its cursor stands go to `on_cursor_position` (row, column).
+  TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log = nullptr,
+               std::function<void(int, int)> on_cursor_position = {});
 
   bool bytes_are_keys() const override { return false; }
   // Throws ProgramEnd::exit_code(129) when the terminal has gone away.
@@ -43,6 +46,7 @@ class TerminalKeys final : public KeySource {
   Terminal& terminal_;
   Clock& clock_;
   RunLog* log_;
+  std::function<void(int, int)> on_cursor_position_;
   KeyDecoder decoder_;
   std::vector<TerminalEvent> decoded_;
   bool pushed_ = false;

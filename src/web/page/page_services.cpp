@@ -17,6 +17,11 @@ void PageToneSink::speaker_change(std::int64_t at_ns, std::uint32_t period_clock
   pairs_.push_back(period_clocks);
 }
 
+void PageToneSink::silence_from(std::int64_t at_ns) {
+  pairs_.push_back(static_cast<double>(at_ns) / static_cast<double>(kNanosPerMilli));
+  pairs_.push_back(kSilenceFrom);
+}
+
 void PageToneSink::flush() {
   if (pairs_.empty()) return;
   js::speaker_changes(pairs_.data(), static_cast<int>(pairs_.size() / 2));
@@ -28,7 +33,7 @@ PageServices::PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay&
     : clock_(clock), music_(music), display_(display), tones_(tones), pads_(pads) {}
 
 void PageServices::run() {
-  engine_running_ = music_.advance_to_now().has_value();
+  engine_running_ = music_.status().engine_running;
   tones_.flush();
   display_.tick(clock_.now_ns());
   poll_gamepads();
@@ -70,7 +75,6 @@ void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
 
 std::int64_t PageServices::next_due_ns(std::int64_t now_ns) const {
   std::int64_t due = display_.next_due_ns();
-  if (engine_running_) due = std::min(due, now_ns + kSoundSliceNs);
   if (pads_connected_ > 0) due = std::min(due, now_ns + kGamepadPollNs);
   return due;
 }

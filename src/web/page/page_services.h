@@ -12,29 +12,31 @@
 
 namespace zorb::web {
 
-// The speaker's changes as the engine makes them, held until the page's next periodic work sends
-// them to the sound worklet.
+// The speaker's time line as the engine gives it, held until the page's next periodic work sends
+// it to the sound worklet: pairs of a time and a period, or of a time and kSilenceFrom for a stop.
 class PageToneSink final : public ToneSink {
  public:
   PageToneSink() { pairs_.reserve(kReserved); }
+  // Marks a stop among the pairs: silent from its time on, what was sent for later taken back.
+  static constexpr double kSilenceFrom = -1.0;
+
   void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override;
+  void silence_from(std::int64_t at_ns) override;
   // Sends what has come since the last call.
   void flush();
 
  private:
   static constexpr std::size_t kReserved = 512;
-  std::vector<double> pairs_;  // page time in ms, period
+  std::vector<double> pairs_;  // page time in ms, period or kSilenceFrom
 };
 
-// What the page does while the program waits: brings the sound engine up to the clock and sends
-// its changes on, blinks, and polls the gamepads. Every wait of the program (the clock's sleep,
-// the key waits) runs through wait_until(), in slices short enough that a tone change reaches the
-// worklet within a few milliseconds.
+// What the page does while the program waits: sends the speaker's time line on to the worklet
+// (the engine gives it ahead, as soon as music is queued, so the first wait after it sends it in
+// time), blinks, and polls the gamepads. Every wait of the program (the clock's sleep, the key
+// waits) runs through wait_until().
 class PageServices {
  public:
-  // While the engine runs, the slice that bounds how late a change is sent; while a gamepad is
-  // connected, the poll period that catches short presses.
-  static constexpr std::int64_t kSoundSliceNs = 4 * kNanosPerMilli;
+  // While a gamepad is connected, the poll period that catches short presses.
   static constexpr std::int64_t kGamepadPollNs = 8 * kNanosPerMilli;
   static constexpr std::int64_t kNoDeadline = -1;
 

@@ -45,6 +45,13 @@ extern "C" __attribute__((export_name("speaker_change"))) void speaker_change(
   speaker->renderer.push(std::llround(at_seconds * 1e9), period_clocks);
 }
 
+// Silence from `at_seconds` on, taking back every change sent for then or later: the speaker was
+// stopped.
+extern "C" __attribute__((export_name("speaker_silence"))) void speaker_silence(Speaker* speaker,
+                                                                                double at_seconds) {
+  speaker->renderer.silence_from(std::llround(at_seconds * 1e9));
+}
+
 // Renders `frames` samples (at most 1024) starting at context time `now_seconds`; returns where
 // they are.
 extern "C" __attribute__((export_name("speaker_render"))) float* speaker_render(Speaker* speaker,

@@ -103,10 +103,10 @@ TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
   SteadyClock clock;
   double rate = 0;
   {
-    const SdlSession session;
+    SdlSession session;
     ASSERT_TRUE(session.audio());
     AudioOutput output(clock, session);
-    ASSERT_TRUE(output.playing());
+    ASSERT_TRUE(output.wait_until_open());
     rate = output.sample_rate();
     const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
     for (std::size_t i = 0; i < kTune.size(); ++i) {
@@ -130,9 +130,9 @@ TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
 TEST(AudioOutput, WithoutADeviceItTakesEveryChangeAndStaysSilent) {
   const ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   SteadyClock clock;
-  const SdlSession session;
+  SdlSession session;
   AudioOutput output(clock, session);
-  EXPECT_FALSE(output.playing());
+  EXPECT_FALSE(output.wait_until_open());
   EXPECT_EQ(output.sample_rate(), 0u);
   for (int i = 0; i < 5000; ++i) output.speaker_change(i, i % 2 == 0 ? 2711 : 0);
   output.close();

@@ -228,7 +228,7 @@ class GamepadGame : public ::testing::Test {
   void record(GameRun& run) {
     VirtualPad pad(VirtualPad::Kind::kController);
     ASSERT_TRUE(pad.attached());
-    host::Gamepads pads(session_.gamepads());
+    host::Gamepads pads(session_);
     pads.start();
     ASSERT_TRUE(eventually(pads, [&] { return pads.axis(0) != -1; }));
     FakeKeySource keys(FakeKeySource::Mode::kRedirected);

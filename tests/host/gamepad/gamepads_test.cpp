@@ -39,7 +39,7 @@ class GamepadsTest : public ::testing::Test {
 
   testing::DummyAudio dummy_audio_;
   SdlSession session_;
-  Gamepads pads_{session_.gamepads()};
+  Gamepads pads_{session_};
 };
 
 TEST_F(GamepadsTest, NoDeviceReportsNoJoystick) {
@@ -52,7 +52,7 @@ TEST_F(GamepadsTest, NoDeviceReportsNoJoystick) {
 }
 
 TEST(GamepadsWithoutSubsystem, ReportNoJoystickAndStartNoThread) {
-  Gamepads pads(false);
+  Gamepads pads;
   pads.start();
   EXPECT_EQ(pads.axis(0), -1);
   EXPECT_FALSE(pads.button_held(0));

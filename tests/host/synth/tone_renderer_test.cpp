@@ -110,6 +110,25 @@ TEST(ToneRenderer, NoteLengthsStayExactToTheSampleWhateverTheCallbacksJitter) {
   EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
 }
 
+// A stop arrives at its own time, after the notes that it cuts were pushed long before theirs.
+TEST(ToneRenderer, SilenceTakesBackTheSoundPushedForLater) {
+  Callbacks callbacks;
+  callbacks.run(2);
+  const std::int64_t t0 = kStartNs - kLatencyNs;
+  for (int i = 0; i < 8; ++i) {
+    callbacks.renderer().push(t0 + (25 + 10 * i) * kNanosPerMilli,
+                              2711 - 100 * static_cast<std::uint32_t>(i));
+  }
+  callbacks.renderer().push(t0 + 105 * kNanosPerMilli, 0);
+  callbacks.renderer().silence_from(t0 + 40 * kNanosPerMilli);
+  callbacks.renderer().push(t0 + 70 * kNanosPerMilli, 1491);
+  callbacks.renderer().push(t0 + 80 * kNanosPerMilli, 0);
+  callbacks.run(10);
+  EXPECT_EQ(
+      callbacks.out(),
+      reference({{1200, 2711}, {1680, 2611}, {1920, 0}, {3360, 1491}, {3840, 0}}, 12 * kBuffer));
+}
+
 TEST(ToneRenderer, AChangeAlreadyDuePlaysAtTheStartOfTheNextBuffer) {
   Callbacks callbacks;
   callbacks.run(2);
@@ -149,6 +168,51 @@ TEST(ToneRenderer, AfterTheDeviceStallsMidSoundChangesKeepTheirSpacing) {
   for (unsigned i = 1; i <= 4; ++i) {
     const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
     expected.push_back({before + 1440 + offset, 2000u + 100 * i});
+  }
+  EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
+}
+
+// Sized from the device: one buffer, or the longest callback, taken on only while nothing
+// sounds or waits to sound.
+TEST(ToneRenderer, TheLeadIsOneDeviceBufferOrTheLongestCallbackSetBetweenSounds) {
+  testing::ManualClock clock(kStartNs);
+  ToneRenderer renderer(clock, kRate);
+  renderer.prepare_for_device(256);
+  const std::int64_t buffer_ns = 256 * kNanosPerSecond / kRate;
+  EXPECT_EQ(renderer.lead_ns(), buffer_ns);
+  const auto callback = [&](std::size_t samples) {
+    std::vector<float> buffer(samples);
+    clock.advance(static_cast<std::int64_t>(samples) * kNanosPerSecond / kRate);
+    renderer.render(buffer);
+  };
+  for (int i = 0; i < 10; ++i) callback(256);
+  EXPECT_EQ(renderer.lead_ns(), buffer_ns);
+  renderer.push(clock.now_ns() + kNanosPerMilli, 2711);
+  renderer.push(clock.now_ns() + 50 * kNanosPerMilli, 0);
+  callback(512);  // while a sound waits: the lead stays
+  EXPECT_EQ(renderer.lead_ns(), buffer_ns);
+  for (int i = 0; i < 20; ++i) callback(256);  // the sound is over
+  callback(512);
+  EXPECT_EQ(renderer.lead_ns(), 2 * buffer_ns);
+}
+
+// The first change after silence came after the callback that should have played it: the sound
+// starts at the next buffer instead, with its tones as long as they were made.
+TEST(ToneRenderer, ASoundAfterSilenceThatCameTooLateStartsWholeAtTheNextBuffer) {
+  Callbacks callbacks;
+  callbacks.run(3);
+  const std::int64_t t0 = kStartNs - kLatencyNs;  // the time of sample 0
+  // Meant for sample 960, the middle of the third buffer, which has been rendered already.
+  const std::int64_t start = t0 + 20 * kNanosPerMilli;
+  for (int i = 0; i < 3; ++i)
+    callbacks.renderer().push(start + 7 * i * kTickNs, 2711 - 300 * static_cast<std::uint32_t>(i));
+  callbacks.renderer().push(start + 21 * kTickNs, 0);
+  callbacks.run(10);
+  std::vector<Change> expected;
+  for (int i = 0; i <= 3; ++i) {
+    const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
+    expected.push_back({static_cast<std::int64_t>(3 * kBuffer) + offset,
+                        i < 3 ? 2711u - 300 * static_cast<std::uint32_t>(i) : 0u});
   }
   EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "support/terminal/vterm_screen.h"
 
@@ -72,6 +73,45 @@ TEST(FrameEncoder, AfterTheLastColumnTheNextRunIsPlacedAgain) {
   screen.feed("\x1b[?7l\x1b[3;80H" + out);
   EXPECT_EQ(screen.cell(3, 80).glyph, "X");
   EXPECT_EQ(screen.cell(4, 1).glyph, "Y");
+}
+
+// Whether what follows the glyph's bytes, if anything, names the column it goes to.
+bool nothing_relies_on_its_width(const std::string& out, std::string_view glyph) {
+  for (std::size_t at = out.find(glyph); at != std::string::npos; at = out.find(glyph, at + 1)) {
+    const std::string after = out.substr(at + glyph.size());
+    if (after.empty()) continue;
+    const std::size_t final_byte = after.find_first_not_of("0123456789;", 2);
+    if (!after.starts_with("\x1b[") || final_byte == std::string::npos) return false;
+    if (after[final_byte] != 'G' && after[final_byte] != 'H') return false;
+  }
+  return true;
+}
+
+// Two runs of other colours side by side, the first a glyph: after a glyph that CJK set-ups draw
+// two columns wide (the cow's box corner and eye, a shade) nothing relies on where the cursor
+// went; after ASCII and the glyphs of narrow width (the gunner's face and triangle) the next run
+// follows at once, with no move.
+TEST(FrameEncoder, OnlyAGlyphSomeTerminalsDrawWideMakesTheNextRunNameItsColumn) {
+  const GlyphTable glyphs(true);
+  for (const std::uint8_t code : std::initializer_list<std::uint8_t>{65, 2, 16, 212, 167, 177}) {
+    FrameEncoder encoder(true, false);
+    TerminalGrid grid = blank_grid();
+    std::string out;
+    encoder.encode(grid, out);
+    cell_at(grid, 9, 20) = TerminalCell{code, 10, 0};
+    cell_at(grid, 9, 21) = TerminalCell{'x', 12, 0};
+    out.clear();
+    encoder.encode(grid, out);
+    if (cp437_may_draw_wide(code)) {
+      EXPECT_TRUE(nothing_relies_on_its_width(out, glyphs[code])) << int{code} << ": " << out;
+    } else {
+      EXPECT_EQ(out, "\x1b[9;20H\x1b[92m" + std::string(glyphs[code]) + "\x1b[91mx") << int{code};
+    }
+    VtermScreen screen(25, 80);
+    screen.feed(out);
+    EXPECT_EQ(screen.cell(9, 20).glyph, std::string(glyphs[code])) << int{code};
+    EXPECT_EQ(screen.cell(9, 21).glyph, "x") << int{code};
+  }
 }
 
 TEST(FrameEncoder, ForgetMakesTheNextEncodeNameBothColoursAndEveryCell) {

@@ -27,6 +27,22 @@ TEST(GlyphTable, NoCodeIsWrittenAsAControlCharacterInEitherMode) {
   }
 }
 
+// East Asian Ambiguous width as Unicode gives it: the box lines, shades and blocks, most Greek
+// letters; not the faces, the gunner's triangles, the accented letters or the light shade.
+TEST(GlyphTable, TheGlyphsOfAmbiguousWidthAreTheOnesCjkSetUpsMayDrawWide) {
+  for (const int code : {3, 5, 7, 24, 31, 167, 177, 178, 179, 196, 205, 212, 219, 223, 224, 254}) {
+    EXPECT_TRUE(cp437_may_draw_wide(static_cast<std::uint8_t>(code))) << code;
+  }
+  for (const int code : {0, 1, 2, 4, 16, 17, 32, 65, 127, 128, 131, 155, 176, 222, 230, 255}) {
+    EXPECT_FALSE(cp437_may_draw_wide(static_cast<std::uint8_t>(code))) << code;
+  }
+  const GlyphTable utf8(true);
+  const GlyphTable ascii(false);
+  EXPECT_FALSE(utf8.one_column(212));
+  EXPECT_TRUE(ascii.one_column(212));  // its look-alike is ASCII
+  EXPECT_TRUE(utf8.one_column(2));
+}
+
 TEST(GlyphTable, AsciiLookAlikesKeepTheGunnerAndTheBoxesReadable) {
   const GlyphTable glyphs(false);
   std::string gunner;

@@ -15,10 +15,14 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-// A readable line per event: "a", "<13>", "NUL 75", "release left", "kitty reply", "DA reply".
+// A readable line per event: "a", "<13>", "NUL 75", "release left", "kitty reply", "DA reply",
+// "cursor at 5,2".
 std::string describe(const TerminalEvent& event) {
   if (event.kind == TerminalEvent::Kind::kKeyboardProtocolReply) return "kitty reply";
   if (event.kind == TerminalEvent::Kind::kDeviceAttributesReply) return "DA reply";
+  if (event.kind == TerminalEvent::Kind::kCursorPositionReply) {
+    return "cursor at " + std::to_string(event.row) + "," + std::to_string(event.column);
+  }
   const std::string& t = event.key.text;
   if (t.empty()) {
     static const char* const kArrows[] = {"none", "left", "right", "up", "down"};
@@ -161,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DeviceAttributesReply", {"\x1b[?64;1;2;6;22c"}, {"DA reply"}},
                       Case{"RepliesBetweenArrows",
                            {kCsi + "D\x1b[?3u\x1b[?62c" + kCsi + "C"},
-                           {"NUL 75", "kitty reply", "DA reply", "NUL 77"}}),
+                           {"NUL 75", "kitty reply", "DA reply", "NUL 77"}},
+                      // Not Shift+F3 (CSI 1 ; 2 R): the extended form with its question mark.
+                      Case{"CursorPositionReply",
+                           {"\x1b[?5;2R", "\x1b[?12;3;1R", "\x1b[1;2R"},
+                           {"cursor at 5,2", "cursor at 12,3", "NUL 86"}}),
     testing::ByName());
 
 const std::string kSt = "\x1b\\";

@@ -33,6 +33,7 @@ class CapturedTerminal {
   }
   ~CapturedTerminal() { close(far_end_); }
   Terminal& terminal() { return *terminal_; }
+  int far_end() const { return far_end_; }
 
   // Everything written since the last call.
   std::string take() {
@@ -233,7 +234,58 @@ TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
   EXPECT_EQ(out.take(), "");
 }
 
-TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphInsideSynchronizedOutput) {
+// What would slow the first picture down waits for it: the action runs once, with that picture
+// already on the terminal.
+TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) {
+  CapturedTerminal out;
+  TerminalDisplay display(out.terminal(), {true, false});
+  std::string written_before_action;
+  int actions = 0;
+  display.call_after_first_picture([&] {
+    written_before_action = out.take();
+    ++actions;
+  });
+  EXPECT_EQ(actions, 0);
+  Picture picture = blank_picture();
+  put(picture, 3, 4, "Q", 0x0D);
+  display.show(picture);
+  EXPECT_EQ(actions, 1);
+  EXPECT_NE(written_before_action.find('Q'), std::string::npos);
+  put(picture, 3, 5, "u", 0x0D);
+  display.show(picture);
+  EXPECT_EQ(actions, 1);
+}
+
+// The first picture asks, behind its clear, where a box line leaves the cursor. A terminal that
+// answers one column on draws such glyphs narrow: the cow's three cells then follow each other
+// with no move between.
+TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenThem) {
+  for (const bool answered_narrow : {false, true}) {
+    CapturedTerminal out;
+    TerminalDisplay display(out.terminal(), {true, false});
+    display.ask_for_ambiguous_width();
+    Picture picture = blank_picture();
+    display.show(picture);
+    VtermScreen screen(25, 80);
+    const std::string first = out.take();
+    EXPECT_LT(first.find("\x1b[?6n"), first.find("\x1b[2J"));
+    screen.feed(first);
+    EXPECT_EQ(screen.take_replies(), "\x1b[?1;2R");  // libvterm draws them narrow
+    if (answered_narrow) display.cursor_position_reported(1, 2);
+    put(picture, 6, 16, "\xd4", 0x0A);
+    put(picture, 6, 17, "\xa7", 0xAC);
+    put(picture, 6, 18, "\xbe", 0x0A);
+    display.show(picture);
+    const std::string cow = out.take();
+    EXPECT_EQ(cow.find('G') == std::string::npos, answered_narrow) << cow;
+    screen.feed(cow);
+    EXPECT_EQ(screen.cell(6, 16).glyph + screen.cell(6, 17).glyph + screen.cell(6, 18).glyph,
+              "\u2558\u00ba\u255b")
+        << cow;
+  }
+}
+
+TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
   CapturedTerminal out;
   TerminalDisplay display(out.terminal(), {true, false});
   Picture picture = blank_picture();
@@ -241,10 +293,25 @@ TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphInsideSynchronizedOutput
   out.take();
   put(picture, 5, 10, "X", 0x07);
   display.show(picture);
-  EXPECT_EQ(out.take(), "\x1b[?2026h\x1b[5;10H\x1b[37mX\x1b[?2026l");
+  EXPECT_EQ(out.take(), "\x1b[5;10H\x1b[37mX");
   put(picture, 5, 12, "Y", 0x0E);
   display.show(picture);  // the cell between is cheaper to write again than a move
-  EXPECT_EQ(out.take(), "\x1b[?2026h \x1b[93mY\x1b[?2026l");
+  EXPECT_EQ(out.take(), " \x1b[93mY");
+}
+
+// A batch too large to be sure to reach the terminal in one read goes in synchronized output,
+// so the terminal never shows it half done.
+TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
+  CapturedTerminal out;
+  TerminalDisplay display(out.terminal(), {true, false});
+  Picture picture = blank_picture();
+  display.show(picture);
+  out.take();
+  for (int row = 2; row <= 24; row += 2) put(picture, row, 1, std::string(30, 'x'), 0x0E);
+  display.show(picture);
+  const std::string batch = out.take();
+  EXPECT_EQ(batch.rfind("\x1b[?2026h", 0), 0U);
+  EXPECT_EQ(batch.substr(batch.size() - 8), "\x1b[?2026l");
 }
 
 TEST(TerminalDisplay, AResizeRepaintsEverything) {
@@ -359,6 +426,32 @@ TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
   display.repaint();
   display.show(picture);
   EXPECT_EQ(out.take(), "");
+}
+
+// A picture shown soon and replaced at once never reaches the terminal on its own: only the
+// picture that took its place, with both changes, is written. Left alone, it comes soon.
+TEST(TerminalDisplay, APictureShownSoonGivesWayToTheNextAndOtherwiseComesSoon) {
+  CapturedTerminal out;
+  TerminalDisplay display(out.terminal(), {true, false});
+  display.start_updates();
+  Picture picture = blank_picture();
+  display.show(picture);
+  out.take();
+  put(picture, 5, 10, "A", 0x07);
+  display.show_soon(picture);
+  put(picture, 5, 12, "B", 0x07);
+  display.show(picture);
+  EXPECT_EQ(out.take(), "\x1b[5;10H\x1b[37mA B");
+  put(picture, 7, 1, "C", 0x07);
+  display.show_soon(picture);
+  std::string late;
+  for (int i = 0; i < 500 && late.empty(); ++i) {
+    pollfd ready{out.far_end(), POLLIN, 0};
+    poll(&ready, 1, 10);
+    late = out.take();
+  }
+  EXPECT_EQ(late, "\x1b[7HC");  // the pen is the one the last picture left
+  display.stop_updates();
 }
 
 TEST(TerminalDisplay, OptionsFollowColortermAndTheLocale) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/input_devices.h"
@@ -143,6 +144,20 @@ TEST_F(TerminalKeysTest, TheEndingWaitsForTheAnswerStillOnItsWayAndDropsKeysMean
   std::vector<KeyEvent> events;
   keys.take_events(events);
   EXPECT_TRUE(events.empty()) << "the answer and the key before it were taken in";
+}
+
+// The answer to the display's question where a glyph left the cursor goes to whoever asked; it
+// is no key.
+TEST_F(TerminalKeysTest, ACursorPositionReplyGoesToWhoAskedAndIsNoKey) {
+  std::pair<int, int> reported{0, 0};
+  TerminalKeys keys(*terminal_, clock_, nullptr, [&](int row, int column) {
+    reported = {row, column};
+  });
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("\x1b[?1;2R");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(reported, (std::pair<int, int>{1, 2}));
 }
 
 TEST_F(TerminalKeysTest, TerminalGoneEndsTheRunWithExitCode129) {

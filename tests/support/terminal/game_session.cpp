@@ -1,6 +1,5 @@
 #include "support/terminal/game_session.h"
 
-#include <gtest/gtest.h>
 #include <termios.h>
 
 #include <fstream>
@@ -10,10 +9,15 @@
 namespace zorb::testing {
 
 namespace {
-std::vector<std::string> environment(bool truecolor) {
+std::vector<std::string> environment(bool truecolor, const std::vector<std::string>& extra) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
                                   "SDL_AUDIODRIVER=dummy", "HOME=/tmp"};
   if (truecolor) env.emplace_back("COLORTERM=truecolor");
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(entry);
+  }
   return env;
 }
 }  // namespace
@@ -28,8 +32,7 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   pty.stdin_file = options_.stdin_file;
   pty.leftover_input_file = options_.leftover_input_file;
   pty.job_control = options_.job_control;
-  pty.env = environment(options_.truecolor);
-  pty.env.insert(pty.env.end(), options_.env.begin(), options_.env.end());
+  pty.env = environment(options_.truecolor, options_.env);
   process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,
                                           [this](std::string_view bytes) {
                                             screen_->feed(bytes);
@@ -77,15 +80,6 @@ std::string GameSession::text() const {
   std::string all;
   for (int row = 1; row <= screen_->rows(); ++row) all += screen_->row_text(row) + "\n";
   return all;
-}
-
-void expect_terminal_as_before(GameSession& session) {
-  const termios before = fresh_terminal_modes();
-  const termios after = session.process().terminal_modes();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_TRUE(session.screen().cursor_visible());
 }
 
 std::string file_contents(const std::string& path) {

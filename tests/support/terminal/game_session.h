@@ -21,7 +21,8 @@ struct SessionOptions {
   std::string stdin_file;
   std::string leftover_input_file;  // with job_control; see PtyOptions
   std::vector<std::string> args;
-  std::vector<std::string> env;  // added to (and overriding) the usual environment
+  // NAME=value entries added to the program's environment, or replacing one of the same name.
+  std::vector<std::string> env;
 };
 
 // The built program running in a pty whose output a libvterm screen reads, as a person's
@@ -49,9 +50,6 @@ class GameSession {
   std::unique_ptr<VtermScreen> screen_;
   std::unique_ptr<PtyProcess> process_;
 };
-
-// After the run: the terminal's modes are those of a fresh terminal and the cursor shows.
-void expect_terminal_as_before(GameSession& session);
 
 // What a file the program wrote holds; "" when there is no such file.
 std::string file_contents(const std::string& path);

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/exec_args.h"
+
 namespace zorb::testing {
 
 namespace {
@@ -39,9 +41,9 @@ void redirect_streams(const PtyOptions& options, int stdin_read) {
   redirect_streams(options, stdin_read);
   clearenv();
   for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> command{binary};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv = exec_args(command);
   for (int fd = 3; fd < 256; ++fd) close(fd);
   execv(binary.c_str(), argv.data());
   _exit(127);

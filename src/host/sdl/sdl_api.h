@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace zorb::host {
+
+// Every SDL function the program calls, each beside the field that holds it: the name picks
+// both the symbol and its type, so that a field cannot hold another function than its own.
+#define ZORB_SDL_FUNCTIONS(FUNCTION)                                         \
+  FUNCTION(init, SDL_Init)                                                   \
+  FUNCTION(init_subsystem, SDL_InitSubSystem)                                \
+  FUNCTION(quit_subsystem, SDL_QuitSubSystem)                                \
+  FUNCTION(quit, SDL_Quit)                                                   \
+  FUNCTION(set_hint, SDL_SetHint)                                            \
+  FUNCTION(log_set_output_function, SDL_LogSetOutputFunction)                \
+  FUNCTION(log_set_all_priority, SDL_LogSetAllPriority)                      \
+  FUNCTION(get_error, SDL_GetError)                                          \
+  FUNCTION(get_current_audio_driver, SDL_GetCurrentAudioDriver)              \
+  FUNCTION(tls_cleanup, SDL_TLSCleanup)                                      \
+  FUNCTION(open_audio_device, SDL_OpenAudioDevice)                           \
+  FUNCTION(pause_audio_device, SDL_PauseAudioDevice)                         \
+  FUNCTION(close_audio_device, SDL_CloseAudioDevice)                         \
+  FUNCTION(add_event_watch, SDL_AddEventWatch)                               \
+  FUNCTION(del_event_watch, SDL_DelEventWatch)                               \
+  FUNCTION(poll_event, SDL_PollEvent)                                        \
+  FUNCTION(num_joysticks, SDL_NumJoysticks)                                  \
+  FUNCTION(joystick_get_device_instance_id, SDL_JoystickGetDeviceInstanceID) \
+  FUNCTION(joystick_open, SDL_JoystickOpen)                                  \
+  FUNCTION(joystick_close, SDL_JoystickClose)                                \
+  FUNCTION(joystick_instance_id, SDL_JoystickInstanceID)                     \
+  FUNCTION(joystick_name, SDL_JoystickName)                                  \
+  FUNCTION(joystick_get_attached, SDL_JoystickGetAttached)                   \
+  FUNCTION(joystick_get_axis, SDL_JoystickGetAxis)                           \
+  FUNCTION(joystick_get_button, SDL_JoystickGetButton)                       \
+  FUNCTION(is_game_controller, SDL_IsGameController)                         \
+  FUNCTION(game_controller_open, SDL_GameControllerOpen)                     \
+  FUNCTION(game_controller_close, SDL_GameControllerClose)                   \
+  FUNCTION(game_controller_get_joystick, SDL_GameControllerGetJoystick)      \
+  FUNCTION(game_controller_get_attached, SDL_GameControllerGetAttached)      \
+  FUNCTION(game_controller_get_axis, SDL_GameControllerGetAxis)              \
+  FUNCTION(game_controller_get_button, SDL_GameControllerGetButton)
+
+struct SdlApi {
+// The arguments are names, which parentheses would break.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define ZORB_SDL_FIELD(field, function) decltype(&::function) field = nullptr;
+  ZORB_SDL_FUNCTIONS(ZORB_SDL_FIELD)
+#undef ZORB_SDL_FIELD
+};
+
+// Loads SDL's library, which stays loaded for the rest of the run, and finds every function of
+// the table: nullptr when the library or any of them is missing.
+std::unique_ptr<const SdlApi> load_sdl_api();
+
+}  // namespace zorb::host

@@ -1,0 +1,127 @@
+#include "support/audio/heard_game_sound.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+
+#include "support/audio/monitor_recording.h"
+#include "support/audio/tone_segments.h"
+#include "support/terminal/game_session.h"
+
+namespace zorb::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kRate = MonitorRecording::kRate;
+constexpr double kTimerHz = 1'193'182;
+constexpr double kTickMs = 2048 / kTimerHz * 1000;
+constexpr int kCannonTune[] = {784, 988, 784, 587, 523, 587, 880, 659, 880, 587, 523, 659, 784};
+
+double played_hz(int hz) {
+  return kTimerHz / std::floor(1'193'180.0 / hz);
+}
+
+// Tones of one pitch that follow each other without a gap sound as one.
+std::vector<HeardTone> intro_tones() {
+  std::vector<HeardTone> tones;
+  for (int c = 1; c <= 10; ++c) {
+    for (const int hz : {100 * c, 500}) {
+      if (!tones.empty() && tones.back().hz == played_hz(hz)) {
+        tones.back().length_ms += 33 * kTickMs;
+      } else {
+        tones.push_back(HeardTone{played_hz(hz), 33 * kTickMs});
+      }
+    }
+  }
+  return tones;
+}
+
+std::vector<HeardTone> cannon_tones() {
+  std::vector<HeardTone> tones;
+  for (const int hz : kCannonTune) tones.push_back(HeardTone{played_hz(hz), 7 * kTickMs});
+  return tones;
+}
+
+void match(std::vector<HeardTone>& expected, const std::vector<ToneSegment>& found,
+           std::size_t first) {
+  for (std::size_t i = 0; i < expected.size() && first + i < found.size(); ++i) {
+    expected[i].heard_hz = found[first + i].hz;
+    expected[i].heard_length_ms = found[first + i].length_ms(kRate);
+  }
+}
+
+std::int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool beam_shows(GameSession& session) {
+  for (int col = 1; col <= 80; ++col) {
+    const auto cell = session.screen().cell(20, col);
+    if (cell.glyph != " " && cell.fg == VtermScreen::cga(11)) return true;
+  }
+  return false;
+}
+
+// Up to the cannon's beam; the time it showed, or a failure.
+std::string play_to_the_cannon(GameSession& session, std::int64_t& picture_ns) {
+  if (!session.wait_until([&] { return session.text().find("P r e s s") != std::string::npos; },
+                          30s)) {
+    return "no title screen";
+  }
+  session.key(" ");
+  if (!session.wait_for_text(1, " SCORE ", 5s)) return "no play";
+  session.key(" ");
+  if (!session.wait_until([&] { return beam_shows(session); }, 5s)) return "no cannon beam";
+  picture_ns = steady_ns();
+  return {};
+}
+
+}  // namespace
+
+bool HeardTone::right_pitch() const {
+  return std::abs(heard_hz - hz) <= hz * 0.005;
+}
+
+bool HeardTone::right_length() const {
+  return heard() && length_error_ms() <= length_allowance_ms();
+}
+
+double HeardTone::length_error_ms() const {
+  return std::abs(heard_length_ms - length_ms);
+}
+
+HeardGameSound hear_intro_and_cannon(const PulseServer& server) {
+  HeardGameSound heard{{}, intro_tones(), cannon_tones(), 0};
+  MonitorRecording recording(server.client_env(), server.monitor());
+  // A null sink that nothing played to yet renders in long blocks: a stream started before it
+  // takes on the recording's low latency would begin seconds late.
+  if (!recording.started() || !recording.wait_until_flowing(10s)) {
+    heard.failure = "the null sink's monitor stays silent";
+    return heard;
+  }
+  SessionOptions options;
+  options.env = server.client_env();
+  GameSession session(options);
+  std::int64_t picture_ns = 0;
+  heard.failure = play_to_the_cannon(session, picture_ns);
+  if (!heard.failure.empty()) return heard;
+  session.process().pump(1500ms);
+  const std::vector<ToneSegment> tones = tone_segments(recording.samples(), kRate);
+  match(heard.intro, tones, 0);
+  std::size_t cannon = heard.intro.size();
+  const auto heard_at = [&](std::size_t i) {
+    return recording.time_of_sample_ns(static_cast<std::size_t>(tones[i].start));
+  };
+  while (cannon < tones.size() && heard_at(cannon) < picture_ns) ++cannon;
+  match(heard.cannon, tones, cannon);
+  if (cannon < tones.size()) {
+    heard.picture_to_sound_ms = static_cast<double>(heard_at(cannon) - picture_ns) / 1e6;
+  }
+  return heard;
+}
+
+}  // namespace zorb::testing

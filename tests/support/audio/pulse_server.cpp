@@ -1,0 +1,115 @@
+#include "support/audio/pulse_server.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/exec_args.h"
+
+namespace zorb::testing {
+
+namespace {
+
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    folder += '/';
+    folder += program;
+    if (access(folder.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+bool accepts(const std::string& socket_path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool PulseServer::installed() {
+  return on_path("pulseaudio") && on_path("parec");
+}
+
+PulseServer::PulseServer() {
+  char folder[] = "/tmp/zorbellion-pulse-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  folder_ = folder;
+  socket_ = folder_ + "/native";
+  log_ = folder_ + "/server.log";
+  const std::vector<std::string> env = {"HOME=" + folder_,
+                                        "XDG_RUNTIME_DIR=" + folder_,
+                                        "XDG_CONFIG_HOME=" + folder_,
+                                        "PULSE_RUNTIME_PATH=" + folder_ + "/runtime",
+                                        "PULSE_STATE_PATH=" + folder_ + "/state",
+                                        "PATH=/usr/bin:/bin"};
+  // -n: no configuration file, only the modules named here; no idle exit, no client may end it.
+  const std::vector<std::string> args = {
+      "pulseaudio",
+      "-n",
+      "--daemonize=no",
+      "--exit-idle-time=-1",
+      "--disallow-exit",
+      "--use-pid-file=no",
+      "--disable-shm=yes",
+      "--log-target=stderr",
+      "-L",
+      "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1",
+      "-L",
+      "module-null-sink sink_name=zorbellion_test rate=48000 channels=1",
+      "-L",
+      "module-always-sink"};
+  pid_ = fork();
+  if (pid_ == 0) {
+    std::vector<char*> argv = exec_args(args);
+    std::vector<char*> envp = exec_args(env);
+    std::freopen(log_.c_str(), "w", stderr);
+    std::freopen("/dev/null", "w", stdout);
+    execvpe("pulseaudio", argv.data(), envp.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (accepts(socket_)) {
+      ready_ = true;
+      return;
+    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+PulseServer::~PulseServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code error;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+}
+
+std::vector<std::string> PulseServer::client_env() const {
+  return {"PULSE_SERVER=unix:" + socket_, "PULSE_RUNTIME_PATH=" + folder_ + "/runtime",
+          "XDG_RUNTIME_DIR=" + folder_, "PULSE_SINK=zorbellion_test", "SDL_AUDIODRIVER=pulseaudio"};
+}
+
+}  // namespace zorb::testing
