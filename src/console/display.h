@@ -47,6 +47,13 @@ struct Picture {
   }
 };
 
+// The column, of the 80 a terminal shows, where a cell of a picture of this width starts: at 40
+// columns every cell takes two (its glyph, then a blank in its background), so that the picture
+// keeps its shape.
+constexpr int terminal_column(int width, int col) {
+  return width == 40 ? 2 * col - 1 : col;
+}
+
 // The device that shows the text screen. The terminal back-end is the real one.
 class Display {
  public:

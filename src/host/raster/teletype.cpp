@@ -27,8 +27,9 @@ Picture in_terminal_columns(const Picture& picture) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= picture.width; ++col) {
       const Cell cell = picture.at(row, col);
-      wide.at(row, 2 * col - 1) = cell;
-      wide.at(row, 2 * col) = Cell{' ', cell.attr};
+      const int first = terminal_column(picture.width, col);
+      wide.at(row, first) = cell;
+      wide.at(row, first + 1) = Cell{' ', cell.attr};
     }
   }
   return wide;
@@ -36,8 +37,7 @@ Picture in_terminal_columns(const Picture& picture) {
 
 TeletypeCursor terminal_cursor(int width, int row, int col) {
   const int column = std::clamp(col, 1, width);
-  return TeletypeCursor{std::clamp(row, 1, kScreenRows),
-                        width == kMaxColumns ? column : 2 * column - 1};
+  return TeletypeCursor{std::clamp(row, 1, kScreenRows), terminal_column(width, column)};
 }
 
 void write_teletype(Picture& picture, TeletypeCursor& cursor, std::string_view text) {

@@ -13,12 +13,16 @@ std::string csi(int n, char final_byte) {
   return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final_byte;
 }
 
-std::string absolute(int row, int col) {
+}  // namespace
+
+std::string absolute_move(int row, int col) {
   std::string move = "\x1b[";
   if (row != 1) move += std::to_string(row);
   if (col != 1) move += ';' + std::to_string(col);
   return move + 'H';
 }
+
+namespace {
 
 // The cheapest way from column `from` to `col` on the same row.
 std::string horizontal(CursorPlace from, int col, LineFeed line_feed) {
@@ -57,7 +61,7 @@ std::string via_rows(CursorPlace from, int row, int col, LineFeed line_feed) {
 }
 
 std::string cheapest(CursorPlace from, int row, int col, LineFeed line_feed) {
-  std::string best = absolute(row, col);
+  std::string best = absolute_move(row, col);
   if (from.row == 0) return best;
   std::string relative = via_rows(from, row, col, line_feed);
   return relative.size() < best.size() ? relative : best;

@@ -28,6 +28,10 @@ struct CursorPlace {
   bool col_trusted = false;
 };
 
+// The move to (row, col) that names both, counted from 1: every cursor position the program
+// writes is built here, the cheapest moves below included.
+std::string absolute_move(int row, int col);
+
 // Appends the fewest bytes that take the cursor from `from` to (row, col), among the absolute
 // move (CUP), the column-only and row-only moves (CHA, VPA), the relative ones (CUU, CUD, CUF,
 // CUB), CR, BS and, where `line_feed` is known, LF. Rows and columns count from 1.

@@ -17,6 +17,7 @@
 
 #include "console/program_end.h"
 #include "host/system/termination.h"
+#include "host/terminal/cursor_moves.h"
 
 namespace zorb::host {
 
@@ -241,8 +242,7 @@ void Terminal::rebuild_restore_string() {
   if (state_->exit_row == kExitBelowPicture) {
     text += kBelowPicture;
   } else if (state_->exit_row > 0) {
-    text +=
-        "\x1b[" + std::to_string(state_->exit_row) + ';' + std::to_string(state_->exit_col) + 'H';
+    text += absolute_move(state_->exit_row, state_->exit_col);
   }
   buffer.length = std::min(text.size(), buffer.bytes.size());
   std::memcpy(buffer.bytes.data(), text.data(), buffer.length);

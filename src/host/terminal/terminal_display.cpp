@@ -11,6 +11,7 @@
 
 #include "host/system/termination.h"
 #include "host/system/thread_name.h"
+#include "host/terminal/cursor_moves.h"
 
 namespace zorb::host {
 
@@ -38,8 +39,9 @@ constexpr std::string_view kEndBatch = "\x1b[?2026l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
 constexpr std::string_view kNotice =
     "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)";
-// A box line (East Asian Ambiguous) at the top left, then the question where the cursor stands.
-constexpr std::string_view kAmbiguousWidthQuestion = "\x1b[H\xe2\x94\x80\x1b[?6n";
+// A box line (East Asian Ambiguous), written at the top left, then the question where the cursor
+// stands.
+constexpr std::string_view kAmbiguousWidthProbe = "\xe2\x94\x80\x1b[?6n";
 constexpr int kColumnAfterANarrowProbe = 2;
 
 bool fits(Terminal::Size size) {
@@ -130,16 +132,15 @@ void TerminalDisplay::release(int cursor_row, int cursor_col) {
 void TerminalDisplay::place_cursor(int cursor_row, int cursor_col) {
   std::lock_guard lock(mutex_);
   const TerminalCursor cursor = terminal_cursor_locked(cursor_row, cursor_col);
-  terminal_.write_all("\x1b[" + std::to_string(cursor.row) + ";" + std::to_string(cursor.col) +
-                      "H");
+  terminal_.write_all(absolute_move(cursor.row, cursor.col));
 }
 
 // The terminal cell of the program's cursor: at 40 columns a cell takes two terminal columns,
 // and a cursor past the edge stands on the last one.
 TerminalDisplay::TerminalCursor TerminalDisplay::terminal_cursor_locked(int row, int col) const {
-  const bool doubled = have_picture_ && picture_.width == 40;
-  const int cell_col = std::clamp(col, 1, doubled ? 40 : kTerminalColumns);
-  return TerminalCursor{std::clamp(row, 1, kScreenRows), doubled ? 2 * cell_col - 1 : cell_col};
+  const int width = have_picture_ ? picture_.width : kTerminalColumns;
+  return TerminalCursor{std::clamp(row, 1, kScreenRows),
+                        terminal_column(width, std::clamp(col, 1, width))};
 }
 
 void TerminalDisplay::start_updates() {
@@ -261,7 +262,10 @@ void TerminalDisplay::bring_up_to_date_locked() {
   std::string batch;
   if (needs_clear_) {
     // The question's glyph goes with the clear: no one sees it.
-    if (std::exchange(ask_for_width_, false)) batch += kAmbiguousWidthQuestion;
+    if (std::exchange(ask_for_width_, false)) {
+      batch += absolute_move(1, 1);
+      batch += kAmbiguousWidthProbe;
+    }
     // Clears beyond the picture too, so a larger terminal shows blank around it.
     batch += kClear;
     encoder_.forget();
@@ -291,7 +295,7 @@ void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
   const int row = (size.rows + 1) / 2;
   const int col = (size.cols - static_cast<int>(text.size())) / 2 + 1;
   std::string batch(kClear);
-  batch += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+  batch += absolute_move(row, col);
   batch += text;
   write_batch(batch);
   encoder_.forget();

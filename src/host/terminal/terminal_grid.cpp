@@ -31,8 +31,9 @@ void lay_out(const Picture& picture, bool blink_shown, TerminalGrid& grid) {
         cell_at(grid, row, col) = terminal_cell(cell, blink_shown);
         continue;
       }
-      cell_at(grid, row, 2 * col - 1) = terminal_cell(cell, blink_shown);
-      cell_at(grid, row, 2 * col) = blank((cell.attr >> 4) & 0x07);
+      const int first = terminal_column(picture.width, col);
+      cell_at(grid, row, first) = terminal_cell(cell, blink_shown);
+      cell_at(grid, row, first + 1) = blank((cell.attr >> 4) & 0x07);
     }
   }
 }
