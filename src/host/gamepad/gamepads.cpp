@@ -10,9 +10,6 @@ namespace zorb::host {
 
 namespace {
 
-// How long the thread sleeps between looks at SDL's queue: well below a frame, so a stick
-// movement reaches the next frame, and often enough that the queue never fills.
-constexpr auto kPollPeriod = std::chrono::milliseconds(4);
 // With nothing plugged in only a hot-plug can happen, which may take a moment to show: the
 // machine stays idle.
 constexpr auto kIdlePollPeriod = std::chrono::milliseconds(50);
@@ -115,10 +112,20 @@ void Gamepads::run() {
   do {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
-    release_detached();
-    publish();
+    update();
   } while (wait_a_moment());
   for (const Device& device : devices_) release(device.id);
+}
+
+void Gamepads::update() {
+  release_detached();
+  publish();
+}
+
+bool Gamepads::has_device() const {
+  return std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
+    return device.controller != nullptr || device.joystick != nullptr;
+  });
 }
 
 void Gamepads::handle(const SDL_Event& event) {
@@ -264,9 +271,7 @@ void Gamepads::announce_update() {
 
 // False once stop() has asked the thread to end.
 bool Gamepads::wait_a_moment() {
-  const bool any_device = std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
-    return device.controller != nullptr || device.joystick != nullptr;
-  });
+  const bool any_device = has_device();
   std::unique_lock lock(mutex_);
   return !wake_.wait_for(lock, any_device ? kPollPeriod : kIdlePollPeriod,
                          [&] { return stopping_; });

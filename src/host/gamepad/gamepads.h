@@ -37,6 +37,16 @@ class Gamepads final : public JoystickPort {
   // Stops and joins the thread, closing its devices. Idempotent.
   void stop();
 
+  // Instead of start(), for a caller whose thread makes every SDL event call (a window's event
+  // loop, which must run on the main thread): it hands each SDL event to take_event(), then calls
+  // update() after each batch and, while has_device(), at least every kPollPeriod.
+  // kPollPeriod is also how long the thread sleeps between looks at SDL's queue: well below a
+  // frame, so a stick movement reaches the next frame, and often enough that the queue never fills.
+  static constexpr std::chrono::milliseconds kPollPeriod{4};
+  void take_event(const SDL_Event& event) { handle(event); }
+  void update();
+  bool has_device() const;
+
   // -1 until a device has been connected to the axis's joystick. An unplugged joystick reads
   // centred with its buttons up.
   int axis(int n) override;
