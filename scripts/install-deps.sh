@@ -4,7 +4,7 @@
 set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
-test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
+test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev xvfb xdotool libx11-dev
   chromium chromium-driver python3)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev)
 lint=("${test[@]}" clang-format clang-tidy)
