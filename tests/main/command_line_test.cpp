@@ -63,7 +63,8 @@ TEST(CommandLine, WindowOrTerminalIsChosenOnceBesideTheLog) {
 }
 
 TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
-  std::string_view text = help_text();
+  const std::string help = help_text();
+  std::string_view text = help;
   for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
     EXPECT_LT(end, 80U) << text.substr(0, end);
     text.remove_prefix(end + 1);
