@@ -13,7 +13,7 @@ namespace {
 char32_t decode_utf8(std::string_view glyph) {
   const auto lead = static_cast<unsigned char>(glyph.front());
   const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t code = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
   for (std::size_t k = 1; k < length && k < glyph.size(); ++k) {
     code = (code << 6) | (static_cast<unsigned char>(glyph[k]) & 0x3F);
   }

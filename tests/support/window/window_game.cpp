@@ -25,6 +25,10 @@ namespace {
   setenv("DISPLAY", display.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // In a sanitizer build: the X and D-Bus libraries that SDL's video loads keep memory to the
+  // end and are unloaded before the leak check, which then cannot even name them. The window's
+  // own code is checked for leaks in process, on SDL's dummy video driver.
+  setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
   execvp(argv[0], argv.data());
   _exit(127);
 }
