@@ -38,9 +38,10 @@ TEST(CommandLine, LogTakesAFileToPlayWith) {
 }
 
 TEST(CommandLine, WindowOrTerminalIsChosenOnceBesideTheLog) {
-  const auto choice = [](std::vector<const char*> args) {
-    args.insert(args.begin(), "zorbellion");
-    const CommandLine command = parse_command_line(static_cast<int>(args.size()), args.data());
+  const auto choice = [](std::initializer_list<const char*> args) {
+    std::vector<const char*> argv{"zorbellion"};
+    argv.insert(argv.end(), args);
+    const CommandLine command = parse_command_line(static_cast<int>(argv.size()), argv.data());
     return command.action == CommandAction::Play ? command.front_end
                                                  : static_cast<FrontEndChoice>(-1);
   };

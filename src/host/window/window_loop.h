@@ -22,9 +22,10 @@ namespace zorb::host {
 class WindowLoop final : public SleepHook {
  public:
   static constexpr std::int64_t kNoDeadline = -1;
-  // The longest one look at the events waits: signals that ask the run to end and gamepads
-  // plugged in while nothing happens are seen within this.
-  static constexpr std::int64_t kLongestWaitNs = 50 * kNanosPerMilli;
+  // The longest one look at the events waits: a signal that asks the run to end (SDL's wait goes
+  // on through it) and a gamepad plugged in while nothing happens are seen within this, and the
+  // idle game wakes no more often than this.
+  static constexpr std::int64_t kLongestWaitNs = 250 * kNanosPerMilli;
 
   WindowLoop(SdlWindow& window, PixelDisplay& display, Gamepads& gamepads, MonotonicClock& clock)
       : window_(window), display_(display), gamepads_(gamepads), clock_(clock) {}

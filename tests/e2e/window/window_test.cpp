@@ -2,7 +2,9 @@
 // key events through XTEST (xdotool), the window's pixels read off the screen, the close request
 // a window manager sends.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -51,7 +53,7 @@ class WindowTest : public ::testing::Test {
   std::optional<unsigned long> window_;
 };
 
-TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThree) {
+TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResized) {
   // Keys from a pipe that gives none: the title's first pass stays until the input ends.
   start(WindowGame::Input::kPipe);
   EXPECT_EQ(client_->name_of(*window_), "Zorbellion");
@@ -63,6 +65,27 @@ TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThree) {
   int mismatches = -1;
   EXPECT_TRUE(wait_until([&] { return (mismatches = scaled_mismatches(shot(), title)) == 0; }, 60s))
       << mismatches << " pixels differ from the title's first pass";
+
+  // Wider than 4:3: the same picture in the middle, black at its sides.
+  client_->resize(*window_, 1040, 540);
+  std::string seen;
+  const auto letterboxed = [&] {
+    const XImageCopy wide = shot();
+    seen = std::to_string(wide.width) + " x " + std::to_string(wide.height);
+    if (wide.width != 1040 || wide.height != 540) return false;
+    const XImageCopy left = part_of(wide, 0, 0, 160, 540);
+    const XImageCopy right = part_of(wide, 880, 0, 160, 540);
+    const auto black = [](const XImageCopy& bar) {
+      return std::all_of(bar.pixels.begin(), bar.pixels.end(), [](auto p) { return p == 0; });
+    };
+    const int differing = scaled_mismatches(part_of(wide, 160, 0, 720, 540), title);
+    seen += ", bars " + std::string(black(left) && black(right) ? "black" : "not black") + ", " +
+            std::to_string(differing) + " pixels differ";
+    return black(left) && black(right) && differing == 0;
+  };
+  EXPECT_TRUE(wait_until(letterboxed, 20s))
+      << "the resized window shows the title at 4:3: " << seen;
+
   game_->close_input();
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "the end of the input ends the run at once";
@@ -122,6 +145,15 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunWithZeroAndLeavesNoProcess) {
   ASSERT_TRUE(end.has_value()) << "still running after the window was closed";
   EXPECT_EQ(end->code, 0) << game_->output();
   EXPECT_FALSE(client_->shown(*window_));
+  EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
+}
+
+TEST_F(WindowTest, SigtermEndsTheRunInOrderByTheSignal) {
+  start(WindowGame::Input::kNothing);
+  ASSERT_EQ(kill(game_->pid(), SIGTERM), 0);
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after SIGTERM";
+  EXPECT_EQ(end->signal, SIGTERM) << game_->output();
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
 

@@ -40,6 +40,14 @@ std::optional<long> pid_property(Display* display, Window window) {
 
 }  // namespace
 
+XImageCopy part_of(const XImageCopy& image, int x, int y, int width, int height) {
+  XImageCopy part{width, height, {}};
+  for (int row = y; row < y + height; ++row) {
+    for (int col = x; col < x + width; ++col) part.pixels.push_back(image.at(col, row));
+  }
+  return part;
+}
+
 XClient::XClient(const char* display) : display_(XOpenDisplay(display)) {
   if (display_ == nullptr) throw std::runtime_error(std::string("cannot open display ") + display);
   XSetErrorHandler(ignore_errors);
@@ -99,6 +107,12 @@ void XClient::focus(unsigned long window) {
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XWarpPointer(display, None, window, 0, 0, 0, 0, 10, 10);
   XSync(display, False);
+}
+
+void XClient::resize(unsigned long window, int width, int height) {
+  XMoveResizeWindow(as_display(display_), window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(as_display(display_), False);
 }
 
 void XClient::ask_to_close(unsigned long window) {

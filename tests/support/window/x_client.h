@@ -21,6 +21,9 @@ struct XImageCopy {
   }
 };
 
+// The part of an image from (x, y), width x height.
+XImageCopy part_of(const XImageCopy& image, int x, int y, int width, int height);
+
 // A client of an X server, as a person's tools are: finds a program's window, reads its pixels
 // off the screen, gives it the keyboard and asks it to close as a window manager would.
 class XClient {
@@ -40,6 +43,9 @@ class XClient {
   XImageCopy capture(unsigned long window, int x, int y, int width, int height);
   // The keyboard's events go to the window; the pointer stands in it.
   void focus(unsigned long window);
+  // Gives the window a new size, as a person dragging its border does, and moves it to the top
+  // left: the server gives no pixels of a window that reaches past the screen's edge.
+  void resize(unsigned long window, int width, int height);
   // What a window manager sends when its close button is clicked: WM_DELETE_WINDOW.
   void ask_to_close(unsigned long window);
   // The window's title (_NET_WM_NAME, in UTF-8).

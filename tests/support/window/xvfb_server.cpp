@@ -1,5 +1,6 @@
 #include "support/window/xvfb_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +20,9 @@ XvfbServer::XvfbServer() {
   pid_ = fork();
   if (pid_ == 0) {
     close(report[0]);
+    // Its notes on the display numbers it passed over (taken by other servers) are not the test's.
+    const int nothing = open("/dev/null", O_WRONLY);
+    dup2(nothing, STDERR_FILENO);
     const std::string fd = std::to_string(report[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
            "tcp", "-noreset", static_cast<char*>(nullptr));
