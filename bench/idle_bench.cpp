@@ -14,34 +14,19 @@
 #include <sstream>
 #include <string>
 
+#include "measures.h"
 #include "support/terminal/game_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using zorb::bench::cpu_ticks;
+using zorb::bench::SteadyClock;
 using zorb::testing::GameSession;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr auto kIdleWindow = 10s;
 constexpr double kGameOverCpuTargetPercent = 2.0;
 constexpr double kPeakMemoryTargetMb = 16.0;
-
-// User and system time of all the process's threads, in clock ticks.
-long cpu_ticks(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(file, line);
-  // The command name may hold blanks; the fields after it are counted from its closing bracket.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atol(field.c_str());
-    if (number == 15) stime = std::atol(field.c_str());
-  }
-  return utime + stime;
-}
 
 // A field of /proc/<pid>/status in kB (VmHWM, VmRSS), or -1.
 long status_kb(pid_t pid, const std::string& name) {

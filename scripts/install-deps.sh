@@ -6,7 +6,7 @@ set -euo pipefail
 play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev xvfb xdotool libx11-dev
   chromium chromium-driver python3)
-bench=("${test[@]}" libbenchmark-dev libncurses-dev)
+bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)
 web=(cmake ninja-build emscripten node-acorn unifont python3)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)

@@ -1,6 +1,7 @@
 #include "host/window/sdl_window.h"
 
 #include <string>
+#include <string_view>
 
 #include "host/raster/icon.h"
 #include "host/raster/rasteriser.h"
@@ -50,6 +51,34 @@ SDL_Texture* create_texture(SDL_Renderer* renderer) {
   return texture;
 }
 
+// Whether the renderer draws through an OpenGL that runs on the processor (a machine or a virtual
+// display without a graphics card): its rasteriser threads then cost more for each picture than
+// SDL's own software renderer, which the idle game's blinking would feel.
+bool on_software_opengl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::string_view(info.name).rfind("opengl", 0) != 0) {
+    return false;
+  }
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view gl = reinterpret_cast<const char*>(name);
+  return gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos ||
+         gl.find("Software Rasterizer") != gl.npos;
+}
+
+SDL_Renderer* create_renderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr || !on_software_opengl(renderer)) return renderer;
+  SDL_DestroyRenderer(renderer);
+  // The window's pixels straight to the display, not through the software OpenGL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 void log_failure(RunLog& log, const char* what) {
   log.line(std::string("window: ") + what + ": " + SDL_GetError());
 }
@@ -77,7 +106,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(RunLog& log) {
     return nullptr;
   }
   SDL_Window* window = create_window();
-  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window != nullptr ? create_renderer(window) : nullptr;
   SDL_Texture* texture = renderer != nullptr ? create_texture(renderer) : nullptr;
   if (texture == nullptr) {
     log_failure(log, "cannot be made");
