@@ -20,6 +20,7 @@ namespace {
 
 [[noreturn]] void exec_on_display(std::vector<std::string> command, const std::string& display) {
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   setenv("DISPLAY", display.c_str(), 1);
