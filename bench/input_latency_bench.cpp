@@ -17,16 +17,19 @@
 #include <string_view>
 #include <vector>
 
+#include "measures.h"
 #include "support/terminal/pty_process.h"
 #include "support/terminal/vterm_screen.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using zorb::bench::ms_between;
+using zorb::bench::percentile;
+using zorb::bench::SteadyClock;
 using zorb::testing::PtyOptions;
 using zorb::testing::PtyProcess;
 using zorb::testing::VtermScreen;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kPresses = 200;
 constexpr double kFramePeriodMs = 25.0;
@@ -35,18 +38,6 @@ constexpr std::string_view kRight = "\x1b[C";
 constexpr std::string_view kLeft = "\x1b[D";
 constexpr std::string_view kBeamGlyph = "\u2502";  // what a cow's beam is drawn with
 constexpr auto kRepeatInterval = 33ms;             // a held key's auto-repeat at 30 Hz
-
-double ms_between(SteadyClock::time_point from, SteadyClock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// Nearest rank.
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
-  return values[std::max<std::size_t>(rank, 1) - 1];
-}
 
 PtyOptions pty_options() {
   PtyOptions options;

@@ -127,8 +127,10 @@ void InputDevices::pump() {
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
   if (keyboard_stick_on_) {
     if (event.arrow != Arrow::kNone) stick_.on_arrow(event.arrow, event.action, now_ns);
-    if (event.text == "1") latches_.press(0);
-    if (event.text == "2") latches_.press(2);
+    // A held key's repeats are typed again but press no button again.
+    const bool pressed = event.action == KeyAction::kPress;
+    if (pressed && event.text == "1") latches_.press(0);
+    if (pressed && event.text == "2") latches_.press(2);
   }
   if (holding_ && asks_to_leave(event.text)) {
     leave_asked_ = true;

@@ -137,4 +137,32 @@ std::string modified_key_text(std::uint32_t character, unsigned modifiers) {
   return typed_key_text(character);
 }
 
+std::optional<KeyEvent> character_key_event(std::uint32_t character, unsigned modifiers,
+                                            KeyAction action) {
+  if (action == KeyAction::kRelease) return std::nullopt;
+  if (character == '\t' && (modifiers & key_modifier::kShift) != 0) {
+    return pc_key_event(PcKey::kBackTab, 0, action);
+  }
+  return KeyEvent{modified_key_text(character, modifiers & ~key_modifier::kShift), Arrow::kNone,
+                  action};
+}
+
+std::vector<std::uint32_t> code_points_of(std::string_view utf8) {
+  std::vector<std::uint32_t> code_points;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at++]);
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    std::uint32_t code = lead & (more == 3 ? 0x07u : more == 2 ? 0x0Fu : more == 1 ? 0x1Fu : 0xFFu);
+    for (; more > 0 && at < utf8.size() && (utf8[at] & 0xC0) == 0x80; --more) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[at++]) & 0x3Fu);
+    }
+    code_points.push_back(more == 0 ? code : 0xFFFD);
+  }
+  return code_points;
+}
+
+KeyEvent break_key_event(KeyAction action) {
+  return KeyEvent{std::string(2, '\0'), Arrow::kNone, action};
+}
+
 }  // namespace zorb

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/key_event.h"
 
@@ -70,5 +72,15 @@ std::optional<KeyEvent> pc_key_event(PcKey key, unsigned modifiers, KeyAction ac
 // its scan code, Ctrl+letter 1 to 26, and so on; the character itself where the PC gives it
 // unchanged.
 std::string modified_key_text(std::uint32_t character, unsigned modifiers);
+// The event of a key that types a character (Enter 13, Tab 9, Backspace 8 and Esc 27 included),
+// pressed or repeated, for keyboards that report keys by the character they type: the character
+// already carries Shift and the layout, so only Alt and Ctrl change it; Shift+Tab is the back tab.
+// A release types nothing: no event.
+std::optional<KeyEvent> character_key_event(std::uint32_t character, unsigned modifiers,
+                                            KeyAction action);
+// The characters of a keyboard's text (UTF-8), in order; a malformed sequence is U+FFFD.
+std::vector<std::uint32_t> code_points_of(std::string_view utf8);
+// Ctrl+Break, pressed or repeated: NUL, NUL.
+KeyEvent break_key_event(KeyAction action);
 
 }  // namespace zorb

@@ -4,12 +4,16 @@
 
 namespace zorb {
 
-// What the command line asks for. The game itself takes no arguments but --log.
+// What the command line asks for. The game itself takes no arguments but the front end and --log.
 enum class CommandAction { Play, Help, Version, Refuse };
+
+// Where the game is shown: --terminal, --window, or neither (decided by what the process has).
+enum class FrontEndChoice { kAuto, kTerminal, kWindow };
 
 struct CommandLine {
   CommandAction action = CommandAction::Play;
   std::string log_path;  // --log FILE: where the libraries' messages go; "" for nowhere
+  FrontEndChoice front_end = FrontEndChoice::kAuto;
 };
 
 CommandLine parse_command_line(int argc, const char* const* argv);

@@ -1,5 +1,6 @@
 #include "main/console_flags.h"
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,16 @@ bool is_same_terminal(int fd, int terminal_fd) {
 ConsoleFlags decide_console_flags(int terminal_fd) {
   return ConsoleFlags{is_same_terminal(STDIN_FILENO, terminal_fd),
                       is_same_terminal(STDOUT_FILENO, terminal_fd)};
+}
+
+bool is_file_or_pipe(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode);
+}
+
+ConsoleFlags decide_window_console_flags() {
+  return ConsoleFlags{!is_file_or_pipe(STDIN_FILENO), !is_file_or_pipe(STDOUT_FILENO)};
 }
 
 }  // namespace zorb

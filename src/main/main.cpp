@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
     zorb::report_error("cannot open the log file " + command.log_path, errno);
     return 2;
   }
-  return zorb::run_program(zorb::real_program_parts(&log));
+  return zorb::run_program(zorb::real_program_parts(&log, command.front_end));
 }

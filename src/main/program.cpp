@@ -3,6 +3,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "game/main_sequence.h"
@@ -12,9 +13,11 @@
 #include "host/system/signal_handlers.h"
 #include "host/system/stderr_capture.h"
 #include "host/terminal/terminal.h"
+#include "main/front_end_choice.h"
 #include "main/machine.h"
 #include "main/standard_streams.h"
 #include "main/terminal_host.h"
+#include "main/window_host.h"
 
 namespace zorb {
 
@@ -33,12 +36,13 @@ int report_startup_failure(host::StderrCapture& capture) {
 
 }  // namespace
 
-ProgramParts real_program_parts(host::RunLog* log) {
+ProgramParts real_program_parts(host::RunLog* log, FrontEndChoice front_end) {
   return ProgramParts{host::Terminal::open_controlling,
-                      [](Console& console, GameState& game, FrontEnd& front_end) {
-                        main_sequence(console, game, front_end);
+                      [](Console& console, GameState& game, FrontEnd& screens) {
+                        main_sequence(console, game, screens);
                       },
-                      log};
+                      log, front_end,
+                      display_named(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))};
 }
 
 int run_program(const ProgramParts& parts) {
@@ -49,9 +53,12 @@ int run_program(const ProgramParts& parts) {
   host::RunLog& log = parts.log != nullptr ? *parts.log : no_log;
   host::StderrCapture capture(log);  // nothing a library prints may land in the picture
 
+  // The window leaves the terminal it may have been started from alone.
   std::unique_ptr<host::Terminal> terminal;
+  bool window = parts.front_end == FrontEndChoice::kWindow;
   try {
-    terminal = parts.open_terminal();
+    if (!window) terminal = parts.open_terminal();
+    window = plays_in_window(parts.front_end, terminal != nullptr, parts.display_named);
     if (terminal) terminal->take_over();
   } catch (const host::StartupFailure&) {
     terminal.reset();
@@ -66,9 +73,16 @@ int run_program(const ProgramParts& parts) {
   int input_error = 0;
   try {
     host::MonotonicClock clock;
-    host::SdlSession sdl(log, host::SdlSession::Loading::kWhenAllowed);
-    TerminalHost console_host(terminal.get(), clock, sdl, log);
-    Machine machine(console_host, clock, sdl);
+    // The window needs SDL for its first picture; the terminal loads it once that is shown.
+    host::SdlSession sdl(log, window ? host::SdlSession::Loading::kAtFirstUse
+                                     : host::SdlSession::Loading::kWhenAllowed);
+    std::unique_ptr<ConsoleHost> console_host;
+    if (window) {
+      console_host = std::make_unique<WindowHost>(clock, sdl, log);
+    } else {
+      console_host = std::make_unique<TerminalHost>(terminal.get(), clock, sdl, log);
+    }
+    Machine machine(*console_host, clock, sdl);
     exit_code = machine.run(parts.game);
     input_error = machine.input_error();
   } catch (const host::StartupFailure&) {

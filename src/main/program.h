@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "game/front_end.h"
 #include "game/game_state.h"
+#include "main/command_line.h"
 
 namespace zorb {
 
@@ -23,10 +24,14 @@ struct ProgramParts {
   GameEntry game;
   // Where --log sends the libraries' messages and the program's notes, or nullptr for nowhere.
   host::RunLog* log = nullptr;
+  FrontEndChoice front_end = FrontEndChoice::kTerminal;
+  // Whether the environment names a display that a window could open on.
+  bool display_named = false;
 };
 
-// The real machine's parts: the controlling terminal and main_sequence.
-ProgramParts real_program_parts(host::RunLog* log);
+// The real machine's parts: the controlling terminal, main_sequence, the front end asked for and
+// the display the environment names.
+ProgramParts real_program_parts(host::RunLog* log, FrontEndChoice front_end);
 
 // One whole run, from the start-up to the orderly end or the fatal report; returns the exit code.
 // A signal that ended the run is re-raised after the terminal is restored.

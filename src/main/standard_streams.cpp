@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/system/termination.h"
+
 namespace zorb {
 
 namespace {
@@ -51,6 +53,16 @@ bool write_standard_output(std::string_view text, const ClosedStreams& closed) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+void write_report_output(std::string_view text) noexcept {
+  while (!text.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+    // A terminal that takes no output must not keep the run from ending on a signal.
+    if (written < 0 && errno == EINTR && host::termination_signal() == 0) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 void report_error(std::string_view what, int error_number) {

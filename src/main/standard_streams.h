@@ -20,6 +20,10 @@ ClosedStreams open_missing_standard_streams();
 // (standard output was closed at start, a full disk, a closed pipe).
 bool write_standard_output(std::string_view text, const ClosedStreams& closed);
 
+// The fatal report's console output on standard output, written in full; given up when the
+// output takes no more while a signal asks the run to end.
+void write_report_output(std::string_view text) noexcept;
+
 // One line on standard error: "zorbellion: what: the error's text".
 void report_error(std::string_view what, int error_number);
 // One line on standard error: "zorbellion: message".

@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "host/system/stdin_keys.h"
-#include "host/system/termination.h"
 #include "host/terminal/terminal_keys.h"
+#include "main/standard_streams.h"
 
 namespace zorb {
 
@@ -39,16 +38,6 @@ std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flag
   }
   log.line("keys: one byte of standard input each");
   return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
-}
-
-void write_to_stdout(std::string_view text) noexcept {
-  while (!text.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-    // A terminal that takes no output must not keep the run from ending on a signal.
-    if (written < 0 && errno == EINTR && host::termination_signal() == 0) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 }  // namespace
@@ -91,11 +80,11 @@ void TerminalHost::write_report(const TextScreen& screen, std::string_view text)
   if (terminal_display_ && flags_.output_is_console) {
     terminal_display_->place_cursor(screen.cursor_row(), screen.cursor_col());
   }
-  write_to_stdout(text);
+  write_report_output(text);
 }
 
 void TerminalHost::write_console(std::string_view text) {
-  write_to_stdout(text);
+  write_report_output(text);
 }
 
 void TerminalHost::release(const TextScreen& screen, bool by_signal) {

@@ -64,26 +64,6 @@ std::optional<std::uint32_t> control_character(std::string_view name) {
   return std::nullopt;
 }
 
-// The one character of a key that types text, or nothing when the key names more than one.
-std::optional<std::uint32_t> single_code_point(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 1;
-  std::uint32_t code = lead;
-  if (lead >= 0xf0) {
-    length = 4, code = lead & 0x07;
-  } else if (lead >= 0xe0) {
-    length = 3, code = lead & 0x0f;
-  } else if (lead >= 0xc0) {
-    length = 2, code = lead & 0x1f;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3f);
-  }
-  return code;
-}
-
 KeyAction action_of(const DomKeyEvent& event) {
   if (!event.down) return KeyAction::kRelease;
   return event.repeat ? KeyAction::kRepeat : KeyAction::kPress;
@@ -94,34 +74,25 @@ unsigned modifiers_of(const DomKeyEvent& event) {
          (event.ctrl ? key_modifier::kCtrl : 0u);
 }
 
-// A key that types a character, the name of a control key included. The browser's character
-// already carries Shift ("A", "!"), so only Alt and Ctrl change it.
-std::optional<KeyEvent> character_event(std::uint32_t character, const DomKeyEvent& event) {
-  if (!event.down) return std::nullopt;
-  const unsigned modifiers = modifiers_of(event) & ~key_modifier::kShift;
-  return KeyEvent{modified_key_text(character, modifiers), Arrow::kNone, action_of(event)};
-}
-
 }  // namespace
 
 std::optional<KeyEvent> key_event_of(const DomKeyEvent& event) {
   if (event.meta) return std::nullopt;  // the system's own shortcuts
-  if (event.key == "Tab" && event.shift) {
-    return pc_key_event(PcKey::kBackTab, 0, action_of(event));
-  }
   if (const auto key = named_key(event.key)) {
     return pc_key_event(*key, modifiers_of(event), action_of(event));
   }
   if (event.key == "Pause" || event.key == "Cancel") {  // Ctrl+Break
     if (!event.down || !event.ctrl) return std::nullopt;
-    return KeyEvent{std::string(2, '\0'), Arrow::kNone, action_of(event)};
+    return break_key_event(action_of(event));
   }
+  // The browser's character already carries Shift ("A", "!").
   if (const auto character = control_character(event.key)) {
-    return character_event(*character, event);
+    return character_key_event(*character, modifiers_of(event), action_of(event));
   }
-  const auto code = single_code_point(event.key);
-  if (!code) return std::nullopt;
-  return character_event(*code, event);
+  // A key that types one character; a name like "Shift" or "Dead" types nothing.
+  const std::vector<std::uint32_t> characters = code_points_of(event.key);
+  if (characters.size() != 1) return std::nullopt;
+  return character_key_event(characters[0], modifiers_of(event), action_of(event));
 }
 
 }  // namespace zorb::web

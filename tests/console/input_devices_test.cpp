@@ -369,5 +369,19 @@ TEST(InputDevicesButtons, KeysOneAndTwoPressButtonsOneAndTwoAndStillReachReadKey
   EXPECT_EQ(rig.input.read_key(), "2");
 }
 
+TEST(InputDevicesButtons, ARepeatOfKeyOneIsTypedButPressesNoButton) {
+  Rig rig;
+  rig.keys.reports_releases = true;
+  rig.input.joystick_button(0);
+  rig.keys.press("1");
+  EXPECT_EQ(rig.input.joystick_button(0), -1);
+  rig.keys.press("1", Arrow::kNone, KeyAction::kRepeat);
+  rig.keys.press("2", Arrow::kNone, KeyAction::kRepeat);
+  EXPECT_EQ(rig.input.joystick_button(0), 0);
+  EXPECT_EQ(rig.input.joystick_button(4), 0);
+  EXPECT_EQ(rig.input.read_key(), "1");
+  EXPECT_EQ(rig.input.read_key(), "2") << "the repeats are typed keys";
+}
+
 }  // namespace
 }  // namespace zorb

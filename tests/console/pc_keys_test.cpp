@@ -58,5 +58,20 @@ TEST(PcKeys, TypedTextIsAlwaysSomeOneByteKey) {
   EXPECT_FALSE(ctrl_key_text('!').has_value());
 }
 
+TEST(PcKeys, ACharacterKeyIsChangedByAltAndCtrlButNotByShift) {
+  const auto text_of = [](std::uint32_t character, unsigned modifiers) {
+    return character_key_event(character, modifiers, KeyAction::kPress).value().text;
+  };
+  EXPECT_EQ(text_of('A', kShift), "A");
+  EXPECT_EQ(text_of('a', kAlt | kShift), extended_key_text(30));
+  EXPECT_EQ(text_of('a', kCtrl), "\x01");
+  EXPECT_EQ(text_of(13, 0), "\r");
+  EXPECT_EQ(text_of(27, kShift), "\x1b");
+  EXPECT_EQ(text_of('\t', kShift), extended_key_text(15));
+  EXPECT_EQ(character_key_event('a', 0, KeyAction::kRepeat)->action, KeyAction::kRepeat);
+  EXPECT_FALSE(character_key_event('a', 0, KeyAction::kRelease).has_value());
+  EXPECT_EQ(break_key_event(KeyAction::kPress).text, std::string(2, '\0'));
+}
+
 }  // namespace
 }  // namespace zorb

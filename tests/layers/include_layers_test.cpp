@@ -105,11 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"host/terminal/grid.h\"\n",
                     {"src/host/raster/generators/font_gen.cpp:3: includes host/terminal/grid.h: "
                      "host/raster may include only its own folders and console"}},
-        IncludeCase{"TheWindowDrawsThroughTheRasterOnSdl",
+        IncludeCase{"TheWindowDrawsThroughTheRasterOnSdlAndDrivesTheGamepads",
                     "host/window/window.cpp",
                     "#include \"host/raster/rasteriser.h\"\n#include \"host/system/clock.h\"\n"
-                    "#include \"host/sdl/sdl_session.h\"\n#include <SDL.h>\n",
+                    "#include \"host/sdl/sdl_session.h\"\n#include <SDL.h>\n"
+                    "#include \"host/gamepad/gamepads.h\"\n",
                     {}},
+        IncludeCase{"TheWindowTakesNothingOfTheTerminal",
+                    "host/window/window_keys.cpp",
+                    "#include \"host/terminal/key_decoder.h\"\n",
+                    {"src/host/window/window_keys.cpp:1: includes host/terminal/key_decoder.h: "
+                     "host/window may include only its own folders and console, host/system, "
+                     "host/raster, host/sdl, host/gamepad"}},
         IncludeCase{"TheSystemFolderIncludesNoOtherHostFolder",
                     "host/system/signal_handlers.cpp",
                     "#include \"host/system/wake_pipe.h\"\n#include \"host/terminal/terminal.h\"\n",

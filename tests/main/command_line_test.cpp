@@ -37,6 +37,41 @@ TEST(CommandLine, LogTakesAFileToPlayWith) {
   EXPECT_NE(usage_line("zorbellion").find("--log FILE"), std::string::npos);
 }
 
+TEST(CommandLine, WindowOrTerminalIsChosenOnceBesideTheLog) {
+  const auto choice = [](std::initializer_list<const char*> args) {
+    std::vector<const char*> argv{"zorbellion"};
+    argv.insert(argv.end(), args);
+    const CommandLine command = parse_command_line(static_cast<int>(argv.size()), argv.data());
+    return command.action == CommandAction::Play ? command.front_end
+                                                 : static_cast<FrontEndChoice>(-1);
+  };
+  EXPECT_EQ(choice({}), FrontEndChoice::kAuto);
+  EXPECT_EQ(choice({"--window"}), FrontEndChoice::kWindow);
+  EXPECT_EQ(choice({"--terminal"}), FrontEndChoice::kTerminal);
+  EXPECT_EQ(choice({"--log", "run.log", "--window"}), FrontEndChoice::kWindow);
+  EXPECT_EQ(choice({"--terminal", "--log", "run.log"}), FrontEndChoice::kTerminal);
+  EXPECT_EQ(parse({"--window", "--terminal"}), CommandAction::Refuse);
+  EXPECT_EQ(parse({"--window", "--window"}), CommandAction::Refuse);
+  EXPECT_EQ(parse({"--log", "a", "--log", "b"}), CommandAction::Refuse);
+  EXPECT_EQ(parse({"--window", "--help"}), CommandAction::Refuse);
+  EXPECT_EQ(parse({"--window", "--log"}), CommandAction::Refuse);
+  const char* args[] = {"zorbellion", "--window", "--log", "run.log"};
+  EXPECT_EQ(parse_command_line(4, args).log_path, "run.log");
+  for (const char* option : {"--window", "--terminal"}) {
+    EXPECT_NE(help_text().find(option), std::string::npos) << option;
+    EXPECT_NE(usage_line("zorbellion").find(option), std::string::npos) << option;
+  }
+}
+
+TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
+  const std::string help = help_text();
+  std::string_view text = help;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    EXPECT_LT(end, 80U) << text.substr(0, end);
+    text.remove_prefix(end + 1);
+  }
+}
+
 TEST(CommandLine, UsageIsOneLineAndHelpNamesEveryControl) {
   const std::string usage = usage_line("zorbellion");
   EXPECT_EQ(usage.find('\n'), usage.size() - 1);

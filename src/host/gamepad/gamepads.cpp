@@ -16,9 +16,6 @@ namespace zorb::host {
 
 namespace {
 
-// How long the thread sleeps between looks at SDL's queue: well below a frame, so a stick
-// movement reaches the next frame, and often enough that the queue never fills.
-constexpr auto kPollPeriod = std::chrono::milliseconds(4);
 // A new device node may take a moment before SDL can open it (the device manager sets it up
 // after the kernel makes it): after a change in the folder SDL is asked again for a while.
 constexpr auto kSettlePollPeriod = std::chrono::milliseconds(100);
@@ -102,7 +99,7 @@ void Gamepads::start() {
 }
 
 void Gamepads::stop() {
-  if (!thread_.joinable()) return;
+  if (!thread_.joinable()) return release_attached();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -158,12 +155,30 @@ void Gamepads::run() {
   do {
     SDL_Event event;
     while (sdl_->poll_event(&event) != 0) handle(event);
-    release_detached();
-    publish();
+    update();
   } while (wait_a_moment());
   for (const Device& device : devices_) release(device.id);
   sdl_->del_event_watch(&Gamepads::wake_on_device_event, this);
   session_->end_of_thread();
+}
+
+void Gamepads::attach() {
+  if (session_ == nullptr || sdl_ != nullptr) return;
+  sdl_ = session_->gamepads();
+  if (sdl_ != nullptr) fill_free_slots();
+}
+
+// Attached devices belong to the caller's thread, which is the one that stops them.
+void Gamepads::release_attached() {
+  if (sdl_ == nullptr) return;
+  for (const Device& device : devices_) release(device.id);
+  sdl_ = nullptr;
+}
+
+void Gamepads::update() {
+  if (sdl_ == nullptr) return;
+  release_detached();
+  publish();
 }
 
 void Gamepads::handle(const SDL_Event& event) {
@@ -306,7 +321,7 @@ void Gamepads::announce_update() {
   updated_.notify_all();
 }
 
-bool Gamepads::any_device_open() const {
+bool Gamepads::has_device() const {
   return std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
     return device.controller != nullptr || device.joystick != nullptr;
   });
@@ -316,7 +331,7 @@ bool Gamepads::any_device_open() const {
 // with none: until something happens, or a short period while a new device node settles.
 bool Gamepads::wait_a_moment() {
   int timeout_ms = -1;
-  if (any_device_open()) {
+  if (has_device()) {
     timeout_ms = static_cast<int>(kPollPeriod.count());
   } else if (steady_ns() < settle_until_ns_) {
     timeout_ms = static_cast<int>(kSettlePollPeriod.count());

@@ -37,8 +37,23 @@ class Gamepads final : public JoystickPort {
   // Starts the input thread, which blocks the asynchronous signals first. Does nothing without
   // a session or while the thread runs; without SDL's joysticks the thread ends at once.
   void start();
-  // Stops and joins the thread, closing its devices. Idempotent.
+  // Stops and joins the thread, closing its devices (or, when attached, closes them on the
+  // calling thread). Idempotent.
   void stop();
+
+  // Instead of start(), for a caller whose thread makes every SDL event call (a window's event
+  // loop, which must run on the main thread): it calls attach() once, which brings SDL's
+  // joysticks up on that thread, then hands each SDL event to take_event() and calls update()
+  // after each batch and, while has_device(), at least every kPollPeriod.
+  // kPollPeriod is also how long the thread sleeps between looks at SDL's queue: well below a
+  // frame, so a stick movement reaches the next frame, and often enough that the queue never fills.
+  static constexpr std::chrono::milliseconds kPollPeriod{4};
+  void attach();
+  void take_event(const SDL_Event& event) {
+    if (sdl_ != nullptr) handle(event);
+  }
+  void update();
+  bool has_device() const;
 
   // -1 until a device has been connected to the axis's joystick. An unplugged joystick reads
   // centred with its buttons up.
@@ -69,12 +84,12 @@ class Gamepads final : public JoystickPort {
   void open(Device& device, int device_index);
   void release(SDL_JoystickID id);
   void release_detached();
+  void release_attached();
   void record_press(SDL_JoystickID id, bool controller, int position);
   void publish();
   bool publish_joystick(int slot);
   void announce_update();
   bool wait_a_moment();
-  bool any_device_open() const;
   void take_device_folder_changes();
   static int wake_on_device_event(void* self, SDL_Event* event);
 

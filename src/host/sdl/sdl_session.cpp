@@ -48,6 +48,13 @@ const SdlApi* SdlSession::gamepads() {
   return sdl;
 }
 
+const SdlApi* SdlSession::video() {
+  const SdlApi* sdl = bring_up(SDL_INIT_VIDEO, video_up_);
+  if (sdl == nullptr && api_ != nullptr)
+    log_.line(std::string("window: no video: ") + api_->get_error());
+  return sdl;
+}
+
 void SdlSession::end_audio() {
   std::lock_guard lock(mutex_);
   if (!audio_up_) return;

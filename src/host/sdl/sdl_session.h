@@ -20,14 +20,15 @@ inline constexpr std::uint16_t kAudioBufferSamples = 256;
 // a late wake-up of the device's thread on a busy machine leaves no gap.
 inline constexpr const char* kPulseLatencyMs = "20";
 
-// SDL for audio and game controllers only: no window, no signal handlers of its own, nothing it
-// or the sound library under it logs on the terminal (it goes to the run log). SDL's library and
-// the dozens it depends on take longer to load than the first picture may wait, so none of it is
-// loaded at start: the first of the device threads to ask for SDL loads it (the other waits for
-// it), then each brings up its own subsystem. While a library loads, the process can start no
-// thread, so the program frame holds the loading back until it has started its threads. One
-// instance for the whole run, made before the audio output and the gamepads (and before any other
-// thread, since it sets an environment variable) and destroyed after them.
+// SDL for audio, game controllers and the window: no signal handlers of its own, nothing it or
+// the sound library under it logs on the terminal (it goes to the run log). SDL's library and
+// the dozens it depends on take longer to load than the terminal's first picture may wait, so
+// none of it is loaded at start: the first of the device threads to ask for SDL loads it (the
+// other waits for it), then each brings up its own subsystem; a window asks for it at once. While a
+// library loads, the process can start no thread, so the program frame holds the loading back until
+// it has started its threads. One instance for the whole run, made before the audio output and the
+// gamepads (and before any other thread, since it sets an environment variable) and destroyed after
+// them.
 class SdlSession {
  public:
   enum class Loading { kAtFirstUse, kWhenAllowed };
@@ -43,6 +44,8 @@ class SdlSession {
   const SdlApi* audio();
   // SDL with its joystick and game controller subsystems up, or nullptr.
   const SdlApi* gamepads();
+  // SDL with its video subsystem up, for a window on the calling thread, or nullptr.
+  const SdlApi* video();
   // Takes the audio subsystem down again (its device watching costs wake-ups), when it was up.
   void end_audio();
   // With kWhenAllowed: lets the first audio() or gamepads() load SDL; until then they wait.
@@ -68,6 +71,7 @@ class SdlSession {
   bool allowed_;
   bool audio_up_ = false;
   bool gamepads_up_ = false;
+  bool video_up_ = false;
 };
 
 }  // namespace zorb::host

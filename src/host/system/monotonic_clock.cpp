@@ -25,8 +25,23 @@ std::int64_t MonotonicClock::now_ns() const {
   return raw_now_ns() - stopped_total_ns_.load(std::memory_order_acquire);
 }
 
+void MonotonicClock::set_sleep_hook(SleepHook* hook) {
+  hooked_thread_.store(std::this_thread::get_id(), std::memory_order_release);
+  hook_.store(hook, std::memory_order_release);
+}
+
 void MonotonicClock::sleep_until(std::int64_t deadline_ns) {
   check_termination();
+  SleepHook* hook = hook_.load(std::memory_order_acquire);
+  if (hook != nullptr &&
+      hooked_thread_.load(std::memory_order_acquire) == std::this_thread::get_id()) {
+    hook->sleep_until(deadline_ns);
+    return;
+  }
+  sleep_plainly_until(deadline_ns);
+}
+
+void MonotonicClock::sleep_plainly_until(std::int64_t deadline_ns) {
   // The stopped time may grow while we sleep, moving the raw deadline on: sleep again until the
   // program's time has reached the deadline.
   while (now_ns() < deadline_ns) {

@@ -1,0 +1,80 @@
+#include "main/window_host.h"
+
+#include <unistd.h>
+
+#include "host/terminal/terminal.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_stdin_keys.h"
+#include "main/standard_streams.h"
+
+namespace zorb {
+
+namespace {
+
+const host::SdlApi& video(host::SdlSession& sdl) {
+  const host::SdlApi* api = sdl.video();
+  if (api == nullptr) throw host::StartupFailure();
+  return *api;
+}
+
+std::unique_ptr<host::SdlWindow> open_window(const host::SdlApi& sdl, host::RunLog& log) {
+  std::unique_ptr<host::SdlWindow> window = host::SdlWindow::open(sdl, log);
+  if (!window) throw host::StartupFailure();
+  return window;
+}
+
+std::unique_ptr<KeySource> make_keys(ConsoleFlags flags, host::WindowLoop& loop,
+                                     host::MonotonicClock& clock, host::RunLog& log) {
+  if (flags.input_is_console) return std::make_unique<host::WindowKeys>(loop);
+  log.line("keys: one byte of standard input each");
+  return std::make_unique<host::WindowStdinKeys>(STDIN_FILENO, loop, clock);
+}
+
+}  // namespace
+
+WindowHost::WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
+                       ConsoleFlags flags)
+    : clock_(clock),
+      flags_(flags),
+      sdl_(video(sdl)),
+      window_(open_window(sdl_, log)),
+      display_(*window_, clock),
+      gamepads_(sdl),
+      loop_(sdl_, *window_, display_, gamepads_, clock),
+      keys_(make_keys(flags_, loop_, clock, log)) {}
+
+WindowHost::~WindowHost() {
+  shut_down();
+}
+
+// The game thread's sleeps service the window from here on, and its loop the gamepads, which
+// need no thread of their own.
+void WindowHost::start(InputDevices&) {
+  gamepads_.attach();
+  clock_.set_sleep_hook(&loop_);
+}
+
+void WindowHost::write_report(const TextScreen&, std::string_view text) {
+  write_console(text);
+}
+
+void WindowHost::write_console(std::string_view text) {
+  if (flags_.output_is_console) {
+    display_.write_console_output(text);
+  } else {
+    display_.stop_updates();
+    write_report_output(text);
+  }
+}
+
+void WindowHost::release(const TextScreen& screen, bool by_signal) {
+  display_.release(screen.cursor_row(), screen.cursor_col());
+  if (!by_signal && flags_.input_is_console) loop_.wait_for_dismissal();
+}
+
+void WindowHost::shut_down() noexcept {
+  clock_.set_sleep_hook(nullptr);
+  window_->hide();
+}
+
+}  // namespace zorb

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "host/gamepad/gamepads.h"
+#include "host/raster/pixel_display.h"
+#include "host/sdl/sdl_session.h"
+#include "host/system/monotonic_clock.h"
+#include "host/system/run_log.h"
+#include "host/window/sdl_window.h"
+#include "host/window/window_loop.h"
+#include "main/console_host.h"
+
+namespace zorb {
+
+// The window front end: the PC's colour text mode in a window of its own, the keys from its
+// keyboard (or from standard input redirected to a file or a pipe, one byte each), the gamepads
+// driven by its event loop on the main thread, where every wait of the game services the window.
+// The window is the console: the fatal report is drawn in it, unless standard output is a file or
+// a pipe. After the orderly end the last picture stays until a key, a click or closing the
+// window, which a player expects of a game that showed its last screen; keys from redirected
+// input and a signal end it at once.
+class WindowHost final : public ConsoleHost {
+ public:
+  // Opens the window; throws host::StartupFailure when it cannot be opened. The flags are those
+  // of the process's standard streams but in tests.
+  WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
+             ConsoleFlags flags = decide_window_console_flags());
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  Display& display() override { return display_; }
+  KeySource& keys() override { return *keys_; }
+  JoystickPort& joystick() override { return gamepads_; }
+  ConsoleFlags flags() const override { return flags_; }
+
+  void start(InputDevices& input) override;
+  void write_report(const TextScreen& screen, std::string_view text) override;
+  void write_console(std::string_view text) override;
+  void release(const TextScreen& screen, bool by_signal) override;
+  void begin_ending() noexcept override {}
+  void shut_down() noexcept override;
+
+  // What the window shows, for tests.
+  const Picture& shown() const { return display_.picture(); }
+
+ private:
+  host::MonotonicClock& clock_;
+  ConsoleFlags flags_;
+  const host::SdlApi& sdl_;
+  std::unique_ptr<host::SdlWindow> window_;
+  host::PixelDisplay display_;
+  host::Gamepads gamepads_;
+  host::WindowLoop loop_;
+  std::unique_ptr<KeySource> keys_;
+};
+
+}  // namespace zorb

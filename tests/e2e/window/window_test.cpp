@@ -1,0 +1,161 @@
+// The real program with --window on a private virtual X server, used as a person uses it: real
+// key events through XTEST (xdotool), the window's pixels read off the screen, the close request
+// a window manager sends.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/expected_screen.h"
+#include "support/screen_picture.h"
+#include "support/window/window_game.h"
+#include "support/window/window_picture.h"
+#include "support/window/x_client.h"
+#include "support/window/xvfb_server.h"
+
+namespace zorb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kStatusBlue = 0x0000AA;
+constexpr auto kFramePeriod = 25ms;
+
+std::string screen_file(const std::string& name) {
+  return std::string(ZORBELLION_SOURCE_DIR) + "/tests/e2e/screens/" + name;
+}
+
+// A virtual display with the game in its window, found and given the keyboard.
+class WindowTest : public ::testing::Test {
+ protected:
+  void start(WindowGame::Input input) {
+    ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+    client_ = std::make_unique<XClient>(server_.display().c_str());
+    game_ = std::make_unique<WindowGame>(server_.display(), input);
+    ASSERT_TRUE(
+        wait_until([&] { return (window_ = client_->window_of(game_->pid())).has_value(); }, 30s))
+        << game_->output();
+    client_->focus(*window_);
+  }
+
+  XImageCopy shot() { return client_->capture(*window_); }
+  TextModePixels text_mode() { return unscaled(shot()); }
+  bool in_play() { return text_mode().at(0, 0) == kStatusBlue; }
+  std::optional<int> gunner() { return gunner_column(text_mode()); }
+
+  XvfbServer server_;
+  std::unique_ptr<XClient> client_;
+  std::unique_ptr<WindowGame> game_;
+  std::optional<unsigned long> window_;
+};
+
+TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResized) {
+  // Keys from a pipe that gives none: the title's first pass stays until the input ends.
+  start(WindowGame::Input::kPipe);
+  EXPECT_EQ(client_->name_of(*window_), "Zorbellion");
+  const XImageCopy first = shot();
+  EXPECT_EQ(first.width, 720);
+  EXPECT_EQ(first.height, 540) << "720 x 400 shown at 4:3";
+  const TextModePixels title =
+      rasterised(picture_of(load_expected_screen(screen_file("title_first_pass.txt"))));
+  int mismatches = -1;
+  EXPECT_TRUE(wait_until([&] { return (mismatches = scaled_mismatches(shot(), title)) == 0; }, 60s))
+      << mismatches << " pixels differ from the title's first pass";
+
+  // Wider than 4:3: the same picture in the middle, black at its sides.
+  client_->resize(*window_, 1040, 540);
+  std::string seen;
+  const auto letterboxed = [&] {
+    const XImageCopy wide = shot();
+    seen = std::to_string(wide.width) + " x " + std::to_string(wide.height);
+    if (wide.width != 1040 || wide.height != 540) return false;
+    const XImageCopy left = part_of(wide, 0, 0, 160, 540);
+    const XImageCopy right = part_of(wide, 880, 0, 160, 540);
+    const auto black = [](const XImageCopy& bar) {
+      return std::all_of(bar.pixels.begin(), bar.pixels.end(), [](auto p) { return p == 0; });
+    };
+    const int differing = scaled_mismatches(part_of(wide, 160, 0, 720, 540), title);
+    seen += ", bars " + std::string(black(left) && black(right) ? "black" : "not black") + ", " +
+            std::to_string(differing) + " pixels differ";
+    return black(left) && black(right) && differing == 0;
+  };
+  EXPECT_TRUE(wait_until(letterboxed, 20s))
+      << "the resized window shows the title at 4:3: " << seen;
+
+  game_->close_input();
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "the end of the input ends the run at once";
+  EXPECT_EQ(end->code, 0) << game_->output();
+}
+
+TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuits) {
+  start(WindowGame::Input::kNothing);
+  // A key leaves the title once it shows; one at a time, so that none fires in play.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        if (in_play()) return gunner().has_value();
+        game_->xdotool({"key", "x"});
+        return wait_until([&] { return in_play(); }, 500ms) && gunner().has_value();
+      },
+      60s));
+  const int start_column = *gunner();
+  const auto before_press = SteadyClock::now();
+  ASSERT_TRUE(game_->xdotool({"keydown", "Right"}));
+  const auto pressed = SteadyClock::now();
+  std::this_thread::sleep_for(500ms);
+  const auto before_release = SteadyClock::now();
+  ASSERT_TRUE(game_->xdotool({"keyup", "Right"}));
+  const auto released = SteadyClock::now();
+  const int at_release = *gunner();
+  std::this_thread::sleep_for(300ms);
+  const int later = *gunner();
+  // The hold lasted at least from the press's return to the release's start, at most from the
+  // press's start to the release's return; a frame slowed by a beam's tune may cost a column or
+  // two.
+  const auto shortest = (before_release - pressed) / kFramePeriod;
+  const auto longest = (released - before_press) / kFramePeriod;
+  EXPECT_GE(later - start_column, shortest - 4) << "held for at least " << shortest << " frames";
+  EXPECT_LE(later - start_column, longest + 1) << "held for at most " << longest << " frames";
+  EXPECT_LE(later - at_release, 1) << "the gunner stops within a frame of the release";
+
+  ASSERT_TRUE(game_->xdotool({"key", "e"}));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const TextModePixels quit = text_mode();
+        return shows_cell(quit, 2, 1, 201, 0x1F) && shows_cell(quit, 19, 80, 188, 0x1F) &&
+               shows_cell(quit, 6, 1, 186, 0x1F);
+      },
+      20s))
+      << "the quit screen";
+  EXPECT_FALSE(game_->wait_exit(300ms).has_value()) << "the last picture stays for the player";
+  ASSERT_TRUE(game_->xdotool({"key", "x"}));
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "any key closes it";
+  EXPECT_EQ(end->code, 0) << game_->output();
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheRunWithZeroAndLeavesNoProcess) {
+  start(WindowGame::Input::kNothing);
+  client_->ask_to_close(*window_);
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after the window was closed";
+  EXPECT_EQ(end->code, 0) << game_->output();
+  EXPECT_FALSE(client_->shown(*window_));
+  EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
+}
+
+TEST_F(WindowTest, SigtermEndsTheRunInOrderByTheSignal) {
+  start(WindowGame::Input::kNothing);
+  ASSERT_EQ(kill(game_->pid(), SIGTERM), 0);
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after SIGTERM";
+  EXPECT_EQ(end->signal, SIGTERM) << game_->output();
+  EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
+}
+
+}  // namespace
+}  // namespace zorb::testing

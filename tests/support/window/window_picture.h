@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "console/display.h"
+#include "support/window/x_client.h"
+
+namespace zorb::testing {
+
+// The text mode's 720 x 400 pixels as 0xRRGGBB, row by row.
+struct TextModePixels {
+  static constexpr int kWidth = 720;
+  static constexpr int kHeight = 400;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kWidth + x)]; }
+};
+
+// The picture as the rasteriser draws it, blinking cells in their shown phase.
+TextModePixels rasterised(const Picture& picture);
+
+// How many pixels of the shown image differ from the text mode's pixels scaled to its size
+// with sharp pixels: each shown pixel is the text-mode pixel under its centre, and where that
+// centre falls on the border between two of them, either may show.
+int scaled_mismatches(const XImageCopy& shown, const TextModePixels& expected);
+
+// The text-mode pixels that a shown image of any size was scaled from, each read from the shown
+// pixel at the middle of its span.
+TextModePixels unscaled(const XImageCopy& shown);
+
+// Whether the cell at (row, col) of an 80-column picture shows the code in the attribute.
+bool shows_cell(const TextModePixels& pixels, int row, int col, std::uint8_t code,
+                std::uint8_t attr);
+
+// The leftmost column of row 25 whose cell has a yellow pixel: where the gunner stands.
+std::optional<int> gunner_column(const TextModePixels& pixels);
+
+}  // namespace zorb::testing
