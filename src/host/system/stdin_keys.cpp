@@ -58,12 +58,14 @@ char StdinKeys::next_byte() {
     return byte;
   }
   for (char byte = 0;;) {
-    std::array<pollfd, 2> ready{{{input_fd_, POLLIN, 0}, {terminal_fd_, POLLIN, 0}}};
+    std::array<pollfd, 3> ready{
+        {{input_fd_, POLLIN, 0}, {terminal_fd_, POLLIN, 0}, {termination_wake_fd(), POLLIN, 0}}};
     if (poll(ready.data(), ready.size(), -1) < 0) {
       if (errno != EINTR) throw ProgramEnd::input_error(errno);
       check_termination();
       continue;
     }
+    if (ready[2].revents != 0) check_termination();
     if (ready[1].revents != 0) read_typed_bytes(ready[1].revents);  // dropped
     if (ready[0].revents != 0 && read_input_byte(byte)) return byte;
   }

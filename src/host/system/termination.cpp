@@ -1,8 +1,11 @@
 #include "host/system/termination.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "console/program_end.h"
 #include "host/system/signal_sets.h"
@@ -15,6 +18,22 @@ namespace {
 std::atomic<int> g_termination_signal{0};
 std::atomic<bool> g_has_game_thread{false};
 pthread_t g_game_thread;
+// Made readable by the first termination signal, for the waits that could otherwise miss it.
+std::atomic<int> g_wake_read_fd{-1};
+std::atomic<int> g_wake_write_fd{-1};
+
+void open_wake_pipe() noexcept {
+  int fds[2];
+  if (g_wake_read_fd.load() >= 0 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_wake_write_fd.store(fds[1]);
+  g_wake_read_fd.store(fds[0]);
+}
+
+void close_wake_pipe() noexcept {
+  for (std::atomic<int>* fd : {&g_wake_read_fd, &g_wake_write_fd}) {
+    if (const int open_fd = fd->exchange(-1); open_fd >= 0) close(open_fd);
+  }
+}
 
 }  // namespace
 
@@ -22,18 +41,34 @@ namespace detail {
 
 bool note_termination_signal(int signal_number) noexcept {
   int expected = 0;
-  return g_termination_signal.compare_exchange_strong(expected, signal_number);
+  if (!g_termination_signal.compare_exchange_strong(expected, signal_number)) return false;
+  if (const int fd = g_wake_write_fd.load(); fd >= 0) {
+    const int saved_errno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    errno = saved_errno;
+  }
+  return true;
 }
 
 void set_game_thread(bool is_game_thread) noexcept {
-  if (is_game_thread) g_game_thread = pthread_self();
+  if (is_game_thread) {
+    open_wake_pipe();
+    g_game_thread = pthread_self();
+  }
   g_has_game_thread.store(is_game_thread);
+  if (!is_game_thread) close_wake_pipe();
 }
 
 }  // namespace detail
 
 int termination_signal() noexcept {
   return g_termination_signal.load();
+}
+
+int termination_wake_fd() noexcept {
+  if (!g_has_game_thread.load() || !pthread_equal(pthread_self(), g_game_thread)) return -1;
+  return g_wake_read_fd.load();
 }
 
 void check_termination() {

@@ -12,6 +12,12 @@ int termination_signal() noexcept;
 // ends in order from the game thread.
 void check_termination();
 
+// On the game thread, a descriptor that becomes readable when a termination signal arrives and
+// stays so; -1 elsewhere. A wait with no end in sight polls it too: a signal that came while the
+// game thread was busy, just before the wait, has interrupted nothing, and would go unseen until
+// the wait ended for another reason.
+int termination_wake_fd() noexcept;
+
 // Blocks the asynchronous signals in the calling thread. Every thread the program starts calls it
 // first, so that signals reach the game thread, whose waits they interrupt.
 void block_async_signals() noexcept;

@@ -101,10 +101,12 @@ void TerminalKeys::wait_readable(std::int64_t deadline_ns) {
   if (escape_ns >= 0 && (deadline_ns == kNoDeadline || escape_ns < deadline_ns)) {
     deadline_ns = escape_ns;
   }
-  pollfd ready{terminal_.fd(), POLLIN, 0};
-  if (poll(&ready, 1, poll_timeout_ms(deadline_ns, clock_.now_ns())) < 0 && errno == EINTR) {
-    check_termination();
-  }
+  // Once the run is ending, the signal that ends it is no reason to stop waiting for replies.
+  std::array<pollfd, 2> ready{
+      {{terminal_.fd(), POLLIN, 0}, {ending_ ? -1 : termination_wake_fd(), POLLIN, 0}}};
+  const int polled =
+      poll(ready.data(), ready.size(), poll_timeout_ms(deadline_ns, clock_.now_ns()));
+  if ((polled < 0 && errno == EINTR) || ready[1].revents != 0) check_termination();
 }
 
 void TerminalKeys::finish(std::int64_t deadline_ns) {
