@@ -29,7 +29,7 @@ constexpr char kVertical = '\xBA';
 // Rows 3 to 18 inside the borders; tab_to fills each with blanks up to the right border.
 constexpr std::array<std::string_view, 16> kInnerRows = {
     "    Zorbellion is copyright (C) 2026 Quillfen.",
-    "          Sound and gamepads: the SDL2 library, used under the zlib licence.",
+    "   Sound, gamepads and the window: the SDL2 library, under the zlib licence.",
     "   ",
     "               >>>-----\x10      F R E E W A R E     \x11-----<<<",
     "   ",
@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 16> kInnerRows = {
     "                           and the README that comes with the game.",
     "   ",
     " \x10 Play with a gamepad, or steer with the arrow keys as a keyboard joystick.",
-    "   Runs in any UTF-8 terminal of 80 x 25 or more.",
+    "   Plays in a terminal of 80 x 25 or more, in a window or in a browser page.",
 };
 
 // Room is left before the right border, so no row can push it past column 80.

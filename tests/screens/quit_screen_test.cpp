@@ -118,10 +118,10 @@ TEST(QuitScreen, TheNoticesKeepTheirIndentsAndEndBeforeTheRightBorder) {
   QuitRun run;
   run.run();
   const std::vector<FreeRow> rows = {
-      {3, 4, "Zorbellion"}, {4, 10, "S"},  {8, 2, "Z"},
+      {3, 4, "Zorbellion"}, {4, 3, "S"},   {8, 2, "Z"},
       {9, 2, "c"},          {10, 2, "I"},  {11, 2, "Q"},
       {14, 27, "s"},        {15, 27, "a"}, {17, 1, glyph_utf8(16) + " P"},
-      {18, 3, "R"},
+      {18, 3, "P"},
   };
   for (const FreeRow& free : rows) {
     SCOPED_TRACE(free.row);
