@@ -1,9 +1,11 @@
 #include "host/terminal/terminal_display.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "host/system/termination.h"
 #include "host/system/thread_name.h"
 #include "host/terminal/cursor_moves.h"
+#include "host/terminal/key_decoder.h"
 
 namespace zorb::host {
 
@@ -24,10 +27,13 @@ constexpr auto kBlinkPhase = std::chrono::nanoseconds(kBlinkPhaseNs);
 // A picture shown soon is on the terminal at the latest this long after, when no other picture
 // took its place meanwhile.
 constexpr auto kLongestDelayOfASoonPicture = std::chrono::milliseconds(4);
-// While held, the size is looked at this often too, in case a resize signal never comes.
+// While held, the size is looked at this often too, in case a resize signal never comes, and
+// redirected input for its end.
 constexpr int kHoldCheckMs = 250;
-// And the keys this often, so that a key that asks to leave is answered at once.
-constexpr int kHoldKeysCheckMs = 40;
+// After a key, sooner: a lone Esc is told from the start of a longer sequence only once nothing
+// has followed it for the key decoder's timeout.
+constexpr int kHoldAfterKeyMs =
+    static_cast<int>(KeyDecoder::kEscapeTimeoutNs / kNanosPerMilli) + 10;
 constexpr int kNeededRows = 25;
 constexpr int kNeededCols = 80;
 
@@ -85,12 +91,26 @@ void TerminalDisplay::show(const Picture& picture) {
   if (after_first_picture_) std::exchange(after_first_picture_, nullptr)();
   while (too_small_ && !finished_ && !hold_given_up_) {
     lock.unlock();
-    const bool woken = hold_wake_.wait(hold_keys_ ? kHoldKeysCheckMs : kHoldCheckMs);
+    const bool woken = wait_while_held();
     check_while_held();
     lock.lock();
     if (!woken) check_size_locked(false);
     bring_up_to_date_locked();
   }
+}
+
+// True when woken by a resize. A key typed at the terminal ends the wait too, so that one that
+// asks to leave is answered at once, and so does a signal that asks the run to end.
+bool TerminalDisplay::wait_while_held() {
+  std::array<pollfd, 3> ready{{{hold_wake_.read_fd(), POLLIN, 0},
+                               {hold_keys_ != nullptr ? terminal_.fd() : -1, POLLIN, 0},
+                               {termination_wake_fd(), POLLIN, 0}}};
+  const int timeout_ms = key_came_while_held_ ? kHoldAfterKeyMs : kHoldCheckMs;
+  const int woken = poll(ready.data(), ready.size(), timeout_ms);
+  key_came_while_held_ = woken > 0 && ready[1].revents != 0;
+  if (woken <= 0 || ready[0].revents == 0) return false;
+  hold_wake_.take_wakeups();
+  return true;
 }
 
 // Without the lock: the keys may be read, and the blink thread draws meanwhile.

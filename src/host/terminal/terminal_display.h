@@ -96,6 +96,7 @@ class TerminalDisplay final : public Display {
   void bring_up_to_date_locked();
   void check_size_locked(bool forced);
   void draw_notice_locked(Terminal::Size size);
+  bool wait_while_held();
   void check_while_held();
   void write_batch(std::string& batch);
   void finish_locked(std::string_view trailer) noexcept;
@@ -114,6 +115,7 @@ class TerminalDisplay final : public Display {
   bool finished_ = false;
   bool hold_given_up_ = false;  // the run is ending: a too small terminal holds it no more
   HoldKeys* hold_keys_ = nullptr;
+  bool key_came_while_held_ = false;  // the game thread's own
   Terminal::Size notice_size_;
   std::function<void()> after_first_picture_;
   std::atomic<bool> repaint_pending_{true};
