@@ -88,7 +88,6 @@ void TerminalDisplay::show(const Picture& picture) {
   have_picture_ = true;
   note_blinking_locked();
   bring_up_to_date_locked();
-  if (after_first_picture_) std::exchange(after_first_picture_, nullptr)();
   while (too_small_ && !finished_ && !hold_given_up_) {
     lock.unlock();
     const bool woken = wait_while_held();
@@ -97,6 +96,7 @@ void TerminalDisplay::show(const Picture& picture) {
     if (!woken) check_size_locked(false);
     bring_up_to_date_locked();
   }
+  if (after_first_picture_ && !too_small_) std::exchange(after_first_picture_, nullptr)();
 }
 
 // True when woken by a resize. A key typed at the terminal ends the wait too, so that one that

@@ -60,8 +60,10 @@ class TerminalDisplay final : public Display {
 
   // Starts the blink thread (which blocks the asynchronous signals first).
   void start_updates();
-  // Called once, on the game thread, right after the first picture (or the notice asking for a
-  // larger terminal) is written: work that would slow the first picture down waits for it.
+  // Called once, on the game thread, right after the first picture is written: work that would
+  // slow the first picture down waits for it. A run held by the notice asking for a larger
+  // terminal is not under way yet, so the work waits for the hold to end, and the held run stays
+  // idle.
   void call_after_first_picture(std::function<void()> action);
   // Asks the terminal, within the first picture, where a glyph of ambiguous width leaves the
   // cursor (DECXCPR); only when the terminal's answers are read: see cursor_position_reported().

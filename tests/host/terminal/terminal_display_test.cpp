@@ -355,6 +355,8 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
   Picture picture = blank_picture();
   put(picture, 1, 1, "READY", 0x07);
   std::atomic<bool> shown{false};
+  std::atomic<int> actions{0};
+  display.call_after_first_picture([&] { ++actions; });
   std::thread game([&] {
     display.show(picture);
     shown.store(true);
@@ -364,12 +366,14 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
       screen, [&] { return screen.row_text(12).find(notice) != std::string::npos; }));
   EXPECT_EQ(screen.row_text(12), std::string(8, ' ') + notice);
   EXPECT_FALSE(shown.load());
+  EXPECT_EQ(actions.load(), 0) << "the work after the first picture waits for the picture";
   pty.resize(25, 80);
   screen.resize(25, 80);
   display.notify_resize();
   game.join();
   ASSERT_TRUE(pty.feed_until(screen, [&] { return screen.row_text(1) == "READY"; }));
   EXPECT_EQ(screen.row_text(12), "");
+  EXPECT_EQ(actions.load(), 1);
 }
 
 TEST(TerminalDisplay, ReleaseLeavesBlinkingCellsShownAndTheCursorAtTheProgramsPlace) {
