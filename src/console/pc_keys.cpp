@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace zorb {
 
 namespace {
@@ -85,7 +87,12 @@ std::optional<std::string> ctrl_key_text(std::uint32_t c) {
 std::string typed_key_text(std::uint32_t c) {
   if (c == 127) return character_key_text(8);
   if (c == 0) return extended_key_text(3);  // Ctrl+@, as a PC gives it
-  return c < 256 ? character_key_text(c) : character_key_text('?');
+  if (c < 128) return character_key_text(c);
+  // A PC's keyboard typed its accented letters and symbols in the code page's upper half.
+  for (unsigned code = 128; code < 256; ++code) {
+    if (cp437_code_point(static_cast<std::uint8_t>(code)) == c) return character_key_text(code);
+  }
+  return character_key_text('?');
 }
 
 std::string character_key_text(unsigned code) {

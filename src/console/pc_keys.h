@@ -58,8 +58,9 @@ std::string pc_key_text(PcKey key, unsigned modifiers);
 std::optional<unsigned> alt_scan_code(std::uint32_t character);
 // What Ctrl with the character gives, where a PC makes it differ from the character.
 std::optional<std::string> ctrl_key_text(std::uint32_t character);
-// A typed character as a one-byte key. Backspace is 8 on a PC; a character beyond one byte shows
-// as "?", since the game only needs it to be some key.
+// A typed character as a one-byte key, as a PC typed it: ASCII as itself (Backspace 8), other
+// characters as their code page 437 code (é 130); one the code page lacks as "?", since the game
+// only needs it to be some key.
 std::string typed_key_text(std::uint32_t character);
 
 // The joystick direction of an arrow key, Arrow::kNone for any other key.

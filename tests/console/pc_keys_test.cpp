@@ -52,7 +52,10 @@ TEST(PcKeys, AltScanCodesFollowTheKeyboardRows) {
 TEST(PcKeys, TypedTextIsAlwaysSomeOneByteKey) {
   EXPECT_EQ(typed_key_text(127), "\x08");
   EXPECT_EQ(typed_key_text(0), extended_key_text(3));
-  EXPECT_EQ(typed_key_text(0xe9), "\xe9");
+  EXPECT_EQ(typed_key_text(0xe9), "\x82") << "é in the code page's upper half";
+  EXPECT_EQ(typed_key_text(0xa3), "\x9c") << "£";
+  EXPECT_EQ(typed_key_text(0xd7), "?") << "× is not in the code page";
+  EXPECT_EQ(typed_key_text(0x263a), "?") << "a face types no control code";
   EXPECT_EQ(typed_key_text(0x20ac), "?");
   EXPECT_EQ(ctrl_key_text('c'), "\x03");
   EXPECT_FALSE(ctrl_key_text('!').has_value());

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltX", with_alt("x"), nul(45)},
         KeyCase{"CtrlLeft", with_ctrl("ArrowLeft"), nul(115)},
         KeyCase{"CtrlBreak", with_ctrl("Pause"), std::string(2, '\0')},
-        KeyCase{"NonAscii", down("\xC3\xA9"), "\xE9"}),
+        KeyCase{"NonAscii", down("\xC3\xA9"), "\x82"}),
     zorb::testing::ByName{});
 
 TEST(DomKeys, KeysThatTypeNothingGiveNothing) {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"KeypadEightWithoutNumLockIsUp", {key_event(SDLK_KP_8)}, nul(72)},
         TypedCase{"KeypadEightWithNumLock", {key_event(SDLK_KP_8, KMOD_NUM), text_event("8")}, "8"},
         TypedCase{"CtrlBreak", {key_event(SDLK_PAUSE, KMOD_LCTRL)}, std::string(2, '\0')},
-        TypedCase{"NonAscii", {key_event(0xE9), text_event("\xC3\xA9")}, "\xE9"}),
+        TypedCase{"NonAscii", {key_event(0xE9), text_event("\xC3\xA9")}, "\x82"}),
     testing::ByName());
 
 TEST(SdlKeys, TheWindowsKeysAndTheSystemsShortcutsGiveTheGameNothing) {
