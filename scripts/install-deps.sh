@@ -5,7 +5,7 @@ set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev unifont)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
-  chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool libx11-dev)
+  chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)
 web=(cmake ninja-build emscripten node-acorn unifont python3)

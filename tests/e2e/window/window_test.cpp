@@ -12,6 +12,7 @@
 #include "support/expected_screen.h"
 #include "support/screen_picture.h"
 #include "support/window/window_game.h"
+#include "support/window/window_manager.h"
 #include "support/window/window_picture.h"
 #include "support/window/x_client.h"
 #include "support/window/xvfb_server.h"
@@ -136,6 +137,36 @@ TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuits) {
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "any key closes it";
   EXPECT_EQ(end->code, 0) << game_->output();
+}
+
+// The whole screen is the window manager's to grant, so a real one runs, as on a desktop. The
+// screen is 5:4: the 4:3 picture fills its width, with black above and below.
+TEST_F(WindowTest, F11AndAltEnterSwitchToTheWholeScreenLetterboxedAndBack) {
+  WindowManager manager(server_.display());
+  ASSERT_TRUE(manager.running()) << "the window manager did not take the display";
+  start(WindowGame::Input::kNothing);
+  const auto shows_at = [&](int width, int height) {
+    return wait_until(
+        [&] {
+          const XImageCopy now = shot();
+          return now.width == width && now.height == height;
+        },
+        20s);
+  };
+  const auto black = [](const XImageCopy& bar) {
+    return std::all_of(bar.pixels.begin(), bar.pixels.end(), [](auto p) { return p == 0; });
+  };
+  ASSERT_TRUE(shows_at(720, 540));
+  for (const char* toggle : {"F11", "alt+Return"}) {
+    SCOPED_TRACE(toggle);
+    ASSERT_TRUE(game_->xdotool({"key", toggle}));
+    ASSERT_TRUE(shows_at(1280, 1024)) << "the whole screen";
+    const XImageCopy whole = shot();
+    EXPECT_TRUE(black(part_of(whole, 0, 0, 1280, 32)) && black(part_of(whole, 0, 992, 1280, 32)));
+    EXPECT_FALSE(black(part_of(whole, 0, 32, 1280, 960))) << "the picture between the bars";
+    ASSERT_TRUE(game_->xdotool({"key", toggle}));
+    EXPECT_TRUE(shows_at(720, 540)) << "the window again";
+  }
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRunWithZeroAndLeavesNoProcess) {

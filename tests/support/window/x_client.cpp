@@ -69,6 +69,23 @@ std::optional<unsigned long> XClient::window_of(pid_t pid) {
   std::optional<unsigned long> found;
   for (unsigned i = 0; i < count && !found; ++i) {
     if (pid_property(display, children[i]) == pid && shown(children[i])) found = children[i];
+    // Under a window manager the program's window stands in the manager's frame.
+    if (!found) found = framed_window_of(children[i], pid);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::optional<unsigned long> XClient::framed_window_of(unsigned long frame, pid_t pid) {
+  Display* display = as_display(display_);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, frame, &root, &parent, &children, &count) == 0) return std::nullopt;
+  std::optional<unsigned long> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    if (pid_property(display, children[i]) == pid && shown(children[i])) found = children[i];
   }
   if (children != nullptr) XFree(children);
   return found;

@@ -52,6 +52,7 @@ class XClient {
   std::string name_of(unsigned long window);
 
  private:
+  std::optional<unsigned long> framed_window_of(unsigned long frame, pid_t pid);
   void* display_;
 };
 
