@@ -5,15 +5,14 @@
 // SDL looks for a device and finds none, and a PulseAudio server of the benchmark's own.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "measures.h"
 #include "support/audio/pulse_server.h"
 #include "support/terminal/pty_process.h"
 #include "support/terminal/vterm_screen.h"
@@ -81,13 +80,9 @@ Spread starts(const std::vector<std::string>& env) {
     spread.drawn_cells = start.drawn_cells;
   }
   if (ms.empty()) return spread;
-  std::sort(ms.begin(), ms.end());
-  const auto rank = [&](double p) {
-    return ms[static_cast<std::size_t>(std::ceil(p * static_cast<double>(ms.size()))) - 1];
-  };
-  spread.median = rank(0.5);
-  spread.p90 = rank(0.9);
-  spread.max = ms.back();
+  spread.median = zorb::bench::percentile(ms, 0.5);
+  spread.p90 = zorb::bench::percentile(ms, 0.9);
+  spread.max = zorb::bench::percentile(ms, 1.0);
   return spread;
 }
 
