@@ -1,7 +1,10 @@
 #include "host/synth/tone_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+#include "host/synth/sample_clock.h"
 
 namespace zorb::host {
 
@@ -13,14 +16,6 @@ constexpr std::int64_t kFollowDivisor = 8;
 // A callback this far off the placement while something sounds means the device stalled (or the
 // process was stopped): the placement starts again from the clock.
 constexpr std::int64_t kStallNs = 50 * kNanosPerMilli;
-// Far enough for any real schedule, near enough that sample arithmetic cannot overflow.
-constexpr std::int64_t kMaxOffsetNs = 1000 * kNanosPerSecond;
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 }  // namespace
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns)
@@ -28,10 +23,14 @@ ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::i
       sample_rate_(sample_rate),
       lead_ns_(latency_ns),
       adaptive_(false),
-      synth_(sample_rate) {}
+      synth_(sample_rate),
+      inbox_(own_inbox_) {}
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate)
-    : clock_(clock), sample_rate_(sample_rate), lead_ns_(0), adaptive_(true) {}
+    : ToneRenderer(clock, sample_rate, own_inbox_) {}
+
+ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, ToneInbox& inbox)
+    : clock_(clock), sample_rate_(sample_rate), lead_ns_(0), adaptive_(true), inbox_(inbox) {}
 
 void ToneRenderer::prepare_for_device(std::uint32_t buffer_samples) {
   if (!synth_) synth_.emplace(sample_rate_);
@@ -40,26 +39,19 @@ void ToneRenderer::prepare_for_device(std::uint32_t buffer_samples) {
 }
 
 void ToneRenderer::push(std::int64_t at_ns, std::uint32_t period_clocks) noexcept {
-  send(Change{at_ns, period_clocks, false});
+  inbox_.push(at_ns, period_clocks);
 }
 
 void ToneRenderer::silence_from(std::int64_t at_ns) noexcept {
-  send(Change{at_ns, 0, true});
-}
-
-void ToneRenderer::send(const Change& change) noexcept {
-  latest_period_.store(change.period_clocks, std::memory_order_relaxed);
-  if (!ring_.push(change)) lost_.store(true, std::memory_order_release);
+  inbox_.silence_from(at_ns);
 }
 
 void ToneRenderer::render(std::span<float> out) noexcept {
   const std::int64_t now_ns = clock_.now_ns();
-  take_changes();
+  const bool kept = take_changes();
   if (adaptive_) fit_lead_to(out.size());
   place(now_ns);
-  if (lost_.load(std::memory_order_relaxed) && lost_.exchange(false, std::memory_order_acquire)) {
-    catch_up_after_loss();
-  }
+  if (!kept) catch_up_after_loss();
   std::size_t done = 0;
   while (done < out.size()) {
     const std::int64_t position = synth_->position();
@@ -78,19 +70,21 @@ void ToneRenderer::render(std::span<float> out) noexcept {
     synth_->render(out.subspan(done, count));
     done += count;
   }
-  was_between_sounds_ = between_sounds();
+  const bool quiet = between_sounds();
+  if (!quiet) {
+    quiet_since_ns_.store(INT64_MAX, std::memory_order_relaxed);
+  } else if (!was_between_sounds_) {
+    quiet_since_ns_.store(now_ns, std::memory_order_relaxed);
+  }
+  was_between_sounds_ = quiet;
 }
 
-// Everything pushed since the last callback, into the schedule. A schedule that cannot take more
-// counts as a loss, as a full ring does.
-void ToneRenderer::take_changes() {
-  while (const Change* change = ring_.front()) {
-    const ToneSchedule::Change entry{change->at_ns, change->period_clocks};
-    const bool taken =
-        change->silences_from ? schedule_.silence_from(entry.at_ns) : schedule_.add(entry);
-    ring_.pop();
-    if (!taken) lost_.store(true, std::memory_order_relaxed);
-  }
+// Everything pushed since the last callback, into the schedule; false when some was lost.
+bool ToneRenderer::take_changes() {
+  return inbox_.take_all([this](const ToneInbox::Change& change) {
+    return change.silences_from ? schedule_.silence_from(change.at_ns)
+                                : schedule_.add({change.at_ns, change.period_clocks});
+  });
 }
 
 // A callback longer than the device's buffer needs its changes that much earlier. Changed only
@@ -135,18 +129,17 @@ void ToneRenderer::rebase(std::int64_t start_ns) {
 // Some changes found no room: their times are gone, so drop what is left and end in the last
 // state pushed, rather than leave a tone on or off for good.
 void ToneRenderer::catch_up_after_loss() {
-  while (ring_.front() != nullptr) ring_.pop();
+  inbox_.drop_all();
   schedule_.clear();
-  synth_->set_period(latest_period_.load(std::memory_order_relaxed));
+  synth_->set_period(inbox_.latest_period());
 }
 
 std::int64_t ToneRenderer::time_of(std::int64_t sample) const {
-  return base_ns_ + floor_div((sample - base_sample_) * kNanosPerSecond, sample_rate());
+  return SampleClock{sample_rate(), base_ns_, base_sample_}.time_of(sample);
 }
 
 std::int64_t ToneRenderer::sample_of(std::int64_t at_ns) const {
-  const std::int64_t offset_ns = std::clamp(at_ns - base_ns_, -kMaxOffsetNs, kMaxOffsetNs);
-  return base_sample_ + floor_div(offset_ns * sample_rate() + kNanosPerSecond / 2, kNanosPerSecond);
+  return SampleClock{sample_rate(), base_ns_, base_sample_}.sample_of(at_ns);
 }
 
 }  // namespace zorb::host

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/synth/synth_reference.h"
 #include "support/manual_clock.h"
 
 namespace zorb::host {
@@ -20,26 +21,10 @@ constexpr std::int64_t kBufferNs = 10 * kNanosPerMilli;
 // One engine tick: 2048 clocks of the 1,193,182 Hz timer.
 constexpr std::int64_t kTickNs = 2048 * kNanosPerSecond / 1'193'182;
 
-struct Change {
-  std::int64_t sample;
-  std::uint32_t period;
-};
+using Change = SampleChange;
 
-// What the synth plays when driven by hand with each change at its sample.
 std::vector<float> reference(const std::vector<Change>& changes, std::size_t count) {
-  SquareSynth synth(kRate);
-  std::vector<float> out(count);
-  std::size_t done = 0;
-  for (const Change& change : changes) {
-    EXPECT_LE(change.sample, static_cast<std::int64_t>(count));
-    if (change.sample > static_cast<std::int64_t>(count)) break;
-    const auto until = static_cast<std::size_t>(change.sample);
-    synth.render(std::span<float>(out).subspan(done, until - done));
-    done = until;
-    synth.set_period(change.period);
-  }
-  synth.render(std::span<float>(out).subspan(done));
-  return out;
+  return host::reference(kRate, changes, count);
 }
 
 class Callbacks {
