@@ -1,5 +1,6 @@
-// The sound as a person hears it: the real program in a pty plays through SDL's pulseaudio
-// driver into a PulseAudio server of the test's own, whose null sink is recorded from its monitor.
+// The sound as a person hears it: the real program in a pty plays into a PulseAudio server of the
+// test's own, on a stream of its own or through SDL's pulseaudio driver, and the server's null
+// sink is recorded from its monitor.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +26,7 @@ void expect_heard(const std::vector<HeardTone>& tones, const std::string& what) 
   }
 }
 
-class SoundServer : public ::testing::Test {
+class SoundServer : public ::testing::TestWithParam<PulseServer::Client> {
  protected:
   void SetUp() override {
     if (!PulseServer::installed()) {
@@ -39,8 +40,8 @@ class SoundServer : public ::testing::Test {
   std::unique_ptr<PulseServer> server_;
 };
 
-TEST_F(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
-  const HeardGameSound heard = hear_intro_and_cannon(*server_);
+TEST_P(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
+  const HeardGameSound heard = hear_intro_and_cannon(*server_, GetParam());
   ASSERT_EQ(heard.failure, "");
   expect_heard(heard.intro, "intro");
   expect_heard(heard.cannon, "cannon");
@@ -50,6 +51,15 @@ TEST_F(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePict
   EXPECT_LE(heard.picture_to_sound_ms, 40.0);
   std::printf("picture to sound: %.1f ms\n", heard.picture_to_sound_ms);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clients, SoundServer,
+                         ::testing::Values(PulseServer::Client::kOwnStream,
+                                           PulseServer::Client::kSdlDriver),
+                         [](const auto& instance) {
+                           return instance.param == PulseServer::Client::kOwnStream
+                                      ? std::string("OwnStream")
+                                      : std::string("SdlDriver");
+                         });
 
 }  // namespace
 }  // namespace zorb::testing

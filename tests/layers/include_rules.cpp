@@ -24,7 +24,8 @@ struct FolderRule {
 // The real machine beside the layers, linked only by the program frames. Each folder serves one
 // front end or concern: system (clock, signals, pipes, standard streams) lies under all of them;
 // raster (cells to pixels) and synth (the speaker's samples) need no device, so the browser page,
-// which has no SDL, shares them; sdl is SDL itself, which audio, gamepad and window share. The
+// which has no SDL, shares them; sdl is SDL itself, which audio, gamepad and window share; pulse is
+// the sound server's client library, which audio uses before SDL's. The
 // window's event loop is the one taker of SDL's events on the main thread, so it hands the
 // gamepads theirs. No file stands directly in host/.
 std::vector<FolderRule> host_rules() {
@@ -34,7 +35,8 @@ std::vector<FolderRule> host_rules() {
       {"host/synth", {"console"}, false},
       {"host/terminal", {"console", "host/system"}, false},
       {"host/sdl", {"console", "host/system"}, true},
-      {"host/audio", {"console", "host/system", "host/synth", "host/sdl"}, true},
+      {"host/pulse", {"console", "host/system"}, false},
+      {"host/audio", {"console", "host/system", "host/synth", "host/sdl", "host/pulse"}, true},
       {"host/gamepad", {"console", "host/system", "host/sdl"}, true},
       {"host/window", {"console", "host/system", "host/raster", "host/sdl", "host/gamepad"}, true},
   };

@@ -94,7 +94,7 @@ double HeardTone::length_error_ms() const {
   return std::abs(heard_length_ms - length_ms);
 }
 
-HeardGameSound hear_intro_and_cannon(const PulseServer& server) {
+HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Client client) {
   HeardGameSound heard{{}, intro_tones(), cannon_tones(), 0};
   MonitorRecording recording(server.client_env(), server.monitor());
   // A null sink that nothing played to yet renders in long blocks: a stream started before it
@@ -104,7 +104,7 @@ HeardGameSound hear_intro_and_cannon(const PulseServer& server) {
     return heard;
   }
   SessionOptions options;
-  options.env = server.client_env();
+  options.env = server.client_env(client);
   GameSession session(options);
   std::int64_t picture_ns = 0;
   heard.failure = play_to_the_cannon(session, picture_ns);

@@ -23,7 +23,7 @@ struct HeardTone {
   double length_allowance_ms() const { return 1500.0 / hz + 2.0; }
 };
 
-// The real program in a pty, playing through SDL's pulseaudio driver into `server`, whose null
+// The real program in a pty, playing into `server` as `client` does, whose null
 // sink's monitor is recorded: the intro's ten pairs of tones, then, in play, the cannon's tune
 // and the time from its beam reaching the terminal to its first note reaching the sink.
 struct HeardGameSound {
@@ -33,6 +33,6 @@ struct HeardGameSound {
   double picture_to_sound_ms = 0;
 };
 
-HeardGameSound hear_intro_and_cannon(const PulseServer& server);
+HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Client client);
 
 }  // namespace zorb::testing
