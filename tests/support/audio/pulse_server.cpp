@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -112,8 +114,36 @@ PulseServer::~PulseServer() {
   if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
 }
 
+// What `pactl` says with these arguments, or nullopt when it cannot be run.
+std::optional<std::string> PulseServer::pactl(const std::string& arguments) const {
+  const std::string command = "env PULSE_SERVER=" + address() + " PULSE_RUNTIME_PATH=" + folder_ +
+                              "/runtime pactl " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  if (pclose(pipe) != 0) return std::nullopt;
+  return text;
+}
+
+int PulseServer::streams_playing() const {
+  const std::optional<std::string> inputs = pactl("list sink-inputs");
+  if (!inputs) return -1;
+  int playing = 0;
+  for (std::size_t at = 0; (at = inputs->find("Corked: no", at)) != std::string::npos; ++at) {
+    ++playing;
+  }
+  return playing;
+}
+
+bool PulseServer::sink_suspended() const {
+  const std::optional<std::string> sinks = pactl("list sinks short");
+  return sinks && sinks->find("SUSPENDED") != std::string::npos;
+}
+
 std::vector<std::string> PulseServer::client_env(Client client) const {
-  std::vector<std::string> env = {"PULSE_SERVER=unix:" + socket_,
+  std::vector<std::string> env = {"PULSE_SERVER=" + address(),
                                   "PULSE_RUNTIME_PATH=" + folder_ + "/runtime",
                                   "XDG_RUNTIME_DIR=" + folder_, "PULSE_SINK=zorbellion_test"};
   env.emplace_back(client == Client::kSdlDriver ? "SDL_AUDIODRIVER=pulseaudio"

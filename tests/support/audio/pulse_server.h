@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,18 @@ class PulseServer {
   // NAME=value entries that make a client (the program, parec) use this server.
   std::vector<std::string> client_env(Client client = Client::kOwnStream) const;
   pid_t pid() const { return pid_; }
+  // The server's address, as PULSE_SERVER gives it.
+  std::string address() const { return "unix:" + socket_; }
   const std::string& monitor() const { return monitor_; }
+  // How many streams play to the sink now (corked ones do not), or -1 when the server cannot be
+  // asked; and whether the sink is suspended.
+  int streams_playing() const;
+  bool sink_suspended() const;
   const std::string& log() const { return log_; }  // the server's messages, for a failure
 
  private:
+  std::optional<std::string> pactl(const std::string& arguments) const;
+
   std::string folder_;
   std::string socket_;
   std::string monitor_ = "zorbellion_test.monitor";
