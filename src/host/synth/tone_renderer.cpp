@@ -34,6 +34,11 @@ ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, ToneIn
 
 void ToneRenderer::prepare_for_device(std::uint32_t buffer_samples) {
   if (!synth_) synth_.emplace(sample_rate_);
+  // A device opened again places the time line afresh, once its callbacks come steadily.
+  placed_ = false;
+  warming_up_ = true;
+  last_callback_ns_ = kNoCallback;
+  quiet_since_ns_.store(INT64_MAX, std::memory_order_relaxed);
   lead_ns_.store(static_cast<std::int64_t>(buffer_samples) * kNanosPerSecond / sample_rate_,
                  std::memory_order_relaxed);
 }
@@ -48,6 +53,10 @@ void ToneRenderer::silence_from(std::int64_t at_ns) noexcept {
 
 void ToneRenderer::render(std::span<float> out) noexcept {
   const std::int64_t now_ns = clock_.now_ns();
+  if (warming_up_ && still_warming_up(now_ns, out.size())) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
   const bool kept = take_changes();
   if (adaptive_) fit_lead_to(out.size());
   place(now_ns);
@@ -73,10 +82,24 @@ void ToneRenderer::render(std::span<float> out) noexcept {
   const bool quiet = between_sounds();
   if (!quiet) {
     quiet_since_ns_.store(INT64_MAX, std::memory_order_relaxed);
-  } else if (!was_between_sounds_) {
+  } else if (!was_between_sounds_ || quiet_since_ns_.load(std::memory_order_relaxed) == INT64_MAX) {
     quiet_since_ns_.store(now_ns, std::memory_order_relaxed);
   }
   was_between_sounds_ = quiet;
+}
+
+// A device just opened may give one callback and then none for a tenth of a second (a sound
+// server whose sink was idle): a sound begun in it would break off. Until two callbacks come at
+// most two buffers apart it plays silence and leaves the changes waiting; a sound among them then
+// starts whole.
+bool ToneRenderer::still_warming_up(std::int64_t now_ns, std::size_t samples) {
+  const std::int64_t buffer_ns =
+      static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
+  if (last_callback_ns_ != kNoCallback && now_ns - last_callback_ns_ <= 2 * buffer_ns) {
+    warming_up_ = false;
+  }
+  last_callback_ns_ = now_ns;
+  return warming_up_;
 }
 
 // Everything pushed since the last callback, into the schedule; false when some was lost.
@@ -104,20 +127,23 @@ void ToneRenderer::place(std::int64_t now_ns) {
   if (!placed_) {
     placed_ = true;
     rebase(start_ns);
-    return;
   }
   const std::int64_t expected_ns = time_of(synth_->position());
   const std::int64_t drift_ns = start_ns - expected_ns;
   if (between_sounds()) {
     base_ns_ = expected_ns + drift_ns / kFollowDivisor;
     base_sample_ = synth_->position();
+    late_ns_ = 0;
   } else if (was_between_sounds_ && schedule_.front().at_ns < expected_ns) {
-    // A sound after silence that came too late for its sample starts with this buffer, whole.
+    // A sound after silence that came too late for its sample starts with this buffer, whole,
+    // and plays on that much late.
     rebase(schedule_.front().at_ns);
-  } else if (std::abs(drift_ns) > std::max(latency_ns, kStallNs)) {
+    late_ns_ = start_ns - schedule_.front().at_ns;
+  } else if (std::abs(drift_ns - late_ns_) > std::max(latency_ns, kStallNs)) {
     // The device stalled or ran away: changes would come far too late or far too early. Callbacks
     // that bunch up only move the sound a little while it lasts; cutting into it would be heard.
     rebase(start_ns);
+    late_ns_ = 0;
   }
 }
 

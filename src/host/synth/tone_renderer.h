@@ -35,9 +35,10 @@ class ToneRenderer {
   // The same, taking the changes from an inbox that another renderer may have drained before.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate, ToneInbox& inbox);
 
-  // Before the device's callbacks start, on the thread that opens it: the size of its buffers,
-  // in samples. Builds the synthesis, whose band-limiting table takes a few milliseconds, so that
-  // the program's first picture does not wait for it.
+  // Before the device's callbacks start, on the thread that opens it (again, after it was
+  // closed): the size of its buffers, in samples. Builds the synthesis, whose band-limiting table
+  // takes a few milliseconds, so that the program's first picture does not wait for it. The
+  // time line is placed afresh once the device's callbacks come steadily.
   void prepare_for_device(std::uint32_t buffer_samples);
 
   // Producer (one thread at a time, in the order of console/tone_sink.h). Never blocks; changes
@@ -56,6 +57,7 @@ class ToneRenderer {
   std::int64_t quiet_since_ns() const { return quiet_since_ns_.load(std::memory_order_relaxed); }
 
  private:
+  bool still_warming_up(std::int64_t now_ns, std::size_t samples);
   bool take_changes();
   bool between_sounds() const { return synth_->silent() && schedule_.empty(); }
   void fit_lead_to(std::size_t samples);
@@ -77,9 +79,13 @@ class ToneRenderer {
   // Sample base_sample_ of the synth plays what the engine did at base_ns_ (plus the latency).
   bool placed_ = false;
   bool was_between_sounds_ = true;  // after the last render
+  static constexpr std::int64_t kNoCallback = INT64_MIN;
+  bool warming_up_ = false;  // the device was opened and its callbacks are not yet steady
+  std::int64_t last_callback_ns_ = kNoCallback;
   std::atomic<std::int64_t> quiet_since_ns_{0};
   std::int64_t base_ns_ = 0;
   std::int64_t base_sample_ = 0;
+  std::int64_t late_ns_ = 0;  // how far a sound that came too late was placed behind the clock
 };
 
 }  // namespace zorb::host
