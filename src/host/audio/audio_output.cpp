@@ -14,12 +14,13 @@ namespace {
 // SDL converts from this rate if the device wants another, so the rate is fixed before the
 // output is found.
 constexpr std::uint32_t kRate = 48'000;
-// SDL's device thread wakes for every buffer while the device is open, sound or silence, and
-// pausing it saves none of that: the device is closed once the sound has been over this long, and
-// opened again for the next one. Opening takes a few milliseconds, so it stays open across the
-// short silences between the sounds of play.
-constexpr std::int64_t kDeviceQuietCloseNs = 2 * kNanosPerSecond;
-constexpr std::int64_t kDeviceQuietLookNs = 500 * kNanosPerMilli;
+// SDL's device thread wakes for every buffer while the device is open, sound or silence (and a
+// sound server behind it some thousand times a second), and pausing it saves none of that: the
+// device is closed once the sound has been over this long, and opened again for the next one.
+// Opening takes a few milliseconds, so it stays open across the short silences between the
+// sounds of play.
+constexpr std::int64_t kDeviceQuietCloseNs = 500 * kNanosPerMilli;
+constexpr std::int64_t kDeviceQuietLookNs = 250 * kNanosPerMilli;
 
 }  // namespace
 

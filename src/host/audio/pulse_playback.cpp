@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t kBytesPerSample = sizeof(float);
 // The most the stream may hold: more than a piece and what is still queued before it.
-constexpr std::int64_t kStreamCapacityNs = 4 * kNanosPerSecond;
+constexpr std::int64_t kStreamCapacityNs = 8 * kNanosPerSecond;
 
 std::uint32_t bytes_for(std::int64_t ns, std::uint32_t rate) {
   return static_cast<std::uint32_t>(ns * rate / kNanosPerSecond) * kBytesPerSample;

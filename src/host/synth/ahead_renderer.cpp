@@ -59,7 +59,7 @@ AheadRenderer::Piece AheadRenderer::next() noexcept {
     return piece;
   }
   piece.samples = render_to(end);
-  piece.wake_ns = whole ? stop_ns : clock_map_.time_of(position()) - settings_.ahead_ns / 2;
+  piece.wake_ns = whole ? stop_ns : stop_ns - settings_.ahead_ns / 2;
   return piece;
 }
 
@@ -144,9 +144,9 @@ void AheadRenderer::forget_played(std::int64_t now_ns) {
 // Where this piece ends: the silence after the last change, or the ahead limit. `whole`: the
 // sound ends within the piece.
 std::int64_t AheadRenderer::target_end(std::int64_t now_ns, bool& whole) const {
-  const std::int64_t limit =
-      std::min(sample_of(now_ns + settings_.ahead_ns),
-               position() + static_cast<std::int64_t>(buffer_.size()) - kSaveEvery);
+  const std::int64_t limit = std::min(
+      sample_of(now_ns + settings_.ahead_ns + settings_.stream_latency_ns + settings_.linger_ns),
+      position() + static_cast<std::int64_t>(buffer_.size()) - kSaveEvery);
   std::int64_t end = limit;
   if (timeline_.empty()) {
     end = position();

@@ -43,10 +43,11 @@ class AheadRenderer {
     // the DC blocker settle in it, and a sound that follows within it joins the one before
     // without a stop.
     std::int64_t linger_ns;
-    // How far past the clock a piece reaches at most; a longer sound is written in turns.
+    // How far past the clock a piece reaches at most, besides the stream's latency and the
+    // linger; a longer sound is written in turns.
     std::int64_t ahead_ns;
   };
-  static constexpr Settings kDefaultSettings{5 * kNanosPerMilli, 200 * kNanosPerMilli,
+  static constexpr Settings kDefaultSettings{5 * kNanosPerMilli, 2 * kNanosPerSecond,
                                              100 * kNanosPerMilli, 1 * kNanosPerSecond};
 
   // What to do to the stream, in this order.

@@ -194,9 +194,10 @@ TEST_F(AheadRendering, ALongSoundIsWrittenAheadOfTheClockInTurns) {
     wake = step();
     longest = std::max(longest, stream_.written().size() - before);
     EXPECT_LE(static_cast<std::int64_t>(stream_.written().size()),
-              samples(clock_.now_ns() - kFirstNs + kAheadNs));
+              samples(clock_.now_ns() - kFirstNs + kAheadNs + kLatencyNs + kLingerNs));
   }
-  EXPECT_LE(static_cast<std::int64_t>(longest), samples(kLeadNs + kAheadNs));
+  EXPECT_LE(static_cast<std::int64_t>(longest),
+            samples(kLeadNs + kAheadNs + kLatencyNs + kLingerNs));
   EXPECT_LE(stream_.pieces(), 25);
   EXPECT_EQ(stream_.written(),
             reference(kRate, notes_at(kStartNs + kTickNs, {2711, 1809, 1355}, 2000),
