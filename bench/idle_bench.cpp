@@ -45,7 +45,7 @@ constexpr int kNotesPerShot = 13;  // the cannon's tune
 constexpr double kGameOverCpuTargetPercent = 2.0;
 constexpr double kPeakMemoryTargetMb = 16.0;
 constexpr double kIdleWakeUpTarget = 5.0;
-constexpr auto kServerBaselineWindow = 5s;
+constexpr auto kServerBaselineWindow = 10s;
 constexpr int kDefaultSuspendSeconds = 5;  // PulseAudio's own default for an idle sink
 
 // One thread's totals so far: time on a CPU and voluntary context switches.
@@ -172,7 +172,9 @@ Window idle_window(GameSession& session, const ServerWatch& server, std::chrono:
   });
 }
 
+// Once the server has had the time to suspend its sink, as it does with nobody playing.
 ServerWatch watch_server(const zorb::testing::PulseServer& server) {
+  std::this_thread::sleep_for(std::chrono::seconds(kDefaultSuspendSeconds + 1));
   ServerWatch watch{server.pid()};
   const ProcessTotals before = process_totals(watch.pid);
   const auto start = SteadyClock::now();
