@@ -38,11 +38,18 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) {
   inbox_.push(at_ns, period_clocks);
-  wake_.notify();
+  unsent_ = true;
 }
 
 void AudioOutput::silence_from(std::int64_t at_ns) {
   inbox_.silence_from(at_ns);
+  unsent_ = true;
+}
+
+// One wake-up for all the changes of a call, so that the sound is written in one piece.
+void AudioOutput::changes_done() {
+  if (!unsent_) return;
+  unsent_ = false;
   wake_.notify();
 }
 

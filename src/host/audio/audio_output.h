@@ -41,9 +41,11 @@ class AudioOutput final : public ToneSink {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // The sound engine, under its lock: only queue the time line and wake the output's thread.
+  // The sound engine, under its lock: only queue the time line, and wake the output's thread
+  // when a call's changes are done.
   void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override;
   void silence_from(std::int64_t at_ns) override;
+  void changes_done() override;
 
   // Waits until the output is found or known to be missing; true when it plays.
   bool wait_until_open();
@@ -70,6 +72,7 @@ class AudioOutput final : public ToneSink {
   SdlSession& session_;
   std::unique_ptr<const PulseApi> pulse_;  // loaded by the thread, kept for the whole run
   ToneInbox inbox_;
+  bool unsent_ = false;  // the engine's, under its lock: changes since the last wake-up
   RenderWake wake_;
   AheadRenderer ahead_;
   ToneRenderer renderer_;
