@@ -14,35 +14,31 @@ namespace zorb::host {
 
 // Every function of the sound server's client library that the program calls, each beside the
 // field that holds it: the name picks both the symbol and its type.
-#define ZORB_PULSE_FUNCTIONS(FUNCTION)                                      \
-  FUNCTION(mainloop_new, pa_mainloop_new)                                   \
-  FUNCTION(mainloop_get_api, pa_mainloop_get_api)                           \
-  FUNCTION(mainloop_iterate, pa_mainloop_iterate)                           \
-  FUNCTION(mainloop_run, pa_mainloop_run)                                   \
-  FUNCTION(mainloop_quit, pa_mainloop_quit)                                 \
-  FUNCTION(mainloop_free, pa_mainloop_free)                                 \
-  FUNCTION(context_new, pa_context_new)                                     \
-  FUNCTION(context_connect, pa_context_connect)                             \
-  FUNCTION(context_get_state, pa_context_get_state)                         \
-  FUNCTION(context_errno, pa_context_errno)                                 \
-  FUNCTION(context_disconnect, pa_context_disconnect)                       \
-  FUNCTION(context_unref, pa_context_unref)                                 \
-  FUNCTION(context_rttime_new, pa_context_rttime_new)                       \
-  FUNCTION(context_rttime_restart, pa_context_rttime_restart)               \
-  FUNCTION(rtclock_now, pa_rtclock_now)                                     \
-  FUNCTION(strerror, pa_strerror)                                           \
-  FUNCTION(stream_new, pa_stream_new)                                       \
-  FUNCTION(stream_connect_playback, pa_stream_connect_playback)             \
-  FUNCTION(stream_get_state, pa_stream_get_state)                           \
-  FUNCTION(stream_set_state_callback, pa_stream_set_state_callback)         \
-  FUNCTION(stream_get_buffer_attr, pa_stream_get_buffer_attr)               \
-  FUNCTION(stream_set_underflow_callback, pa_stream_set_underflow_callback) \
-  FUNCTION(stream_write, pa_stream_write)                                   \
-  FUNCTION(stream_cork, pa_stream_cork)                                     \
-  FUNCTION(stream_flush, pa_stream_flush)                                   \
-  FUNCTION(stream_disconnect, pa_stream_disconnect)                         \
-  FUNCTION(stream_unref, pa_stream_unref)                                   \
-  FUNCTION(operation_unref, pa_operation_unref)
+#define ZORB_PULSE_FUNCTIONS(FUNCTION)                                \
+  FUNCTION(mainloop_new, pa_mainloop_new)                             \
+  FUNCTION(mainloop_get_api, pa_mainloop_get_api)                     \
+  FUNCTION(mainloop_iterate, pa_mainloop_iterate)                     \
+  FUNCTION(mainloop_run, pa_mainloop_run)                             \
+  FUNCTION(mainloop_quit, pa_mainloop_quit)                           \
+  FUNCTION(mainloop_free, pa_mainloop_free)                           \
+  FUNCTION(context_new, pa_context_new)                               \
+  FUNCTION(context_connect, pa_context_connect)                       \
+  FUNCTION(context_get_state, pa_context_get_state)                   \
+  FUNCTION(context_set_state_callback, pa_context_set_state_callback) \
+  FUNCTION(context_errno, pa_context_errno)                           \
+  FUNCTION(context_disconnect, pa_context_disconnect)                 \
+  FUNCTION(context_unref, pa_context_unref)                           \
+  FUNCTION(context_rttime_new, pa_context_rttime_new)                 \
+  FUNCTION(context_rttime_restart, pa_context_rttime_restart)         \
+  FUNCTION(rtclock_now, pa_rtclock_now)                               \
+  FUNCTION(strerror, pa_strerror)                                     \
+  FUNCTION(stream_new, pa_stream_new)                                 \
+  FUNCTION(stream_connect_playback, pa_stream_connect_playback)       \
+  FUNCTION(stream_get_state, pa_stream_get_state)                     \
+  FUNCTION(stream_set_state_callback, pa_stream_set_state_callback)   \
+  FUNCTION(stream_write, pa_stream_write)                             \
+  FUNCTION(stream_disconnect, pa_stream_disconnect)                   \
+  FUNCTION(stream_unref, pa_stream_unref)
 
 struct PulseApi {
 // The arguments are names, which parentheses would break.

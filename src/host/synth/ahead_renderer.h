@@ -47,7 +47,7 @@ class AheadRenderer {
     // linger; a longer sound is written in turns.
     std::int64_t ahead_ns;
   };
-  static constexpr Settings kDefaultSettings{5 * kNanosPerMilli, 2 * kNanosPerSecond,
+  static constexpr Settings kDefaultSettings{5 * kNanosPerMilli, 400 * kNanosPerMilli,
                                              100 * kNanosPerMilli, 1 * kNanosPerSecond};
 
   // What to do to the stream, in this order.
@@ -68,6 +68,9 @@ class AheadRenderer {
   // Takes what was pushed and renders what the stream needs now. Allocates nothing; the
   // samples stay valid until the next call.
   Piece next() noexcept;
+
+  // The stream is gone without playing what was written: the next sound starts one afresh.
+  void forget_sound() { end_sound(); }
 
   bool playing() const { return playing_; }
   std::int64_t now_ns() const { return clock_.now_ns(); }
