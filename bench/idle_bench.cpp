@@ -39,6 +39,9 @@ using zorb::testing::SessionOptions;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr auto kIdleWindow = 10s;
+// The title shows right after the intro's last tones, the game over right after the last frame's
+// tune: the sound and its stream end within this, and the idle windows begin after it.
+constexpr auto kSettle = 2s;
 constexpr auto kShortWindow = 5s;
 constexpr auto kShotInterval = 250ms;
 constexpr int kNotesPerShot = 13;  // the cannon's tune
@@ -245,6 +248,8 @@ long peak_kb_until_exit(GameSession& session) {
 struct IdleFigures {
   ServerWatch server;
   Window hold;
+  Window title_settle;
+  Window game_over_settle;
   Window title;
   Window sdl_title;
   Window game_over;
@@ -287,11 +292,13 @@ const char* hold_run(const zorb::testing::PulseServer& server, IdleFigures& figu
 const char* idle_run(const zorb::testing::PulseServer& server, IdleFigures& figures) {
   GameSession session(with_sound(server, 25));
   if (!session.wait_until([&] { return shows_title(session); }, 20s)) return "no title screen";
+  figures.title_settle = idle_window(session, figures.server, kSettle);
   figures.title = idle_window(session, figures.server, kIdleWindow);
   session.key(" ");
   if (!session.wait_until([&] { return in_play(session); }, 5s)) return "no play";
   // Keys typed and no gamepad: the gunner stands still and the cows' beams wear its power down.
   if (!session.wait_until([&] { return shows_game_over(session); }, 180s)) return "no game over";
+  figures.game_over_settle = idle_window(session, figures.server, kSettle);
   figures.game_over = idle_window(session, figures.server, kIdleWindow);
   figures.game_over_rss_kb = status_kb(session.process().pid(), "VmRSS");
   session.key(" ");
@@ -310,6 +317,7 @@ const char* idle_run(const zorb::testing::PulseServer& server, IdleFigures& figu
 const char* sdl_title_run(const zorb::testing::PulseServer& server, IdleFigures& figures) {
   GameSession session(with_sound(server, 25, zorb::testing::PulseServer::Client::kSdlDriver));
   if (!session.wait_until([&] { return shows_title(session); }, 20s)) return "no title screen";
+  session.process().pump(std::chrono::duration_cast<std::chrono::milliseconds>(kSettle));
   figures.sdl_title = idle_window(session, figures.server, kIdleWindow);
   session.key("e");
   return nullptr;
@@ -327,12 +335,19 @@ void report(benchmark::State& state, const IdleFigures& figures) {
       figures.server.idle_wake_ups, figures.server.idle_cpu_percent);
   print_window("hold behind the notice for a larger terminal (nothing blinks)", figures.hold);
   std::printf("  target: at most %.0f a second in the program's threads\n", kIdleWakeUpTarget);
-  print_window("title screen", figures.title);
-  print_window("game-over wait (the banner blinks: zorb-display's wake-ups are its phases)",
-               figures.game_over);
+  print_window("title screen, from 2 s after it shows", figures.title);
+  std::printf("  the 2 s before: %.1f wake-ups a second all together\n",
+              figures.title_settle.all_total());
+  print_window(
+      "game-over wait, from 2 s after the banner shows (it blinks: zorb-display's wake-ups are "
+      "its phases)",
+      figures.game_over);
+  std::printf("  the 2 s before: %.1f wake-ups a second all together\n",
+              figures.game_over_settle.all_total());
   std::printf("  target: at most %.0f a second all together but the banner's blink phases\n",
               kIdleWakeUpTarget);
-  print_window("title screen with SDL's pulseaudio driver", figures.sdl_title);
+  print_window("title screen with SDL's pulseaudio driver, from 2 s after it shows",
+               figures.sdl_title);
   print_window("play, the cannon fired four times a second", figures.music);
   const double notes = kNotesPerShot * 1000.0 / static_cast<double>(kShotInterval.count());
   std::printf("  %.0f notes a second: target at most %.0f a second (two per note and 10)\n", notes,

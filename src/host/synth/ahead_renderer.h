@@ -47,7 +47,7 @@ class AheadRenderer {
     // linger; a longer sound is written in turns.
     std::int64_t ahead_ns;
   };
-  static constexpr Settings kDefaultSettings{5 * kNanosPerMilli, 400 * kNanosPerMilli,
+  static constexpr Settings kDefaultSettings{5 * kNanosPerMilli, 1000 * kNanosPerMilli,
                                              100 * kNanosPerMilli, 1 * kNanosPerSecond};
 
   // What to do to the stream, in this order.
