@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     case zorb::CommandAction::Version:
       return print(zorb::version_text(), closed);
     case zorb::CommandAction::Refuse:
-      std::fputs(zorb::usage_line(argv[0]).c_str(), stderr);
+      std::fputs(zorb::usage_line(argv[0], command.refusal).c_str(), stderr);
       return 2;
     case zorb::CommandAction::Play:
       break;

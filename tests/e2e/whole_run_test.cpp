@@ -225,8 +225,8 @@ TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   };
   const Case cases[] = {{{"--help"}, 0, "Supermegaultacannon"},
                         {{"--version"}, 0, "zorbellion 1.0.0"},
-                        {{"--fast"}, 2, "usage: "},
-                        {{"extra", "words"}, 2, "usage: "}};
+                        {{"--fast"}, 2, "unknown argument '--fast'; usage: "},
+                        {{"extra", "words"}, 2, "unknown argument 'extra'; usage: "}};
   for (const Case& c : cases) {
     SessionOptions options;
     options.args = c.args;
