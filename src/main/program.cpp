@@ -1,7 +1,6 @@
 #include "main/program.h"
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -46,8 +45,7 @@ ProgramParts real_program_parts(host::RunLog* log, FrontEndChoice front_end) {
 }
 
 int run_program(const ProgramParts& parts) {
-  // Ctrl+C is a key in raw mode; SIGINT sent from elsewhere must not end the game either.
-  std::signal(SIGINT, SIG_IGN);
+  host::note_termination_signals();  // the run's handlers come once its devices are set up
   std::setlocale(LC_CTYPE, "");
   host::RunLog no_log;
   host::RunLog& log = parts.log != nullptr ? *parts.log : no_log;

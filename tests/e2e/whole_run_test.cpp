@@ -28,6 +28,10 @@ bool shows_title(GameSession& session) {
   return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
 }
 
+bool shows_notice(GameSession& session) {
+  return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos;
+}
+
 bool in_play(GameSession& session) {
   const std::string status = session.screen().row_text(1);
   return status.find(" SCORE  0") == 0 && status.find("POWER  100 %") != std::string::npos;
@@ -126,9 +130,10 @@ std::string signal_name(int signal_number) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1,
-                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                           SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN, SIGRTMAX),
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT,
+                                           SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGXFSZ, SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN,
+                                           SIGRTMAX),
                          [](const auto& instance) { return signal_name(instance.param); });
 
 // The terminal stops taking output (as a terminal whose user pressed Ctrl+S, or a stalled
@@ -283,14 +288,22 @@ TEST(WholeRun, EndedBeforeTheFirstKeyPollLeavesNoTerminalAnswerForTheShell) {
   std::remove(leftover.c_str());
 }
 
-TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
-  GameSession session;
-  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
-  session.process().send_signal(SIGINT);
-  session.process().pump(300ms);
-  session.key(" ");
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
-  quit_from_play(session);
+// Ctrl+C typed in the game is a key (above); a SIGINT can only come from outside, and ends the
+// run in order wherever it waits: at the title screen and while the size notice holds the run.
+TEST(WholeRun, SigintFromOutsideEndsTheRunInOrderAtTheTitleAndAtTheSizeNotice) {
+  for (const int rows : {25, 24}) {
+    SessionOptions options;
+    options.rows = rows;
+    GameSession session(options);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return rows == 25 ? shows_title(session) : shows_notice(session); }, 20s))
+        << session.text();
+    session.process().send_signal(SIGINT);
+    const auto status = session.wait_exit(5s);
+    ASSERT_TRUE(status.has_value()) << "SIGINT ignored, " << rows << " rows";
+    EXPECT_EQ(status->signal, SIGINT);
+    expect_terminal_as_before(session);
+  }
 }
 
 TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
@@ -308,10 +321,6 @@ TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
   session.key(" ");
   ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
   quit_from_play(session);
-}
-
-bool shows_notice(GameSession& session) {
-  return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos;
 }
 
 // While the size notice holds the run, the keys it names end the run in order.

@@ -179,14 +179,20 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunWithZeroAndLeavesNoProcess) {
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
 
-TEST_F(WindowTest, SigtermEndsTheRunInOrderByTheSignal) {
+// SIGINT too: the Ctrl+C of the terminal that started the window, or kill -INT.
+class WindowSignal : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowSignal, EndsTheRunInOrderByTheSignal) {
   start(WindowGame::Input::kNothing);
-  ASSERT_EQ(kill(game_->pid(), SIGTERM), 0);
+  ASSERT_EQ(kill(game_->pid(), GetParam()), 0);
   const auto end = game_->wait_exit(20s);
-  ASSERT_TRUE(end.has_value()) << "still running after SIGTERM";
-  EXPECT_EQ(end->signal, SIGTERM) << game_->output();
+  ASSERT_TRUE(end.has_value()) << "still running after " << sigabbrev_np(GetParam());
+  EXPECT_EQ(end->signal, GetParam()) << game_->output();
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& instance) { return sigabbrev_np(instance.param); });
 
 }  // namespace
 }  // namespace zorb::testing
