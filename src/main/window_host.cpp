@@ -67,9 +67,9 @@ void WindowHost::write_console(std::string_view text) {
   }
 }
 
-void WindowHost::release(const TextScreen& screen, bool by_signal) {
+void WindowHost::release(const TextScreen& screen, bool from_outside) {
   display_.release(screen.cursor_row(), screen.cursor_col());
-  if (!by_signal && flags_.input_is_console) loop_.wait_for_dismissal();
+  if (!from_outside && flags_.input_is_console) loop_.wait_for_dismissal();
 }
 
 void WindowHost::shut_down() noexcept {

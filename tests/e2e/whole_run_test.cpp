@@ -357,6 +357,26 @@ TEST(WholeRun, TheEndOfRedirectedInputReadDuringTheSizeNoticeEndsTheRun) {
   expect_terminal_as_before(session);
 }
 
+// As `printf x | zorbellion`: the input ends in the first frame of play, and the shell's prompt
+// must come below the picture, as after a signal, not on the cows' row.
+TEST(WholeRun, TheEndOfRedirectedInputLeavesTheCursorOnAFreshLineBelowThePicture) {
+  SessionOptions options;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  session.key("x");
+  session.process().close_stdin();
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_NE(session.screen().row_text(1).find("╘º╛"), std::string::npos)
+      << "the cows' row stays, one row up\n"
+      << session.text();
+  EXPECT_EQ(session.screen().row_text(25), "");
+  EXPECT_EQ(session.screen().cursor_row(), 25);
+  EXPECT_EQ(session.screen().cursor_col(), 1);
+  expect_terminal_as_before(session);
+}
+
 TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
   SessionOptions options;
   options.stdin_pipe = true;
