@@ -12,6 +12,7 @@
 #include "host/system/signal_handlers.h"
 #include "host/system/stderr_capture.h"
 #include "host/terminal/terminal.h"
+#include "main/console_flags.h"
 #include "main/front_end_choice.h"
 #include "main/machine.h"
 #include "main/standard_streams.h"
@@ -57,7 +58,8 @@ int run_program(const ProgramParts& parts) {
   try {
     if (!window) terminal = parts.open_terminal();
     window = plays_in_window(parts.front_end, terminal != nullptr, parts.display_named);
-    if (terminal) terminal->take_over();
+    // Keys from redirected input leave the terminal's signal keys as a way out.
+    if (terminal) terminal->take_over(!decide_console_flags(terminal->fd()).input_is_console);
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);

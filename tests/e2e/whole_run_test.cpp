@@ -377,6 +377,39 @@ TEST(WholeRun, TheEndOfRedirectedInputLeavesTheCursorOnAFreshLineBelowThePicture
   expect_terminal_as_before(session);
 }
 
+// With the keys from a pipe that does not end (`sleep 1000 | zorbellion`), the terminal's signal
+// keys stay the way out: they end the run in order, by their signal, as in any pipeline.
+struct SignalKey {
+  const char* name;
+  const char* typed;
+  int signal_number;
+};
+
+void PrintTo(const SignalKey& key, std::ostream* os) {
+  *os << key.name;
+}
+
+class RedirectedInputSignalKey : public ::testing::TestWithParam<SignalKey> {};
+
+TEST_P(RedirectedInputSignalKey, TypedAtTheTerminalEndsTheRunInOrderByItsSignal) {
+  SessionOptions options;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  session.key("x");
+  ASSERT_TRUE(session.wait_for_key_poll()) << session.text();
+  session.process().type(GetParam().typed);
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "the keyboard has no way out";
+  EXPECT_EQ(status->signal, GetParam().signal_number);
+  EXPECT_EQ(session.screen().cursor_row(), 25) << "on a fresh line below the picture";
+  expect_terminal_as_before(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RedirectedInputSignalKey,
+                         ::testing::Values(SignalKey{"CtrlC", "\x03", SIGINT},
+                                           SignalKey{"CtrlBackslash", "\x1c", SIGQUIT}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
   SessionOptions options;
   options.stdin_pipe = true;
