@@ -97,8 +97,8 @@ std::string help_text() {
          "--help or --version cannot be written, or another zorbellion holds the\n"
          "terminal; 2 for a bad argument or a log file that cannot be opened; 129 when\n"
          "the terminal goes away; 255 after a run-time error or when neither a terminal\n"
-         "nor a window can be set up. Ended by a signal, it restores the terminal and\n"
-         "ends by that signal.\n";
+         "nor a window can be set up (no terminal, or no display). Ended by a signal, it\n"
+         "restores the terminal and ends by that signal.\n";
 }
 
 std::string version_text() {

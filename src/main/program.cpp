@@ -26,6 +26,12 @@ namespace {
 constexpr const char* kStartupFailureMessage = "Error during run-time initialization";
 constexpr int kTerminalInUseExitCode = 1;
 
+int report_nowhere_to_show(host::StderrCapture& capture, const char* message) {
+  capture.release();
+  report_line(message);
+  return 255;
+}
+
 int report_startup_failure(host::StderrCapture& capture) {
   capture.release();
   std::fputs(kStartupFailureMessage, stdout);
@@ -58,11 +64,14 @@ int run_program(const ProgramParts& parts) {
   try {
     if (!window) terminal = parts.open_terminal();
     window = plays_in_window(parts.front_end, terminal != nullptr, parts.display_named);
+    if (!window && !terminal) throw NowhereToShow(no_terminal_message(parts.front_end));
     // Keys from redirected input leave the terminal's signal keys as a way out.
     if (terminal) terminal->take_over(!decide_console_flags(terminal->fd()).input_is_console);
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
+  } catch (const NowhereToShow& nowhere) {
+    return report_nowhere_to_show(capture, nowhere.what());
   } catch (const host::TerminalInUse& refused) {
     capture.release();
     report_line(refused.what());
@@ -85,6 +94,8 @@ int run_program(const ProgramParts& parts) {
     Machine machine(*console_host, clock, sdl);
     exit_code = machine.run(parts.game);
     input_error = machine.input_error();
+  } catch (const NowhereToShow& nowhere) {
+    return report_nowhere_to_show(capture, nowhere.what());
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);

@@ -2,18 +2,31 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "host/terminal/terminal.h"
+#include "host/window/video_driver.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_stdin_keys.h"
+#include "main/front_end_choice.h"
 #include "main/standard_streams.h"
 
 namespace zorb {
 
 namespace {
 
-const host::SdlApi& video(host::SdlSession& sdl) {
+constexpr const char* kNoDisplay = "cannot open the window: no display";
+
+const host::SdlApi& video(host::SdlSession& sdl, host::RunLog& log) {
   const host::SdlApi* api = sdl.video();
-  if (api == nullptr) throw host::StartupFailure();
+  if (api == nullptr) throw NowhereToShow(kNoDisplay);
+  const char* driver = api->get_current_video_driver();
+  if (driver == nullptr || host::shows_nowhere(driver, std::getenv("SDL_VIDEODRIVER"))) {
+    log.line(std::string("window: refused video driver ") + (driver ? driver : "unnamed") +
+             ", which shows nothing");
+    throw NowhereToShow(kNoDisplay);
+  }
   return *api;
 }
 
@@ -36,7 +49,7 @@ WindowHost::WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host:
                        ConsoleFlags flags)
     : clock_(clock),
       flags_(flags),
-      sdl_(video(sdl)),
+      sdl_(video(sdl, log)),
       window_(open_window(sdl_, log)),
       display_(*window_, clock),
       gamepads_(sdl),

@@ -22,7 +22,9 @@ namespace zorb {
 // input and a signal end it at once.
 class WindowHost final : public ConsoleHost {
  public:
-  // Opens the window; throws host::StartupFailure when it cannot be opened. The flags are those
+  // Opens the window; throws NowhereToShow when no display answers (SDL found none but its
+  // offscreen or dummy driver, which SDL_VIDEODRIVER did not ask for) and host::StartupFailure
+  // when the window cannot be made. The flags are those
   // of the process's standard streams but in tests.
   WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
              ConsoleFlags flags = decide_window_console_flags());
