@@ -343,6 +343,44 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(instance.param == "E" ? "E" : instance.param == "\x03" ? "CtrlC" : "Esc");
     });
 
+// The notice's rows as one text, each row trimmed.
+std::string notice_text(GameSession& session) {
+  std::string text;
+  for (int row = 1; row <= session.screen().rows(); ++row) {
+    std::string line = session.screen().row_text(row);
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
+// On a narrow terminal the notice wraps: the size asked for and the way out stay whole on screen.
+TEST(WholeRun, TheSizeNoticeWrapsToANarrowTerminal) {
+  struct Case {
+    int rows;
+    int cols;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {20, 60, "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)"},
+      {5, 20, "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)"},
+      {5, 19, "80x25"},
+  };
+  for (const Case& c : cases) {
+    SessionOptions options;
+    options.rows = c.rows;
+    options.cols = c.cols;
+    GameSession session(options);
+    EXPECT_TRUE(session.wait_until([&] { return notice_text(session) == c.shown; }, 5s))
+        << c.cols << " x " << c.rows << "\n"
+        << session.text();
+    session.key("\x1b");
+    ASSERT_TRUE(session.wait_exit(5s).has_value());
+  }
+}
+
 TEST(WholeRun, TheEndOfRedirectedInputReadDuringTheSizeNoticeEndsTheRun) {
   SessionOptions options;
   options.rows = 24;
