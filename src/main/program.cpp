@@ -3,7 +3,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "game/main_sequence.h"
 #include "host/sdl/sdl_session.h"
@@ -11,6 +13,7 @@
 #include "host/system/run_log.h"
 #include "host/system/signal_handlers.h"
 #include "host/system/stderr_capture.h"
+#include "host/system/termination.h"
 #include "host/terminal/terminal.h"
 #include "main/console_flags.h"
 #include "main/front_end_choice.h"
@@ -38,6 +41,18 @@ int report_startup_failure(host::StderrCapture& capture) {
   std::fputs("\n", stdout);
   std::fflush(stdout);
   return 255;
+}
+
+// How the run ended, the last line of the log; then what the log lost, if anything, once on
+// standard error. The log waits a moment at most for a file that takes its lines slowly.
+void finish_log(host::RunLog& log, int exit_code) {
+  if (const int signal_number = host::termination_signal(); signal_number != 0) {
+    log.line(std::string("end: by SIG") + sigabbrev_np(signal_number));
+  } else {
+    log.line("end: exit status " + std::to_string(exit_code));
+  }
+  log.finish();
+  if (const std::string loss = log.loss_report(); !loss.empty()) report_line(loss);
 }
 
 }  // namespace
@@ -103,6 +118,7 @@ int run_program(const ProgramParts& parts) {
   terminal.reset();
   capture.release();
   if (input_error != 0) report_error("cannot read standard input", input_error);
+  finish_log(log, exit_code);
   host::reraise_termination_signal();
   return exit_code;
 }
