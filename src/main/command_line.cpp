@@ -96,9 +96,10 @@ std::string help_text() {
          "the window is closed; 1 when standard input cannot be read, the output of\n"
          "--help or --version cannot be written, or another zorbellion holds the\n"
          "terminal; 2 for a bad argument, or a log file that cannot be opened or is a\n"
-         "terminal; 129 when the terminal goes away; 255 after a run-time error or when\n"
-         "neither a terminal nor a window can be set up (no terminal, or no display).\n"
-         "Ended by a signal, it restores the terminal and ends by that signal.\n";
+         "terminal; 129 when the terminal or the window's display goes away; 255 after\n"
+         "a run-time error or when neither a terminal nor a window can be set up (no\n"
+         "terminal, or no display). Ended by a signal, it restores the terminal and\n"
+         "ends by that signal.\n";
 }
 
 std::string version_text() {

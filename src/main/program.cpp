@@ -55,6 +55,23 @@ void finish_log(host::RunLog& log, int exit_code) {
   if (const std::string loss = log.loss_report(); !loss.empty()) report_line(loss);
 }
 
+// What the end after a lost display needs; the library's handler passes it back.
+struct LostDisplayEnd {
+  host::RunLog& log;
+  host::StderrCapture& capture;
+};
+
+// Nothing more can be done with the display, and the library's state around it is broken: the
+// run ends from the handler, with what was held back of standard error shown and the log's last
+// lines, as a terminal that goes away ends it.
+[[noreturn]] void end_after_lost_display(void* context) {
+  auto& end = *static_cast<LostDisplayEnd*>(context);
+  end.log.line("window: the display went away");
+  end.capture.release();
+  finish_log(end.log, host::kDisplayGoneExitCode);
+  std::_Exit(host::kDisplayGoneExitCode);
+}
+
 }  // namespace
 
 ProgramParts real_program_parts(host::RunLog* log, FrontEndChoice front_end) {
@@ -95,6 +112,7 @@ int run_program(const ProgramParts& parts) {
 
   int exit_code = 255;
   int input_error = 0;
+  LostDisplayEnd lost_display_end{log, capture};
   try {
     host::MonotonicClock clock;
     // The window needs SDL for its first picture; the terminal loads it once that is shown.
@@ -102,7 +120,8 @@ int run_program(const ProgramParts& parts) {
                                      : host::SdlSession::Loading::kWhenAllowed);
     std::unique_ptr<ConsoleHost> console_host;
     if (window) {
-      console_host = std::make_unique<WindowHost>(clock, sdl, log);
+      console_host = std::make_unique<WindowHost>(clock, sdl, log, decide_window_console_flags(),
+                                                  end_after_lost_display, &lost_display_end);
     } else {
       console_host = std::make_unique<TerminalHost>(terminal.get(), clock, sdl, log);
     }

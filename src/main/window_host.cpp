@@ -46,10 +46,13 @@ std::unique_ptr<KeySource> make_keys(ConsoleFlags flags, host::WindowLoop& loop,
 }  // namespace
 
 WindowHost::WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
-                       ConsoleFlags flags)
+                       ConsoleFlags flags, host::DisplayLossWatch::Lost display_lost, void* context)
     : clock_(clock),
       flags_(flags),
       sdl_(video(sdl, log)),
+      loss_watch_(display_lost != nullptr ? std::optional<host::DisplayLossWatch>(
+                                                std::in_place, sdl_, display_lost, context)
+                                          : std::nullopt),
       window_(open_window(sdl_, log)),
       display_(*window_, clock),
       gamepads_(sdl),
