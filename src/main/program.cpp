@@ -47,7 +47,10 @@ int report_startup_failure(host::StderrCapture& capture) {
 // standard error. The log waits a moment at most for a file that takes its lines slowly.
 void finish_log(host::RunLog& log, int exit_code) {
   if (const int signal_number = host::termination_signal(); signal_number != 0) {
-    log.line(std::string("end: by SIG") + sigabbrev_np(signal_number));
+    // The real-time signals have no abbreviation.
+    const char* name = sigabbrev_np(signal_number);
+    log.line(name != nullptr ? std::string("end: by SIG") + name
+                             : "end: by signal " + std::to_string(signal_number));
   } else {
     log.line("end: exit status " + std::to_string(exit_code));
   }
