@@ -87,7 +87,7 @@ void TerminalKeys::take(const TerminalEvent& event, std::vector<KeyEvent>* keys)
       return;
     case TerminalEvent::Kind::kCursorPositionReply:
       if (event.may_be_key && cursor_answers_owed_.load() <= 0) return take_key(event.key, keys);
-      cursor_answers_owed_.fetch_sub(1);
+      if (cursor_answers_owed_.load() > 0) cursor_answers_owed_.fetch_sub(1);
       if (on_cursor_position_) on_cursor_position_(event.row, event.column);
       return;
     case TerminalEvent::Kind::kKey:

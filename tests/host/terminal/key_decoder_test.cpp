@@ -309,6 +309,7 @@ std::vector<std::string> arrived(const std::vector<std::pair<std::int64_t, std::
   std::vector<TerminalEvent> events;
   for (const auto& [ms, chunk] : bytes) decoder.feed(chunk, ms * kNanosPerMilli, events);
   std::vector<std::string> lines;
+  lines.reserve(events.size());
   for (const TerminalEvent& event : events) lines.push_back(describe(event));
   return lines;
 }
