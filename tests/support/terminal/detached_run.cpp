@@ -14,7 +14,7 @@ namespace zorb::testing {
 std::optional<ExitStatus> run_without_terminal(const std::vector<std::string>& args,
                                                const std::function<void()>& arrange_streams,
                                                std::chrono::milliseconds limit,
-                                               std::vector<std::string> env) {
+                                               const std::vector<std::string>& env) {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();

@@ -14,9 +14,11 @@ namespace zorb::testing {
 // service or `ssh host zorbellion` run it), its streams arranged by the given step in the child,
 // with only the environment given. The exit status, or nullopt when it still ran at the limit
 // (it is then killed).
-std::optional<ExitStatus> run_without_terminal(
-    const std::vector<std::string>& args, const std::function<void()>& arrange_streams,
-    std::chrono::milliseconds limit, std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"});
+std::optional<ExitStatus> run_without_terminal(const std::vector<std::string>& args,
+                                               const std::function<void()>& arrange_streams,
+                                               std::chrono::milliseconds limit,
+                                               const std::vector<std::string>& env = {
+                                                   "SDL_AUDIODRIVER=dummy"});
 
 // In the child: the descriptor opened on the path instead.
 void redirect(int fd, const std::string& path, int flags);
