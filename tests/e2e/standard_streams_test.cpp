@@ -66,6 +66,9 @@ TEST_P(NowhereToShow, RefusesToStartWithOneLineAnd255) {
   const std::string out = ::testing::TempDir() + "nowhere_out_" + std::to_string(getpid());
   std::vector<std::string> env = GetParam().env;
   env.push_back("SDL_AUDIODRIVER=dummy");
+  // In a sanitizer build: the X libraries that SDL's video tries and unloads keep memory the
+  // leak check cannot even name (the window's own code is checked for leaks in process).
+  env.push_back("LSAN_OPTIONS=detect_leaks=0");
   const auto status = run_without_terminal(
       GetParam().args,
       [&] {
