@@ -14,8 +14,12 @@ CommandLine refused(std::string reason) {
   return command;
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes "'" + text + "'" for an overlapping copy.
 std::string quoted(std::string_view argument) {
-  return "'" + shown_argument(argument) + "'";
+  std::string text(1, '\'');
+  text += shown_argument(argument);
+  text += '\'';
+  return text;
 }
 
 bool is_alone_option(std::string_view argument) {
