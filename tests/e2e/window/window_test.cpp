@@ -54,7 +54,7 @@ class WindowTest : public ::testing::Test {
   std::optional<unsigned long> window_;
 };
 
-TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResized) {
+TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeSharpOrSmoothWhenResized) {
   // Keys from a pipe that gives none: the title's first pass stays until the input ends.
   start(WindowGame::Input::kPipe);
   EXPECT_EQ(client_->name_of(*window_), "Zorbellion");
@@ -86,6 +86,21 @@ TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResiz
   };
   EXPECT_TRUE(wait_until(letterboxed, 20s))
       << "the resized window shows the title at 4:3: " << seen;
+
+  // Shrunk to no multiple of 720 x 540: every glyph pixel row and column still shows, so the
+  // picture is what the title's pixels filtered down to that size look like.
+  client_->resize(*window_, 520, 390);
+  const auto legible = [&] {
+    const XImageCopy small = shot();
+    seen = std::to_string(small.width) + " x " + std::to_string(small.height);
+    if (small.width != 520 || small.height != 390) return false;
+    const std::vector<double> strays = strays_from_area_scaled(small, title);
+    const auto off = std::count_if(strays.begin(), strays.end(), [](double s) { return s > 0.25; });
+    seen += ", " + std::to_string(off) + " pixels off by more than a quarter, the worst by " +
+            std::to_string(*std::max_element(strays.begin(), strays.end()));
+    return off == 0;
+  };
+  EXPECT_TRUE(wait_until(legible, 20s)) << "the shrunken window's title is legible: " << seen;
 
   game_->close_input();
   const auto end = game_->wait_exit(20s);

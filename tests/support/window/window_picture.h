@@ -25,6 +25,13 @@ TextModePixels rasterised(const Picture& picture);
 // centre falls on the border between two of them, either may show.
 int scaled_mismatches(const XImageCopy& shown, const TextModePixels& expected);
 
+// How far each pixel of a shown image strays from the text-mode pixels filtered down to its size
+// by area, each shown pixel the mean of the text-mode pixels it covers, as a legible smaller
+// picture shows them: the largest difference of a colour channel, as a share of the full range,
+// row by row.
+std::vector<double> strays_from_area_scaled(const XImageCopy& shown,
+                                            const TextModePixels& expected);
+
 // The text-mode pixels that a shown image of any size was scaled from, each read from the shown
 // pixel at the middle of its span.
 TextModePixels unscaled(const XImageCopy& shown);
