@@ -46,6 +46,7 @@ function ZorbTestHooks(context) {
     state.sent = hooks.sent;
     return state;
   };
+  this.framePixels = function () { return context.getImageData(0, 0, 720, 400).data; };
   this.firstFrameMs = function () { return hooks.firstFrame; };
   this.firstFrame = -1;
   window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });

@@ -4,8 +4,8 @@ errors and fetches only its three files; a click starts the intro and the title,
 pixel-identical to the rasteriser's picture of the title's first pass; a held arrow moves the
 gunner about one column per frame and stops on release; a gamepad steers, fires and can be
 unplugged; Space fires the cannon; E shows the quit
-screen and the offer to play again, the sound device resting while the page waits, and Enter
-plays again; F11 shows the picture full screen; the
+screen and the offer to play again, the cursor blinking below it, the sound device resting while
+the page waits, and Enter plays again; F11 shows the picture full screen; the
 sound worklet plays the intro's tones at their pitches.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
@@ -36,6 +36,21 @@ for (var col = 1; col <= frame.width; col++)
   text += String.fromCharCode(frame.cells[((arguments[0] - 1) * 80 + col - 1) * 2]);
 return text;"""
 GUNNER = "\x11\x02\x10"
+
+# Records, for every picture shown from now on, when it came and how the cell at row 20, column 1
+# looks: its bottom two pixel rows and the row above them, as 0xRRGGBB.
+CURSOR_CELL_SCRIPT = """
+var hooks = zorbTest, frame = hooks.frame;
+hooks.cursorCell = [];
+hooks.frame = function (cells, width) {
+  frame(cells, width);
+  var pixels = hooks.framePixels();
+  function rgb(y) {
+    var at = ((19 * 16 + y) * 720 + 4) * 4;
+    return pixels[at] << 16 | pixels[at + 1] << 8 | pixels[at + 2];
+  }
+  hooks.cursorCell.push({ms: performance.now(), above: rgb(13), rows: [rgb(14), rgb(15)]});
+};"""
 
 
 def pixel_hash(data):
@@ -232,6 +247,7 @@ class PageTest(unittest.TestCase):
         self.assertIn([" ", True], b.run("return zorbPrevented"))
 
     def e_shows_the_quit_screen_and_the_offer_to_play_again(self, page, b):
+        b.run(CURSOR_CELL_SCRIPT)
         b.press("e")
         b.wait_for("return zorbTest.ended !== null", 10)
         self.assertEqual(b.run("return zorbTest.ended"), 0)
@@ -239,6 +255,25 @@ class PageTest(unittest.TestCase):
         self.assertTrue(page.row(2).startswith("\xc9\xcd"))
         self.assertFalse(b.run("return document.getElementById('again').hidden"),
                          "the page offers to play again")
+        self.the_cursor_blinks_below_the_quit_screen(b)
+
+    def the_cursor_blinks_below_the_quit_screen(self, b):
+        """The PC's cursor where the program's stands, row 20, column 1: the cell's bottom two
+        pixel rows in its foreground colour (grey), shown and hidden in turn every 133.5 ms."""
+        time.sleep(1.5)
+        cells = b.run("return zorbTest.cursorCell")
+        grey, black = 0xAAAAAA, 0
+        first = next((i for i, cell in enumerate(cells) if cell["rows"] == [grey, grey]), None)
+        self.assertIsNotNone(first, "the cursor shows once the run has ended")
+        blinks = cells[first:]
+        self.assertGreaterEqual(len(blinks), 8, "the cursor blinks")
+        for i, cell in enumerate(blinks):
+            self.assertEqual(cell["rows"], [grey, grey] if i % 2 == 0 else [black, black],
+                             f"phase {i}: shown, then hidden, in turn")
+            self.assertEqual(cell["above"], black, "an underline")
+        phases = sorted(b2["ms"] - b1["ms"] for b1, b2 in zip(blinks, blinks[1:]))
+        self.assertAlmostEqual(phases[len(phases) // 2], 133.5, delta=30,
+                               msg="twice the rate of the blink attribute")
 
     def enter_plays_again_and_f11_shows_the_picture_full_screen(self, page, b):
         b.wait_for("return zorbTest.audioState().state === 'suspended'", 10)  # it rests meanwhile

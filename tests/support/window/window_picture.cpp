@@ -150,6 +150,16 @@ bool shows_cell(const TextModePixels& pixels, int row, int col, std::uint8_t cod
   return true;
 }
 
+bool shows_cursor(const TextModePixels& pixels, int row, int col, std::uint32_t rgb) {
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = (col - 1) * kCellWidth; x < col * kCellWidth; ++x) {
+      const std::uint32_t want = y >= kCellHeight - 2 ? rgb : 0;
+      if (pixels.at(x, (row - 1) * kCellHeight + y) != want) return false;
+    }
+  }
+  return true;
+}
+
 std::optional<int> gunner_column(const TextModePixels& pixels) {
   for (int x = 0; x < TextModePixels::kWidth; ++x) {
     for (int y = 24 * kCellHeight; y < 25 * kCellHeight; ++y) {

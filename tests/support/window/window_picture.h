@@ -40,6 +40,10 @@ TextModePixels unscaled(const XImageCopy& shown);
 bool shows_cell(const TextModePixels& pixels, int row, int col, std::uint8_t code,
                 std::uint8_t attr);
 
+// Whether the cell at (row, col) of an 80-column picture is blank in black but for its bottom
+// two pixel rows, which are in the colour (0xRRGGBB): the cursor's place, shown or not.
+bool shows_cursor(const TextModePixels& pixels, int row, int col, std::uint32_t rgb);
+
 // The leftmost column of row 25 whose cell has a yellow pixel: where the gunner stands.
 std::optional<int> gunner_column(const TextModePixels& pixels);
 
