@@ -1,6 +1,7 @@
 // What the browser test and the benchmark read from the page, present only with ?test in the
-// address: every picture shown (its cells, time and, while asked, a hash of the canvas), how
-// late the program's waits ended, the sound's state and the worklet's measured tones.
+// address: every picture shown (its cells, time and, while asked, a hash of its pixels), the
+// picture's pixels, how late the program's waits ended, the sound's state and the worklet's
+// measured tones. `context` is the 720 x 400 picture's, before it is scaled to the canvas.
 
 // FNV-1a over the pixels as 32-bit words, cheap enough to run on every frame of a test.
 function zorbPixelHash(bytes) {
