@@ -3,9 +3,9 @@
 errors and fetches only its three files; a click starts the intro and the title, whose canvas is
 pixel-identical to the rasteriser's picture of the title's first pass; a held arrow moves the
 gunner about one column per frame and stops on release; a gamepad steers, fires and can be
-unplugged; Space fires the cannon; E shows the quit
-screen and the offer to play again, the cursor blinking below it, the picture legible at any
-size, the sound device resting while the page waits, and Enter plays again; F11 shows the
+unplugged; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
+the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
+any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
 picture full screen; the sound worklet plays the intro's tones at their pitches.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
@@ -157,6 +157,7 @@ class PageTest(unittest.TestCase):
         self.held_arrow_moves_the_gunner_until_released(page, b)
         self.a_gamepad_steers_and_fires_and_can_be_unplugged(page, b)
         self.space_fires_the_cannon(page, b)
+        self.the_browsers_own_keys_stay_the_browsers(b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
         self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
         self.assertEqual(b.console_errors(), [])
@@ -283,6 +284,20 @@ class PageTest(unittest.TestCase):
             "} return false;", 5, mark, column)
         self.assertTrue(beam, "the cannon's beam is seen above the gunner")
         self.assertIn([" ", True], b.run("return zorbPrevented"))
+
+    def the_browsers_own_keys_stay_the_browsers(self, b):
+        """F5 (reload), F12 (the developer tools) and the keys with Ctrl or the system key keep
+        their meaning in the browser; every other key is the game's alone."""
+        keys = [{"key": "F5"}, {"key": "F12"}, {"key": "r", "ctrlKey": True},
+                {"key": "l", "metaKey": True}, {"key": "F1"}, {"key": "Tab"}, {"key": "x"},
+                {"key": "ArrowDown"}]
+        left = b.run("return arguments[0].map(function (key) {"
+                     "  var down = Object.assign({cancelable: true}, key);"
+                     "  var kept = window.dispatchEvent(new KeyboardEvent('keydown', down));"
+                     "  window.dispatchEvent(new KeyboardEvent('keyup', key));"
+                     "  return kept;"
+                     "});", keys)
+        self.assertEqual(left, [True, True, True, True, False, False, False, False])
 
     def e_shows_the_quit_screen_and_the_offer_to_play_again(self, page, b):
         b.run(CURSOR_CELL_SCRIPT)
