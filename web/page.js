@@ -1,26 +1,19 @@
-// The page's side of the game: the canvas, the keyboard, the gamepads, the start and play-again
-// overlay, and the waits that give the browser its turn (the sound is in page_sound.js). The
-// program calls ZorbPage at its wait points (see src/web/page/js_page.h); nothing here calls into
-// the program except to wake it from a wait.
+// The page's side of the game: the canvas (drawn by page_canvas.js), the keyboard, the gamepads,
+// the start and play-again overlay, and the waits that give the browser its turn (the sound is in
+// page_sound.js). The program calls ZorbPage at its wait points (see src/web/page/js_page.h);
+// nothing here calls into the program except to wake it from a wait.
 var ZorbPage = (function () {
   'use strict';
 
   var kWidth = 720;
   var kHeight = 400;
-  // The picture's shape on a PC monitor, 4:3, at one screen pixel per picture pixel across.
-  var kShownWidth = 720;
-  var kShownHeight = 540;
   // Keys the browser keeps: reloading and its developer tools.
   var kBrowserKeys = {F5: true, F12: true};
   var kModifierKeys = {Shift: true, Control: true, Alt: true, Meta: true, AltGraph: true,
                        CapsLock: true, NumLock: true, ScrollLock: true, OS: true};
 
   var testing = /[?&]test(=|&|$)/.test(location.search);
-  var canvas, context, stage, overlay, prompt, again;
-  // The program's 720 x 400 picture, and, at sizes that are no whole multiple of 720 x 540, the
-  // picture enlarged by whole factors, which the shown canvas filters down to its own size.
-  var frame, frameContext, image, enlarged, enlargedContext;
-  var smooth = false;
+  var picture, stage, overlay, prompt, again;
   var keys = [];
   var held = new Map();
   var wakeGame = null;
@@ -32,14 +25,7 @@ var ZorbPage = (function () {
   function element(id) { return document.getElementById(id); }
 
   function setUp() {
-    canvas = element('screen');
-    context = canvas.getContext('2d', {alpha: false});
-    frame = offscreenCanvas(kWidth, kHeight);
-    frameContext = frame.getContext('2d', {alpha: false});
-    image = frameContext.createImageData(kWidth, kHeight);
-    enlarged = offscreenCanvas(kWidth, kHeight);
-    enlargedContext = enlarged.getContext('2d', {alpha: false});
-    watchShownSize();
+    picture = ZorbCanvas(element('screen'));
     stage = element('stage');
     overlay = element('overlay');
     prompt = element('prompt');
@@ -55,55 +41,6 @@ var ZorbPage = (function () {
       event.currentTarget.blur();
       toggleFullscreen();
     });
-  }
-
-  function offscreenCanvas(width, height) {
-    var made = document.createElement('canvas');
-    made.width = width;
-    made.height = height;
-    return made;
-  }
-
-  // The canvas is given as many pixels as it covers on the screen, so that what it holds is what
-  // shows: at whole multiples of 720 x 540 the picture's own pixels, which the browser enlarges
-  // as sharp blocks; at any other size the picture enlarged by whole factors and filtered down,
-  // so that no glyph loses a pixel row or column.
-  function watchShownSize() {
-    var observer = new ResizeObserver(function (entries) {
-      var entry = entries[entries.length - 1];
-      var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      fitTo(box ? box.inlineSize : Math.round(entry.contentRect.width * devicePixelRatio),
-            box ? box.blockSize : Math.round(entry.contentRect.height * devicePixelRatio));
-    });
-    try {
-      observer.observe(canvas, {box: 'device-pixel-content-box'});
-    } catch (notKnown) {
-      observer.observe(canvas);
-    }
-  }
-
-  function fitTo(width, height) {
-    var whole = width % kShownWidth === 0 && height * kShownWidth === width * kShownHeight;
-    smooth = !whole && width > 0 && height > 0;
-    canvas.width = smooth ? width : kWidth;
-    canvas.height = smooth ? height : kHeight;
-    canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
-    if (smooth) {
-      enlarged.width = kWidth * Math.ceil(width / kWidth);
-      enlarged.height = kHeight * Math.ceil(height / kHeight);
-    }
-    showFrame();
-  }
-
-  function showFrame() {
-    if (!smooth) {
-      context.drawImage(frame, 0, 0);
-      return;
-    }
-    enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(frame, 0, 0, enlarged.width, enlarged.height);
-    context.imageSmoothingEnabled = true;
-    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
   }
 
   // Wakes the program from its wait, if it waits: a key or a gamepad has come.
@@ -210,9 +147,7 @@ var ZorbPage = (function () {
   }
 
   function present(rgba, cells, width) {
-    image.data.set(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
-    frameContext.putImageData(image, 0, 0);
-    showFrame();
+    picture.present(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
     if (test) {
       if (test.firstFrame < 0) test.firstFrame = performance.now();
       test.frame(cells, width);
@@ -254,7 +189,7 @@ var ZorbPage = (function () {
   // The script comes at the end of the page, so its elements are there.
   setUp();
   if (testing) {
-    test = new ZorbTestHooks(frameContext);
+    test = new ZorbTestHooks(picture.frameContext);
     ZorbSound.setHooks(test);
     window.zorbTest = test;
   }
