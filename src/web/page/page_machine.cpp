@@ -14,7 +14,7 @@ namespace {
 
 // The prompt's short pause, so that a key already on its way does not answer it.
 constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
-// The longest wait for the player after a run; a click or a key ends it at once.
+// The longest the page waits for the player at a time; a click or a key ends the wait at once.
 constexpr std::int64_t kLongestIdleWaitNs = 1 * kNanosPerSecond;
 
 }  // namespace
