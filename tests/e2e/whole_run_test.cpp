@@ -283,6 +283,55 @@ TEST(WholeRun, EndedBeforeTheFirstKeyPollLeavesNoTerminalAnswerForTheShell) {
   std::remove(leftover.c_str());
 }
 
+// Over a slow link the answers to the start-up questions come half a second late; a run ended
+// at once still waits for them, so the shell reads none of them as typed text.
+TEST(WholeRun, EndedAtOnceOverASlowLinkStillLeavesNoTerminalAnswerForTheShell) {
+  const std::string leftover = ::testing::TempDir() + "late_leftover_" + std::to_string(getpid());
+  SessionOptions options;
+  options.job_control = true;
+  options.leftover_input_file = leftover;
+  options.leftover_input_ms = 1500;
+  options.reply_delay = 500ms;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return !session.screen().cursor_visible(); }));
+  session.process().pump(50ms);
+  session.process().signal_foreground(SIGTERM);
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  session.process().pump(1500ms);  // the late answers, and the shell's reading
+  ASSERT_TRUE(std::ifstream(leftover).good()) << "the stand-in shell read nothing back";
+  EXPECT_EQ(file_contents(leftover), "");
+  std::remove(leftover.c_str());
+}
+
+// The Linux console's F5 is ESC [ [ E: a function key, which the game ignores, not the E that
+// quits.
+TEST(WholeRun, TheLinuxConsolesFunctionKeysDoNotQuit) {
+  GameSession session;
+  start_play(session);
+  session.key("\x1b[[A\x1b[[E");
+  session.process().pump(300ms);
+  EXPECT_FALSE(session.process().wait_exit(0ms).has_value()) << session.text();
+  EXPECT_TRUE(in_play(session)) << session.text();
+  quit_from_play(session);
+}
+
+// Esc, then E 300 ms later while the cannon's tune holds the frame: two keys, and E quits. Read
+// together after the tune they would have been Alt+E.
+TEST(WholeRun, EscThenETypedDuringATuneQuits) {
+  GameSession session;
+  start_play(session);
+  session.key(" ");
+  session.process().pump(60ms);
+  session.key("\x1b");
+  session.process().pump(300ms);
+  session.key("E");
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << session.text();
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.screen().row_text(2).substr(0, 3), "╔");
+}
+
 TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
   GameSession session;
   ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));

@@ -175,9 +175,10 @@ void TerminalDisplay::call_after_first_picture(std::function<void()> action) {
   after_first_picture_ = std::move(action);
 }
 
-void TerminalDisplay::ask_for_ambiguous_width() {
+void TerminalDisplay::ask_for_ambiguous_width(std::function<void()> asked) {
   std::lock_guard lock(mutex_);
   ask_for_width_ = true;
+  width_asked_ = std::move(asked);
 }
 
 void TerminalDisplay::cursor_position_reported(int row, int column) {
@@ -285,6 +286,7 @@ void TerminalDisplay::bring_up_to_date_locked() {
     if (std::exchange(ask_for_width_, false)) {
       batch += absolute_move(1, 1);
       batch += kAmbiguousWidthProbe;
+      if (width_asked_) width_asked_();
     }
     // Clears beyond the picture too, so a larger terminal shows blank around it.
     batch += kClear;

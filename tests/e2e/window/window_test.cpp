@@ -215,9 +215,16 @@ TEST_F(WindowTest, F11AndAltEnterSwitchToTheWholeScreenLetterboxedAndBack) {
     SCOPED_TRACE(toggle);
     ASSERT_TRUE(game_->xdotool({"key", toggle}));
     ASSERT_TRUE(shows_at(1280, 1024)) << "the whole screen";
-    const XImageCopy whole = shot();
-    EXPECT_TRUE(black(part_of(whole, 0, 0, 1280, 32)) && black(part_of(whole, 0, 992, 1280, 32)));
-    EXPECT_FALSE(black(part_of(whole, 0, 32, 1280, 960))) << "the picture between the bars";
+    // The window manager grants the size before the program has drawn into it: a busy machine
+    // may show the first look at the new size unpainted.
+    EXPECT_TRUE(wait_until(
+        [&] {
+          const XImageCopy whole = shot();
+          return black(part_of(whole, 0, 0, 1280, 32)) && black(part_of(whole, 0, 992, 1280, 32)) &&
+                 !black(part_of(whole, 0, 32, 1280, 960));
+        },
+        20s))
+        << "black bars above and below, the picture between them";
     ASSERT_TRUE(game_->xdotool({"key", toggle}));
     EXPECT_TRUE(shows_at(720, 540)) << "the window again";
   }
