@@ -21,7 +21,8 @@ class RecordingFrames final : public FrameSink {
       for (int x = (col - 1) * 9; x < col * 9; ++x) {
         const std::uint8_t* p =
             &pixels.back()[static_cast<std::size_t>(y * Rasteriser::kPitch + x * 4)];
-        if ((static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]) == rgb) return true;
+        const std::uint32_t seen = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        if (seen == rgb) return true;
       }
     }
     return false;

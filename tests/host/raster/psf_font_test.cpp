@@ -68,9 +68,10 @@ std::vector<int> placed(const std::vector<std::uint8_t>& psf) {
 // What each code takes when code c is glyph `glyph_of(c)`; the blanks none.
 template <typename GlyphOf>
 std::vector<int> expected(GlyphOf glyph_of) {
-  std::vector<int> numbers;
+  std::vector<int> numbers(256);
   for (int code = 0; code < 256; ++code) {
-    numbers.push_back(cp437_is_blank(static_cast<std::uint8_t>(code)) ? -1 : glyph_of(code));
+    numbers[static_cast<std::size_t>(code)] =
+        cp437_is_blank(static_cast<std::uint8_t>(code)) ? -1 : glyph_of(code);
   }
   return numbers;
 }
