@@ -1,7 +1,7 @@
-// The page's side of the game: the canvas, the keyboard, the gamepads, the start and play-again
-// overlay, and the waits that give the browser its turn (the sound is in page_sound.js). The
-// program calls ZorbPage at its wait points (see src/web/page/js_page.h); nothing here calls into
-// the program except to wake it from a wait.
+// The page's side of the game: the canvas (drawn by page_canvas.js), the keyboard, the gamepads,
+// the start and play-again overlay, and the waits that give the browser its turn (the sound is in
+// page_sound.js). The program calls ZorbPage at its wait points (see src/web/page/js_page.h);
+// nothing here calls into the program except to wake it from a wait.
 var ZorbPage = (function () {
   'use strict';
 
@@ -13,7 +13,7 @@ var ZorbPage = (function () {
                        CapsLock: true, NumLock: true, ScrollLock: true, OS: true};
 
   var testing = /[?&]test(=|&|$)/.test(location.search);
-  var canvas, context, image, stage, overlay, prompt, again;
+  var picture, stage, overlay, prompt, again;
   var keys = [];
   var held = new Map();
   var wakeGame = null;
@@ -27,9 +27,7 @@ var ZorbPage = (function () {
   function element(id) { return document.getElementById(id); }
 
   function setUp() {
-    canvas = element('screen');
-    context = canvas.getContext('2d', {alpha: false});
-    image = context.createImageData(kWidth, kHeight);
+    picture = ZorbCanvas(element('screen'));
     stage = element('stage');
     overlay = element('overlay');
     prompt = element('prompt');
@@ -151,8 +149,7 @@ var ZorbPage = (function () {
   }
 
   function present(rgba, cells, width) {
-    image.data.set(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
-    context.putImageData(image, 0, 0);
+    picture.present(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
     if (test) {
       if (test.firstFrame < 0) test.firstFrame = performance.now();
       test.frame(cells, width);
@@ -215,7 +212,7 @@ var ZorbPage = (function () {
   // The script comes at the end of the page, so its elements are there.
   setUp();
   if (testing) {
-    test = new ZorbTestHooks(context);
+    test = new ZorbTestHooks(picture.frameContext);
     ZorbSound.setHooks(test);
     window.zorbTest = test;
   }

@@ -29,6 +29,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kStatusBlue = 0x0000AA;
 constexpr auto kFramePeriod = 25ms;
+constexpr int kCellHeight = 16;
 
 std::string screen_file(const std::string& name) {
   return std::string(ZORBELLION_SOURCE_DIR) + "/tests/e2e/screens/" + name;
@@ -48,6 +49,54 @@ class WindowTest : public ::testing::Test {
   }
 
   XImageCopy shot() { return client_->capture(*window_); }
+
+  // The PC's cursor: the cell's bottom two pixel rows in its foreground colour (grey on the
+  // cleared rows below the quit screen's box), shown and hidden in turn at twice the blink
+  // attribute's rate.
+  void expect_the_cursor_blinks_at(int row, int col) {
+    std::vector<SteadyClock::time_point> changes;
+    std::optional<bool> last;
+    const auto until = SteadyClock::now() + 2s;
+    while (SteadyClock::now() < until) {
+      const TextModePixels now = text_mode();
+      const bool shown = shows_cursor(now, row, col, 0xAAAAAA);
+      ASSERT_TRUE(shown || shows_cursor(now, row, col, 0)) << "the cell shows only its cursor";
+      if (last.has_value() && *last != shown) changes.push_back(SteadyClock::now());
+      last = shown;
+    }
+    ASSERT_GE(changes.size(), 6u) << "the cursor blinks";
+    std::vector<SteadyClock::duration> phases;
+    for (std::size_t i = 1; i < changes.size(); ++i) phases.push_back(changes[i] - changes[i - 1]);
+    const auto middle = phases.begin() + static_cast<std::ptrdiff_t>(phases.size() / 2);
+    std::nth_element(phases.begin(), middle, phases.end());
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    EXPECT_NEAR(Milliseconds(*middle).count(), 133.5, 30) << "the cursor's phase";
+  }
+
+  // The window shrunk to 520 x 390, no multiple of 720 x 540: every glyph pixel row and column
+  // of the picture's first rows still shows, so they look like the sharp picture filtered down
+  // by area. Smooth filters stray from that by up to about a third of the full range where a
+  // line one pixel wide falls; a row or column that nearest-neighbour scaling drops or doubles is
+  // off by half or more.
+  void expect_legible_when_shrunk(const TextModePixels& sharp, int rows) {
+    constexpr int kWidth = 520;
+    constexpr int kHeight = 390;
+    client_->resize(*window_, kWidth, kHeight);
+    std::string seen;
+    const auto legible = [&] {
+      const XImageCopy small = shot();
+      seen = std::to_string(small.width) + " x " + std::to_string(small.height);
+      if (small.width != kWidth || small.height != kHeight) return false;
+      const std::vector<double> strays = strays_from_area_scaled(small, sharp);
+      const auto end = strays.begin() + rows * kCellHeight * kHeight / 400 * kWidth;
+      const auto off = std::count_if(strays.begin(), end, [](double s) { return s > 0.4; });
+      seen += ", " + std::to_string(off) + " pixels off by more than 40 %, the worst by " +
+              std::to_string(*std::max_element(strays.begin(), end));
+      return off == 0;
+    };
+    EXPECT_TRUE(wait_until(legible, 20s)) << "the shrunken window is legible: " << seen;
+  }
+
   TextModePixels text_mode() { return unscaled(shot()); }
   bool in_play() { return text_mode().at(0, 0) == kStatusBlue; }
   std::optional<int> gunner() { return gunner_column(text_mode()); }
@@ -58,7 +107,7 @@ class WindowTest : public ::testing::Test {
   std::optional<unsigned long> window_;
 };
 
-TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResized) {
+TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeSharpOrSmoothWhenResized) {
   // Keys from a pipe that gives none: the title's first pass stays until the input ends.
   start(WindowGame::Input::kPipe);
   EXPECT_EQ(client_->name_of(*window_), "Zorbellion");
@@ -91,13 +140,15 @@ TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResiz
   EXPECT_TRUE(wait_until(letterboxed, 20s))
       << "the resized window shows the title at 4:3: " << seen;
 
+  expect_legible_when_shrunk(title, kScreenRows);
+
   game_->close_input();
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "the end of the input ends the run at once";
   EXPECT_EQ(end->code, 0) << game_->output();
 }
 
-TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuits) {
+TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuitsWithTheCursorShown) {
   start(WindowGame::Input::kNothing);
   // A key leaves the title once it shows; one at a time, so that none fires in play.
   ASSERT_TRUE(wait_until(
@@ -137,6 +188,9 @@ TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuits) {
       20s))
       << "the quit screen";
   EXPECT_FALSE(game_->wait_exit(300ms).has_value()) << "the last picture stays for the player";
+  expect_the_cursor_blinks_at(20, 1);
+  // The box's rows, without the blinking cursor below them.
+  expect_legible_when_shrunk(text_mode(), 19);
   ASSERT_TRUE(game_->xdotool({"key", "x"}));
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "any key closes it";
