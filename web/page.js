@@ -20,6 +20,8 @@ var ZorbPage = (function () {
   var startRequested = false;
   var waitingForStart = true;
   var runEndedOnce = false;
+  // The program did not load, or stopped: nothing can start again until the page is reloaded.
+  var broken = false;
   var test = null;
 
   function element(id) { return document.getElementById(id); }
@@ -169,7 +171,7 @@ var ZorbPage = (function () {
   }
 
   function requestStart() {
-    if (!waitingForStart) return;
+    if (!waitingForStart || broken) return;
     waitingForStart = false;
     overlay.hidden = true;
     releaseHeldKeys();
@@ -178,6 +180,27 @@ var ZorbPage = (function () {
       startRequested = true;
       nudge();
     });
+  }
+
+  // What the browser said, without the build's advice to its developers.
+  function technicalDetail(what) {
+    return String(what).replace(/\.? *Build with -s ASSERTIONS=1 for more info\.?/, '').trim();
+  }
+
+  // Until the program has started, an abort means its file did not arrive whole.
+  function onAbort(what, started) {
+    if (broken) return;  // the runtime passes its own abort on once more: the first says why
+    broken = true;
+    waitingForStart = false;
+    if (!started) {
+      zorbShowLoadFailure('zorbellion.wasm', technicalDetail(what));
+      return;
+    }
+    showOverlay('The game stopped after an error. Reload the page to play again.', false);
+    waitingForStart = false;
+    element('detail').textContent = technicalDetail(what);
+    element('detail').hidden = false;
+    overlay.classList.add('failed');
   }
 
   function takeStartRequest() {
@@ -203,11 +226,10 @@ var ZorbPage = (function () {
     readGamepads: readGamepads,
     present: present,
     speakerChanges: ZorbSound.changes,
+    onAbort: onAbort,
   };
 })();
 
-Module['onAbort'] = function (what) {
-  var prompt = document.getElementById('prompt');
-  if (prompt) prompt.textContent = 'The game stopped: ' + what;
-  document.getElementById('overlay').hidden = false;
-};
+var zorbStarted = false;
+Module['onRuntimeInitialized'] = function () { zorbStarted = true; };
+Module['onAbort'] = function (what) { ZorbPage.onAbort(what, zorbStarted); };

@@ -98,9 +98,9 @@ void TerminalHost::write_console(std::string_view text) {
   write_report_output(text);
 }
 
-void TerminalHost::release(const TextScreen& screen, bool by_signal) {
+void TerminalHost::release(const TextScreen& screen, bool from_outside) {
   if (terminal_display_) terminal_display_->release(screen.cursor_row(), screen.cursor_col());
-  if (terminal_ != nullptr && by_signal) terminal_->set_exit_below_picture();
+  if (terminal_ != nullptr && from_outside) terminal_->set_exit_below_picture();
 }
 
 void TerminalHost::begin_ending() noexcept {

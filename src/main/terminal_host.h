@@ -31,7 +31,7 @@ class TerminalHost final : public ConsoleHost {
   void start(InputDevices& input) override;
   void write_report(const TextScreen& screen, std::string_view text) override;
   void write_console(std::string_view text) override;
-  void release(const TextScreen& screen, bool by_signal) override;
+  void release(const TextScreen& screen, bool from_outside) override;
   void begin_ending() noexcept override;
   void shut_down() noexcept override;
 

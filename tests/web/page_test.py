@@ -6,13 +6,16 @@ gunner about one column per frame and stops on release; a gamepad steers, fires 
 unplugged; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
-picture full screen; the sound worklet plays the intro's tones at their pitches.
+picture full screen; the sound worklet plays the intro's tones at their pitches. A page whose
+zorbellion.wasm is truncated, empty, corrupt or missing, or whose zorbellion.js is missing, says
+so in plain words that a click or a key does not take away.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
 
 import argparse
 import base64
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -361,6 +364,54 @@ class PageTest(unittest.TestCase):
                                     "  document.fullscreenElement.id", 5), "stage")
         b.press("\ue03b")
         b.wait_for("return !document.fullscreenElement", 5)
+
+
+# Each broken page: what is done to the built page, and the file the message names.
+BROKEN_PAGES = [
+    ("a truncated program", "zorbellion.wasm", lambda data: data[:len(data) // 2]),
+    ("an empty program", "zorbellion.wasm", lambda data: b""),
+    ("a corrupt program", "zorbellion.wasm",
+     lambda data: data[:8] + bytes(b ^ 0x5A for b in data[8:4096]) + data[4096:]),
+    ("a missing program", "zorbellion.wasm", None),
+    ("a missing script", "zorbellion.js", None),
+]
+LOAD_FAILURE = "The game could not be loaded: {} is damaged or missing. Reload the page."
+MESSAGE_SCRIPT = """
+var overlay = document.getElementById('overlay'), detail = document.getElementById('detail');
+return {shown: !overlay.hidden, prompt: document.getElementById('prompt').textContent,
+        detail: detail.hidden ? '' : detail.textContent};"""
+
+
+class BrokenPageTest(unittest.TestCase):
+    """The page served by a server of the test's own, with one of its files damaged or gone."""
+
+    def test_a_page_that_did_not_load_says_so_and_ignores_the_start_prompt(self):
+        with browser.Browser() as b:
+            for name, damaged, damage in BROKEN_PAGES:
+                with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                    shutil.copytree(ARGS.page, folder, dirs_exist_ok=True)
+                    target = os.path.join(folder, damaged)
+                    if damage is None:
+                        os.remove(target)
+                    else:
+                        with open(target, "rb") as original:
+                            data = original.read()
+                        with open(target, "wb") as out:
+                            out.write(damage(data))
+                    self.says_it_could_not_load(b, folder, damaged)
+
+    def says_it_could_not_load(self, b, folder, damaged):
+        expected = LOAD_FAILURE.format(damaged)
+        with browser.serve(folder) as (url, _):
+            b.open(url)
+            message = b.wait_for("var m = (function () {" + MESSAGE_SCRIPT + "})();"
+                                 "return m.prompt === arguments[0] && m;", 20, expected)
+            self.assertTrue(message["shown"])
+            self.assertNotEqual(message["detail"], "", "the technical detail, on its own line")
+            self.assertNotIn("ASSERTIONS", message["detail"])
+            b.click("#overlay")
+            b.press(browser.SPACE)
+            self.assertEqual(b.run(MESSAGE_SCRIPT), message, "the message stays")
 
 
 def main():

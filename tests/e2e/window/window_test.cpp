@@ -3,9 +3,13 @@
 // a window manager sends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -34,10 +38,10 @@ std::string screen_file(const std::string& name) {
 // A virtual display with the game in its window, found and given the keyboard.
 class WindowTest : public ::testing::Test {
  protected:
-  void start(WindowGame::Input input) {
+  void start(WindowGame::Input input, std::vector<std::string> args = {}) {
     ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
     client_ = std::make_unique<XClient>(server_.display().c_str());
-    game_ = std::make_unique<WindowGame>(server_.display(), input);
+    game_ = std::make_unique<WindowGame>(server_.display(), input, std::move(args));
     ASSERT_TRUE(
         wait_until([&] { return (window_ = client_->window_of(game_->pid())).has_value(); }, 30s))
         << game_->output();
@@ -240,14 +244,39 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunWithZeroAndLeavesNoProcess) {
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
 
-TEST_F(WindowTest, SigtermEndsTheRunInOrderByTheSignal) {
-  start(WindowGame::Input::kNothing);
-  ASSERT_EQ(kill(game_->pid(), SIGTERM), 0);
+// The X server ended under the game (killed, or its connection closed): the run ends at once with
+// its own status, says why in the log, and shows what it held back of standard error.
+TEST_F(WindowTest, LosingTheDisplayEndsTheRunWith129AndSaysSoInTheLog) {
+  const std::string log = ::testing::TempDir() + "lost_display_" + std::to_string(getpid());
+  start(WindowGame::Input::kNothing, {"--log", log});
+  client_.reset();
+  server_.stop();
   const auto end = game_->wait_exit(20s);
-  ASSERT_TRUE(end.has_value()) << "still running after SIGTERM";
-  EXPECT_EQ(end->signal, SIGTERM) << game_->output();
+  ASSERT_TRUE(end.has_value()) << "still running without its display";
+  EXPECT_EQ(end->signal, 0);
+  EXPECT_EQ(end->code, 129) << game_->output();
+  std::ostringstream logged_text;
+  logged_text << std::ifstream(log).rdbuf();
+  const std::string logged = logged_text.str();
+  EXPECT_NE(logged.find("\nwindow: the display went away\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("\nend: exit status 129\n"), std::string::npos) << logged;
+  std::remove(log.c_str());
+}
+
+// SIGINT too: the Ctrl+C of the terminal that started the window, or kill -INT.
+class WindowSignal : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowSignal, EndsTheRunInOrderByTheSignal) {
+  start(WindowGame::Input::kNothing);
+  ASSERT_EQ(kill(game_->pid(), GetParam()), 0);
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after " << sigabbrev_np(GetParam());
+  EXPECT_EQ(end->signal, GetParam()) << game_->output();
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& instance) { return sigabbrev_np(instance.param); });
 
 }  // namespace
 }  // namespace zorb::testing
