@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Figures of the browser page in a real headless Chromium, from one run: bytes transferred,
 load to the first drawn frame, the frame period in play, the sound's lead over the picture, and
-CPU at the game-over wait. Prints "skipped" and exits 0 when the page has not been built.
+CPU at the game-over wait, with the picture scaled smoothly (the browser's window) and sharp (a
+whole multiple of 720 x 540). Prints "skipped" and exits 0 when the page has not been built.
 
 Usage: bench/web_page.py [page folder, default build/web]"""
 
@@ -152,9 +153,16 @@ def play(url, driver_figures):
                 raise TimeoutError("no game over")
             time.sleep(0.5)
         time.sleep(3)  # the sound device rests once the wait has lasted two seconds
+        shown = b.run("var c = document.getElementById('screen');"
+                      "return c.getBoundingClientRect().width + ' x ' +"
+                      "  c.getBoundingClientRect().height")
         total, page = cpu_percent(b.driver.pid, IDLE_SECONDS)
+        b.run("document.getElementById('stage').style.width = '720px'")
+        b.wait_for("return document.getElementById('screen').width === 720", 5)
+        sharp_total, sharp_page = cpu_percent(b.driver.pid, IDLE_SECONDS)
         driver_figures.update(periods=periods, lateness=lateness, audio=audio, composed=composed,
-                              cpu_total=total, cpu_page=page)
+                              cpu_total=total, cpu_page=page, shown=shown,
+                              sharp_cpu_total=sharp_total, sharp_cpu_page=sharp_page)
 
 
 def main():
@@ -190,7 +198,9 @@ def main():
           f" drawn, shown one display frame (16.7 ms) later; sound behind picture"
           f" {audio['leadMs'] - composed - 16.7:.1f} ms")
     print(f"CPU at the game-over wait, {IDLE_SECONDS} s: {figures['cpu_page']:.1f} % of a core"
-          f" for the page's renderer, {figures['cpu_total']:.1f} % for the whole browser")
+          f" for the page's renderer, {figures['cpu_total']:.1f} % for the whole browser, shown at"
+          f" {figures['shown']} CSS pixels, smoothly scaled; {figures['sharp_cpu_page']:.1f} % and"
+          f" {figures['sharp_cpu_total']:.1f} % at 720 x 540, sharp")
     return 0
 
 

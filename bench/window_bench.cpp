@@ -1,6 +1,8 @@
 // The window as a player meets it, on a private virtual X server: from an arrow's key press (a
 // real X event through XTEST) until the moved gunner is on the screen, read back from the X
-// server; and what the program costs at the game-over wait. Presses land at random points of the
+// server; and what the program costs at the game-over wait, at 720 x 540 and in a window of no
+// whole multiple of it, where the picture is scaled smoothly (on the processor, as Xvfb has no
+// graphics card). Presses land at random points of the
 // frame, so the latencies spread over one frame period; a frame whose cow fires its beam plays
 // music and lasts longer.
 #include <X11/Xlib.h>
@@ -38,6 +40,9 @@ using zorb::bench::SteadyClock;
 constexpr int kPresses = 60;
 constexpr double kFramePeriodMs = 25.0;
 constexpr auto kIdleWindow = 10s;
+// A window between the first two whole multiples of 720 x 540.
+constexpr int kSmoothWidth = 1000;
+constexpr int kSmoothHeight = 750;
 constexpr double kGameOverCpuTargetPercent = 2.0;
 constexpr std::uint32_t kStatusBlue = 0x0000AA;
 constexpr std::uint32_t kYellow = 0xFFFF55;
@@ -64,6 +69,7 @@ class Keyboard {
 struct Figures {
   std::vector<double> latencies_ms;
   double game_over_cpu_percent = 0;
+  double smooth_game_over_cpu_percent = 0;
 };
 
 class WindowRun {
@@ -109,6 +115,16 @@ class WindowRun {
   bool wait_for_game_over() {
     return wait_until(
         [&] { return shows_cell(unscaled(client_.capture(*window_)), 10, 36, 'G', 0x0E); }, 240s);
+  }
+
+  bool resize(int width, int height) {
+    client_.resize(*window_, width, height);
+    return wait_until(
+        [&] {
+          const XImageCopy shown = client_.capture(*window_);
+          return shown.width == width && shown.height == height;
+        },
+        10s);
   }
 
   double cpu_percent_over(std::chrono::seconds window) {
@@ -159,6 +175,8 @@ const char* window_run(Figures& figures) {
   // Left alone, the cows' beams wear the power down.
   if (!run.wait_for_game_over()) return "no game over";
   figures.game_over_cpu_percent = run.cpu_percent_over(kIdleWindow);
+  if (!run.resize(kSmoothWidth, kSmoothHeight)) return "no resize";
+  figures.smooth_game_over_cpu_percent = run.cpu_percent_over(kIdleWindow);
   return nullptr;
 }
 
@@ -173,14 +191,16 @@ void BM_WindowKeyLatencyAndGameOverCpu(benchmark::State& state) {
   const double median = percentile(figures.latencies_ms, 0.5);
   state.counters["key_to_presented_median_ms"] = median;
   state.counters["game_over_cpu_percent"] = figures.game_over_cpu_percent;
+  state.counters["smooth_game_over_cpu_percent"] = figures.smooth_game_over_cpu_percent;
   std::printf(
       "window, arrow key press to the moved gunner on the X server, %zu presses: median %.1f ms, "
       "p90 %.1f ms, p99 %.1f ms, max %.1f ms (target: one frame, %.0f ms, plus one present)\n"
-      "window, CPU at the game-over wait over %lld s: %.2f %% of a core (target < %.0f %%)\n",
+      "window, CPU at the game-over wait over %lld s: %.2f %% of a core at 720 x 540, %.2f %% at "
+      "%d x %d, smoothly scaled (target < %.0f %%)\n",
       figures.latencies_ms.size(), median, percentile(figures.latencies_ms, 0.9),
       percentile(figures.latencies_ms, 0.99), percentile(figures.latencies_ms, 1.0), kFramePeriodMs,
       static_cast<long long>(kIdleWindow.count()), figures.game_over_cpu_percent,
-      kGameOverCpuTargetPercent);
+      figures.smooth_game_over_cpu_percent, kSmoothWidth, kSmoothHeight, kGameOverCpuTargetPercent);
 }
 BENCHMARK(BM_WindowKeyLatencyAndGameOverCpu)
     ->Iterations(1)

@@ -1,6 +1,7 @@
 // What the browser test and the benchmark read from the page, present only with ?test in the
-// address: every picture shown (its cells, time and, while asked, a hash of the canvas), how
-// late the program's waits ended, the sound's state and the worklet's measured tones.
+// address: every picture shown (its cells, time and, while asked, a hash of its pixels), the
+// picture's pixels, how late the program's waits ended, the sound's state and the worklet's
+// measured tones. `context` is the 720 x 400 picture's, before it is scaled to the canvas.
 
 // FNV-1a over the pixels as 32-bit words, cheap enough to run on every frame of a test.
 function zorbPixelHash(bytes) {
@@ -46,6 +47,7 @@ function ZorbTestHooks(context) {
     state.sent = hooks.sent;
     return state;
   };
+  this.framePixels = function () { return context.getImageData(0, 0, 720, 400).data; };
   this.firstFrameMs = function () { return hooks.firstFrame; };
   this.firstFrame = -1;
   window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });
