@@ -163,7 +163,8 @@ void BM_FirstToneAfterSilence(benchmark::State& state) {
   }
   const auto silence = std::chrono::seconds(state.range(0));
   const auto client = static_cast<PulseServer::Client>(state.range(2));
-  const int times = state.range(0) > 10 ? 1 : 3;
+  // The long silence, and SDL's fallback, once each: they take a minute and more a run.
+  const int times = state.range(0) > 10 || client == PulseServer::Client::kSdlDriver ? 1 : 3;
   const std::string what = std::string(client_name(client)) + ", the cannon after " +
                            std::to_string(silence.count()) + " s at the title (the sink suspended)";
   for (auto _ : state) {
