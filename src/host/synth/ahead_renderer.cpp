@@ -64,23 +64,21 @@ AheadRenderer::Piece AheadRenderer::next() noexcept {
 }
 
 bool AheadRenderer::take_changes() {
-  return inbox_.take_all([this](const ToneInbox::Change& change) {
-    bool taken = true;
-    take(change, taken);
-    return taken;
-  });
+  return inbox_.take_all([this](const ToneInbox::Change& change) { return take(change); });
 }
 
 // Into the time line; a change for a sample already written marks where writing starts again.
-void AheadRenderer::take(const ToneInbox::Change& change, bool& taken) {
+// False when the time line has no room for it.
+bool AheadRenderer::take(const ToneInbox::Change& change) {
   if (playing_) {
     const std::int64_t sample = sample_of(change.at_ns);
     if (sample < position()) rewrite_from_ = std::min(rewrite_from_, sample);
   }
-  taken = change.silences_from ? timeline_.silence_from(change.at_ns)
-                               : timeline_.add({change.at_ns, change.period_clocks});
+  const bool taken = change.silences_from ? timeline_.silence_from(change.at_ns)
+                                          : timeline_.add({change.at_ns, change.period_clocks});
   // Changes taken back were still to come, or the rewrite finds the cursor again.
   cursor_ = std::min(cursor_, timeline_.size());
+  return taken;
 }
 
 // Some changes found no room: their times are gone, so go on from the last state pushed.

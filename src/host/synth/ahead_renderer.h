@@ -86,7 +86,7 @@ class AheadRenderer {
   static constexpr std::size_t kSavedCapacity = 256;
 
   bool take_changes();
-  void take(const ToneInbox::Change& change, bool& taken);
+  bool take(const ToneInbox::Change& change);
   void catch_up_after_loss(std::int64_t now_ns);
   bool timeline_sounds() const;
   void begin(std::int64_t now_ns);
