@@ -100,7 +100,10 @@ void AudioOutput::play_on_sdl_device(const SdlApi& sdl) {
     sdl.pause_audio_device(device, 0);
     if (route() != Route::kSdlDevice) set_route(Route::kSdlDevice);
     wait_until_quiet();
-    sdl.close_audio_device(device);  // waits for a running callback to end
+    {
+      const auto hold = session_.hold_subsystems();
+      sdl.close_audio_device(device);  // waits for a running callback to end
+    }
     wait_for_sound();
   }
 }
@@ -114,8 +117,11 @@ SDL_AudioDeviceID AudioOutput::open_device(const SdlApi& sdl) {
   wanted.callback = &AudioOutput::fill;
   wanted.userdata = this;
   SDL_AudioSpec got{};
-  const SDL_AudioDeviceID device =
-      sdl.open_audio_device(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  SDL_AudioDeviceID device = 0;
+  {
+    const auto hold = session_.hold_subsystems();
+    device = sdl.open_audio_device(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  }
   if (device == 0) {
     session_.log().line(std::string("audio: no device: ") + sdl.get_error());
     return 0;
@@ -128,10 +134,14 @@ SDL_AudioDeviceID AudioOutput::open_device(const SdlApi& sdl) {
   return device;
 }
 
+// Not before the gamepads' subsystem has started, so that no start meets a device opened again.
 void AudioOutput::wait_until_quiet() {
   while (!wake_.closing()) {
     wake_.wait_ns(kDeviceQuietLookNs);
-    if (clock_.now_ns() - renderer_.quiet_since_ns() >= kDeviceQuietCloseNs) return;
+    if (clock_.now_ns() - renderer_.quiet_since_ns() >= kDeviceQuietCloseNs &&
+        session_.gamepads_asked_for()) {
+      return;
+    }
   }
 }
 

@@ -44,6 +44,10 @@ const SdlApi* SdlSession::audio() {
 
 const SdlApi* SdlSession::gamepads() {
   const SdlApi* sdl = bring_up(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER, gamepads_up_);
+  {
+    std::lock_guard lock(mutex_);
+    gamepads_asked_ = true;
+  }
   if (sdl == nullptr && api_ != nullptr) {
     log_.line(std::string("gamepads: none: ") + api_->get_error());
   }
@@ -55,6 +59,11 @@ const SdlApi* SdlSession::video() {
   if (sdl == nullptr && api_ != nullptr)
     log_.line(std::string("window: no video: ") + api_->get_error());
   return sdl;
+}
+
+bool SdlSession::gamepads_asked_for() {
+  std::lock_guard lock(mutex_);
+  return gamepads_asked_;
 }
 
 void SdlSession::end_audio() {

@@ -49,6 +49,12 @@ class SdlSession {
   const SdlApi* video();
   // Takes the audio subsystem down again (its device watching costs wake-ups), when it was up.
   void end_audio();
+  // Holds off the subsystems' starts while an audio device is opened or closed: a device's thread
+  // reads what a subsystem's start writes (SDL's hints), and SDL guards neither.
+  std::unique_lock<std::mutex> hold_subsystems() { return std::unique_lock(mutex_); }
+  // Whether the gamepads' subsystem has been asked for, whatever came of it: from then on no
+  // subsystem starts meets a device opened again.
+  bool gamepads_asked_for();
   // With kWhenAllowed: lets the first audio() or gamepads() load SDL; until then they wait.
   void allow_loading();
   // Returns once loading is allowed: for a device thread that loads another sound library.
@@ -75,6 +81,7 @@ class SdlSession {
   bool allowed_;
   bool audio_up_ = false;
   bool gamepads_up_ = false;
+  bool gamepads_asked_ = false;
   bool video_up_ = false;
 };
 
