@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "console/button_latches.h"
-#include "console/clock.h"
 #include "console/controls.h"
 #include "console/hold_keys.h"
-#include "console/joystick_port.h"
 #include "console/key_buttons.h"
-#include "console/key_event.h"
-#include "console/key_source.h"
 #include "console/keyboard_stick.h"
 #include "console/runtime_error.h"
 #include "console/screen_refresh.h"
+#include "ports/clock.h"
+#include "ports/joystick_port.h"
+#include "ports/key_event.h"
+#include "ports/key_source.h"
 
 namespace zorb {
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "linux/console_host.h"
+#include "linux/gamepad/gamepads.h"
+#include "linux/sdl/sdl_session.h"
+#include "linux/system/monotonic_clock.h"
+#include "linux/system/run_log.h"
+#include "ports/display.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_sleep.h"
+
+namespace zorb {
+
+// The terminal front end: the picture on the controlling terminal, keys from it (or from
+// redirected standard input, one byte each) and the gamepads on a thread of their own. Without a
+// terminal nothing is shown and the keys come from standard input.
+class TerminalHost final : public ConsoleHost {
+ public:
+  // terminal: taken over already, or nullptr when the process has none.
+  TerminalHost(host::Terminal* terminal, host::MonotonicClock& clock, host::SdlSession& sdl,
+               host::RunLog& log);
+
+  Display& display() override;
+  KeySource& keys() override { return *keys_; }
+  JoystickPort& joystick() override { return gamepads_; }
+  ConsoleFlags flags() const override { return flags_; }
+
+  void start(InputDevices& input) override;
+  void write_report(const TextScreen& screen, std::string_view text) override;
+  void write_console(std::string_view text) override;
+  void release(const TextScreen& screen, bool from_outside) override;
+  void begin_ending() noexcept override;
+  void shut_down() noexcept override;
+
+  void restore_from_signal() noexcept override;
+  void resume_from_signal() noexcept override;
+  void repaint_from_signal() noexcept override;
+
+ private:
+  host::Terminal* terminal_;
+  host::MonotonicClock& clock_;
+  ConsoleFlags flags_;
+  std::unique_ptr<host::TerminalDisplay> terminal_display_;
+  NullDisplay null_display_;
+  std::unique_ptr<KeySource> keys_;
+  std::unique_ptr<host::TerminalSleep> sleep_;  // with keys from the terminal
+  host::SdlSession& sdl_;
+  host::Gamepads gamepads_;
+};
+
+}  // namespace zorb
