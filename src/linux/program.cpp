@@ -79,7 +79,7 @@ struct LostDisplayEnd {
 
 ProgramParts real_program_parts(host::RunLog* log, FrontEndChoice front_end) {
   return ProgramParts{host::Terminal::open_controlling,
-                      [](Console& console, GameState& game, FrontEnd& screens) {
+                      [](Console& console, GameState& game, ScreensAroundPlay& screens) {
                         main_sequence(console, game, screens);
                       },
                       log, front_end,

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "frame/command_line.h"
-#include "game/front_end.h"
 #include "game/game_state.h"
+#include "game/screens_around_play.h"
 
 namespace zorb {
 
@@ -16,7 +16,7 @@ class RunLog;
 }  // namespace host
 
 // What a run plays: main_sequence, or in tests a stand-in that fails or ends on cue.
-using GameEntry = std::function<void(Console&, GameState&, FrontEnd&)>;
+using GameEntry = std::function<void(Console&, GameState&, ScreensAroundPlay&)>;
 
 struct ProgramParts {
   // The controlling terminal, or nullptr when there is none.

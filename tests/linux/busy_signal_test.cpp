@@ -23,7 +23,7 @@ using testing::PtyProcess;
 // Draws, then takes the signal as it would arrive mid-frame, then waits for a key that never
 // comes.
 int run_signalled_before_key_wait() {
-  const auto game = [](Console& console, GameState&, FrontEnd&) {
+  const auto game = [](Console& console, GameState&, ScreensAroundPlay&) {
     console.screen.clear_screen();
     raise(SIGTERM);  // its handler runs before raise() returns: no wait is under way
     console.controls.wait_key();

@@ -30,7 +30,7 @@ using testing::VtermScreen;
 
 // A game that draws, starts a tune and then asks for row 26: "Illegal function call" at the
 // text screen's cursor-row check, 0001:0010.
-void failing_game(Console& console, GameState&, FrontEnd&) {
+void failing_game(Console& console, GameState&, ScreensAroundPlay&) {
   console.screen.set_colors(14, 1);
   console.screen.clear_screen();
   console.screen.set_cursor(5, 3);
@@ -122,7 +122,7 @@ TEST(FatalError, ALackOfMemoryIsReportedAsOutOfStringSpace) {
   const std::string path = ::testing::TempDir() + "out_of_memory_" + std::to_string(getpid());
   PtyOptions options;
   options.stdout_file = path;
-  const auto exhausted = [](Console&, GameState&, FrontEnd&) { throw std::bad_alloc(); };
+  const auto exhausted = [](Console&, GameState&, ScreensAroundPlay&) { throw std::bad_alloc(); };
   PtyProcess process(
       [&] {
         return run_program(ProgramParts{host::Terminal::open_controlling, exhausted});
@@ -145,7 +145,7 @@ struct ChattyRun {
       : screen(25, 80),
         process(
             [complaint] {
-              const auto chatty = [&](Console& console, GameState&, FrontEnd&) {
+              const auto chatty = [&](Console& console, GameState&, ScreensAroundPlay&) {
                 console.screen.clear_screen();
                 std::fputs(complaint.c_str(), stderr);
                 console.screen.set_cursor(3, 1);

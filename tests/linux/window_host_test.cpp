@@ -84,7 +84,7 @@ TEST_F(WindowHostTest, AfterTheOrderlyEndTheLastPictureStaysUntilAKeyComes) {
   host_.shut_down();
 }
 
-void failing_game(Console& console, GameState&, FrontEnd&) {
+void failing_game(Console& console, GameState&, ScreensAroundPlay&) {
   console.screen.write_text("drawn before the failure");
   console.screen.set_cursor(26, 1);
 }

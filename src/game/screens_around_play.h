@@ -4,9 +4,9 @@ namespace zorb {
 
 // The screens around play, which main_sequence runs between games. They live in the layer above
 // the game; the program frame hands them in.
-class FrontEnd {
+class ScreensAroundPlay {
  public:
-  virtual ~FrontEnd() = default;
+  virtual ~ScreensAroundPlay() = default;
   virtual void run_intro() = 0;
   // Returns once a key was pressed, with the screen 80 columns wide.
   virtual void run_title_screen() = 0;
