@@ -48,7 +48,8 @@ class InputDevices final : public Controls, public HoldKeys {
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
-  // Ctrl+C, Esc and E typed while the display holds the run end it; other keys stay queued.
+  // Ctrl+C, Esc and E typed at the keyboard while the display holds the run end it; other keys
+  // stay queued. Redirected input is not read here: the shell that holds the run reads it ahead.
   void check_keys_while_held() override;
   // The run is ending: what the key source still owes (a terminal's answers to its queries) is
   // taken in until deadline_ns on the clock at the latest, so that none of it reaches the shell.

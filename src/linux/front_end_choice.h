@@ -1,22 +1,8 @@
 #pragma once
 
-#include <exception>
-
 #include "frame/command_line.h"
 
 namespace zorb {
-
-// No front end can show the run: no terminal, or no display for the window. The run would
-// otherwise play unseen, for ever when its input never ends. One line for standard error, and
-// exit code 255.
-class NowhereToShow : public std::exception {
- public:
-  explicit NowhereToShow(const char* message) : message_(message) {}
-  const char* what() const noexcept override { return message_; }
-
- private:
-  const char* message_;
-};
 
 // Whether the run shows in a window rather than on the terminal: when asked for, or, when
 // neither was asked for, when the process has no terminal but a display is named, as for a

@@ -21,7 +21,7 @@ constexpr std::int64_t kAnswerWait = 200 * kNanosPerMilli;
 
 // What the signal hooks act on; the handlers pass it back as their context.
 struct SignalContext {
-  ConsoleHost* host = nullptr;
+  Shell* shell = nullptr;
   host::MonotonicClock* clock = nullptr;
 };
 SignalContext g_signal_context;
@@ -32,25 +32,29 @@ SignalContext& context_of(void* context) noexcept {
 
 host::SignalTargets signal_targets() {
   host::SignalTargets targets;
-  targets.restore = [](void* context) noexcept { context_of(context).host->restore_from_signal(); };
+  targets.restore = [](void* context) noexcept {
+    context_of(context).shell->restore_from_signal();
+  };
   targets.stopping = [](void* context) noexcept { context_of(context).clock->note_stop(); };
   targets.continued = [](void* context) noexcept { context_of(context).clock->note_continue(); };
-  targets.resume = [](void* context) noexcept { context_of(context).host->resume_from_signal(); };
-  targets.repaint = [](void* context) noexcept { context_of(context).host->repaint_from_signal(); };
+  targets.resume = [](void* context) noexcept { context_of(context).shell->resume_from_signal(); };
+  targets.repaint = [](void* context) noexcept {
+    context_of(context).shell->repaint_from_signal();
+  };
   targets.context = &g_signal_context;
   return targets;
 }
 
 }  // namespace
 
-Machine::Machine(ConsoleHost& host, host::MonotonicClock& clock, host::SdlSession& sdl)
-    : host_(host),
+Machine::Machine(Shell& shell, host::MonotonicClock& clock, host::SdlSession& sdl)
+    : shell_(shell),
       clock_(clock),
       sdl_(sdl),
-      screen_(host.display(), &clock_),
+      screen_(shell.display(), &clock_),
       audio_(clock_, sdl),
       music_(clock_, audio_, screen_),
-      input_(host.keys(), host.joystick(), clock_, screen_, !host.keys().bytes_are_keys()),
+      input_(shell.keys(), shell.joystick(), clock_, screen_, !shell.keys().bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}
 
@@ -61,12 +65,12 @@ Machine::~Machine() {
 void Machine::start() {
   // Waits end on their deadlines, not up to 50 us later: music returns and the pace stay exact.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  g_signal_context = SignalContext{&host_, &clock_};
+  g_signal_context = SignalContext{&shell_, &clock_};
   host::install_signal_handlers(signal_targets());
 
   screen_.init_screen();
   screen_.set_beeper(&music_);
-  host_.start(input_);
+  shell_.start();
   music_.stop_all_sound();
 }
 
@@ -84,9 +88,10 @@ int Machine::run(const GameEntry& game) {
 }
 
 // from_outside: a signal or the end of redirected input ended the run, not the game, so the
-// shell's prompt goes below the picture rather than where the program's cursor happens to be.
+// command shell's prompt goes below the picture rather than where the program's cursor happens to
+// be.
 int Machine::end_in_order(int exit_code, bool from_outside) noexcept {
-  host_.begin_ending();
+  shell_.begin_ending();
   try {
     music_.stop_all_sound();
     screen_.restore_screen();
@@ -96,7 +101,7 @@ int Machine::end_in_order(int exit_code, bool from_outside) noexcept {
   }
   try {
     screen_.set_beeper(nullptr);
-    host_.release(screen_, from_outside);
+    shell_.release(screen_.cursor_row(), screen_.cursor_col(), from_outside);
   } catch (...) {
   }
   shut_down();
@@ -106,11 +111,12 @@ int Machine::end_in_order(int exit_code, bool from_outside) noexcept {
 int Machine::report_fatal(int number, ErrorSite site) noexcept {
   try {
     screen_.refresh();  // what was drawn before the failure is seen with the report
-    host_.write_report(screen_, fatal_report_text(number, site));
+    shell_.write_report(screen_.cursor_row(), screen_.cursor_col(),
+                        fatal_report_text(number, site));
     music_.stop_all_sound();
-    const ConsoleFlags flags = host_.flags();
+    const ConsoleFlags flags = shell_.flags();
     if (flags.input_is_console && flags.output_is_console) prompt_for_key();
-    host_.begin_ending();
+    shell_.begin_ending();
     screen_.restore_screen();  // the display shows no more, so the report stays readable
   } catch (...) {
     // A signal or the terminal's loss during the prompt: the end goes on as it would.
@@ -120,15 +126,15 @@ int Machine::report_fatal(int number, ErrorSite site) noexcept {
 }
 
 void Machine::prompt_for_key() {
-  host_.write_console(std::string("\r\n") + kKeyPrompt);
+  shell_.write_console(std::string("\r\n") + kKeyPrompt);
   clock_.sleep_until(clock_.now_ns() + kPromptPause);
   input_.discard_pending_keys();
   input_.wait_key();
   input_.discard_pending_keys();
-  host_.write_console("\r\n");
+  shell_.write_console("\r\n");
 }
 
-// So that no answer to our queries reaches the shell as typed text.
+// So that no answer to our queries reaches the command shell as typed text.
 void Machine::take_outstanding_answers() noexcept {
   try {
     input_.finish(clock_.now_ns() + kAnswerWait);
@@ -140,13 +146,13 @@ void Machine::take_outstanding_answers() noexcept {
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
-  host_.begin_ending();
+  shell_.begin_ending();
   take_outstanding_answers();
   // A run that failed before its first picture must not leave the device threads waiting.
   sdl_.allow_loading();
   audio_.close();
   // Still under the handlers: a signal meanwhile finds the device put back or puts it back.
-  host_.shut_down();
+  shell_.shut_down();
   host::remove_signal_handlers();
   g_signal_context = SignalContext{};
 }

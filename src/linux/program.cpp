@@ -6,21 +6,23 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "frame/startup_failures.h"
 #include "game/main_sequence.h"
 #include "linux/front_end_choice.h"
 #include "linux/machine.h"
 #include "linux/sdl/sdl_session.h"
-#include "linux/system/console_flags.h"
+#include "linux/system/console_streams.h"
 #include "linux/system/monotonic_clock.h"
 #include "linux/system/run_log.h"
 #include "linux/system/signal_handlers.h"
 #include "linux/system/standard_streams.h"
 #include "linux/system/stderr_capture.h"
 #include "linux/system/termination.h"
-#include "linux/terminal_host.h"
-#include "linux/window_host.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_shell.h"
+#include "window/window_shell.h"
 
 namespace zorb {
 
@@ -102,7 +104,7 @@ int run_program(const ProgramParts& parts) {
     if (!window && !terminal) throw NowhereToShow(no_terminal_message(parts.front_end));
     // Keys from redirected input leave the terminal's signal keys as a way out.
     if (terminal) terminal->take_over(!decide_console_flags(terminal->fd()).input_is_console);
-  } catch (const host::StartupFailure&) {
+  } catch (const StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
   } catch (const NowhereToShow& nowhere) {
@@ -121,19 +123,23 @@ int run_program(const ProgramParts& parts) {
     // The window needs SDL for its first picture; the terminal loads it once that is shown.
     host::SdlSession sdl(log, window ? host::SdlSession::Loading::kAtFirstUse
                                      : host::SdlSession::Loading::kWhenAllowed);
-    std::unique_ptr<ConsoleHost> console_host;
+    std::unique_ptr<Shell> shell;
+    TerminalShell* terminal_shell = nullptr;
     if (window) {
-      console_host = std::make_unique<WindowHost>(clock, sdl, log, decide_window_console_flags(),
-                                                  end_after_lost_display, &lost_display_end);
+      shell = std::make_unique<WindowShell>(clock, sdl, log, decide_window_console_flags(),
+                                            end_after_lost_display, &lost_display_end);
     } else {
-      console_host = std::make_unique<TerminalHost>(terminal.get(), clock, sdl, log);
+      auto made = std::make_unique<TerminalShell>(terminal.get(), clock, sdl, log);
+      terminal_shell = made.get();
+      shell = std::move(made);
     }
-    Machine machine(*console_host, clock, sdl);
+    Machine machine(*shell, clock, sdl);
+    if (terminal_shell != nullptr) terminal_shell->take_keys_while_held_from(machine.hold_keys());
     exit_code = machine.run(parts.game);
     input_error = machine.input_error();
   } catch (const NowhereToShow& nowhere) {
     return report_nowhere_to_show(capture, nowhere.what());
-  } catch (const host::StartupFailure&) {
+  } catch (const StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
   }

@@ -33,14 +33,9 @@ class KeySource {
   // follow every hold exactly.
   virtual bool releases_reported() const = 0;
 
-  // Redirected input, while the display holds the run: reads what has arrived without waiting
-  // and keeps it for take_events(); the end of the input, and Ctrl+C, Esc or E typed at the
-  // terminal, throw ProgramEnd(0). A keyboard's keys are taken in by InputDevices instead.
-  virtual void take_in_while_held() {}
-
   // The run is ending: what the device still owes (a terminal's answers to the program's queries)
   // is taken in until deadline_ns on the program's clock at the latest, so that none of it
-  // reaches the shell as typed text.
+  // reaches the command shell as typed text.
   virtual void finish(std::int64_t deadline_ns) { static_cast<void>(deadline_ns); }
 };
 

@@ -4,15 +4,10 @@
 #include <memory>
 #include <string_view>
 
+#include "frame/startup_failures.h"
 #include "terminal/terminal_lock.h"
 
 namespace zorb::host {
-
-// The terminal exists but its modes could not be read or set.
-class StartupFailure : public std::exception {
- public:
-  const char* what() const noexcept override { return "terminal set-up failed"; }
-};
 
 // Another instance of the program holds the terminal already.
 class TerminalInUse : public std::exception {
@@ -79,7 +74,7 @@ class Terminal {
   // Until one of these is called the restore leaves the cursor where it is.
   void set_exit_cursor(int row, int col);
   // The restore leaves the cursor on a fresh line below the 25 rows of the picture, where a
-  // shell's prompt does not land on what the program drew (an end by a signal).
+  // command shell's prompt does not land on what the program drew (an end by a signal).
   void set_exit_below_picture();
   void set_exit_cursor_unmoved();
 

@@ -93,8 +93,8 @@ void on_stop(int) {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);  // stops here until SIGCONT
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  // A process group that no shell controls is not stopped by SIGTSTP: then nothing continued
-  // us, and the terminal is taken over again here.
+  // A process group that no command shell controls is not stopped by SIGTSTP: then nothing
+  // continued us, and the terminal is taken over again here.
   if (!g_continued.load()) on_continue_now();
   struct sigaction action {};
   action.sa_handler = on_stop;

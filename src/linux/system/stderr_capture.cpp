@@ -22,8 +22,8 @@ constexpr std::array<std::string_view, 2> kChatterPrefixes{
 constexpr int kShowWaitMs = 500;
 
 // Standard error on a terminal is written through a non-blocking opening of its own, so that a
-// terminal that stopped taking output cannot hold the end of the run (the shell's opening stays
-// as it is). Anything else is written as it is: a file, or a pipe someone reads.
+// terminal that stopped taking output cannot hold the end of the run (the command shell's opening
+// stays as it is). Anything else is written as it is: a file, or a pipe someone reads.
 int open_for_showing() {
   if (isatty(STDERR_FILENO) == 0) return -1;
   return open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

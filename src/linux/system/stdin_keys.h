@@ -9,9 +9,9 @@ namespace zorb::host {
 
 // Keys from redirected standard input: each key is the next byte, read waiting for it; the end
 // of the input ends the run with exit code 0, a read error with 1. Meanwhile whatever is typed
-// on the terminal is read and dropped, so that it neither piles up nor reaches the shell after
-// the run, and a terminal that hangs up ends the run with 129. No query is sent to the terminal
-// in this mode: nobody would read the answers.
+// on the terminal is read and dropped, so that it neither piles up nor reaches the command shell
+// after the run, and a terminal that hangs up ends the run with 129. No query is sent to the
+// terminal in this mode: nobody would read the answers.
 class StdinKeys final : public KeySource {
  public:
   // terminal_fd is the controlling terminal in raw mode, or -1 when there is none. Neither
@@ -24,9 +24,10 @@ class StdinKeys final : public KeySource {
   void take_events(std::vector<KeyEvent>& out) override;
   void wait_readable(std::int64_t) override {}
   bool releases_reported() const override { return false; }
-  // The input read ahead is kept for read(); its end ends the run, as do Ctrl+C, Esc and E
-  // typed at the terminal.
-  void take_in_while_held() override;
+  // While the terminal's display holds the run: reads what has arrived without waiting and keeps
+  // it for take_events(); the end of the input, and Ctrl+C, Esc or E typed at the terminal, throw
+  // ProgramEnd(0).
+  void take_in_while_held();
 
  private:
   char next_byte();

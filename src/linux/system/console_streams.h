@@ -1,14 +1,10 @@
 #pragma once
 
+#include "ports/console_flags.h"
+
 namespace zorb {
 
-// Whether standard input and standard output are the terminal the game is shown on (not a file,
-// a pipe or another device). Decided once at start.
-struct ConsoleFlags {
-  bool input_is_console = false;
-  bool output_is_console = false;
-};
-
+// On the terminal, the streams are the console when they are the terminal the game is shown on.
 // terminal_fd: the controlling terminal, or -1 when there is none.
 ConsoleFlags decide_console_flags(int terminal_fd);
 

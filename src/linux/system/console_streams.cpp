@@ -1,4 +1,4 @@
-#include "linux/system/console_flags.h"
+#include "linux/system/console_streams.h"
 
 #include <sys/stat.h>
 #include <termios.h>

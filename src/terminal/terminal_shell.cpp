@@ -1,11 +1,11 @@
-#include "linux/terminal_host.h"
+#include "terminal/terminal_shell.h"
 
 #include <unistd.h>
 
 #include <string>
 
+#include "linux/system/console_streams.h"
 #include "linux/system/standard_streams.h"
-#include "linux/system/stdin_keys.h"
 #include "terminal/terminal_keys.h"
 
 namespace zorb {
@@ -50,27 +50,28 @@ std::unique_ptr<host::TerminalSleep> make_sleep(KeySource& keys, host::Monotonic
 
 }  // namespace
 
-TerminalHost::TerminalHost(host::Terminal* terminal, host::MonotonicClock& clock,
-                           host::SdlSession& sdl, host::RunLog& log)
+TerminalShell::TerminalShell(host::Terminal* terminal, host::MonotonicClock& clock,
+                             host::SdlSession& sdl, host::RunLog& log)
     : terminal_(terminal),
       clock_(clock),
       flags_(decide_console_flags(terminal != nullptr ? terminal->fd() : -1)),
       terminal_display_(make_display(terminal, log)),
       keys_(make_keys(terminal, flags_, clock, log, terminal_display_.get())),
+      redirected_keys_(dynamic_cast<host::StdinKeys*>(keys_.get())),
       sleep_(make_sleep(*keys_, clock)),
       sdl_(sdl),
       gamepads_(sdl) {}
 
-Display& TerminalHost::display() {
+Display& TerminalShell::display() {
   if (terminal_display_) return *terminal_display_;
   return null_display_;
 }
 
-void TerminalHost::start(InputDevices& input) {
+void TerminalShell::start() {
   // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
   if (terminal_ != nullptr) terminal_->set_exit_below_picture();
   if (terminal_display_) {
-    terminal_display_->set_hold_keys(&input);
+    terminal_display_->set_hold_keys(this);
     terminal_display_->start_updates();
   }
   gamepads_.start();
@@ -84,46 +85,51 @@ void TerminalHost::start(InputDevices& input) {
   }
 }
 
-void TerminalHost::write_report(const TextScreen& screen, std::string_view text) {
+void TerminalShell::write_report(int cursor_row, int cursor_col, std::string_view text) {
   if (terminal_display_) terminal_display_->stop_updates();
   // The report and the prompt go on from the cursor; the restore leaves it after them.
   if (terminal_ != nullptr) terminal_->set_exit_cursor_unmoved();
   if (terminal_display_ && flags_.output_is_console) {
-    terminal_display_->place_cursor(screen.cursor_row(), screen.cursor_col());
+    terminal_display_->place_cursor(cursor_row, cursor_col);
   }
   write_report_output(text);
 }
 
-void TerminalHost::write_console(std::string_view text) {
+void TerminalShell::write_console(std::string_view text) {
   write_report_output(text);
 }
 
-void TerminalHost::release(const TextScreen& screen, bool from_outside) {
-  if (terminal_display_) terminal_display_->release(screen.cursor_row(), screen.cursor_col());
+void TerminalShell::release(int cursor_row, int cursor_col, bool from_outside) {
+  if (terminal_display_) terminal_display_->release(cursor_row, cursor_col);
   if (terminal_ != nullptr && from_outside) terminal_->set_exit_below_picture();
 }
 
-void TerminalHost::begin_ending() noexcept {
+void TerminalShell::begin_ending() noexcept {
   if (terminal_ != nullptr) terminal_->begin_ending();
 }
 
-void TerminalHost::shut_down() noexcept {
+void TerminalShell::shut_down() noexcept {
   if (sleep_) clock_.set_sleep_hook(nullptr);
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
   if (terminal_ != nullptr) terminal_->restore();
 }
 
-void TerminalHost::restore_from_signal() noexcept {
+void TerminalShell::restore_from_signal() noexcept {
   if (terminal_ != nullptr) terminal_->restore_from_signal();
 }
 
-void TerminalHost::resume_from_signal() noexcept {
+void TerminalShell::resume_from_signal() noexcept {
   if (terminal_ != nullptr) terminal_->resume();
 }
 
-void TerminalHost::repaint_from_signal() noexcept {
+void TerminalShell::repaint_from_signal() noexcept {
   if (terminal_display_) terminal_display_->notify_resize();
+}
+
+void TerminalShell::check_keys_while_held() {
+  if (redirected_keys_ != nullptr) return redirected_keys_->take_in_while_held();
+  if (input_while_held_ != nullptr) input_while_held_->check_keys_while_held();
 }
 
 }  // namespace zorb

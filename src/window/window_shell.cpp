@@ -1,13 +1,12 @@
-#include "linux/window_host.h"
+#include "window/window_shell.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "linux/front_end_choice.h"
+#include "frame/startup_failures.h"
 #include "linux/system/standard_streams.h"
-#include "terminal/terminal.h"
 #include "window/video_driver.h"
 #include "window/window_keys.h"
 #include "window/window_stdin_keys.h"
@@ -32,7 +31,7 @@ const host::SdlApi& video(host::SdlSession& sdl, host::RunLog& log) {
 
 std::unique_ptr<host::SdlWindow> open_window(const host::SdlApi& sdl, host::RunLog& log) {
   std::unique_ptr<host::SdlWindow> window = host::SdlWindow::open(sdl, log);
-  if (!window) throw host::StartupFailure();
+  if (!window) throw StartupFailure();
   return window;
 }
 
@@ -45,8 +44,9 @@ std::unique_ptr<KeySource> make_keys(ConsoleFlags flags, host::WindowLoop& loop,
 
 }  // namespace
 
-WindowHost::WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
-                       ConsoleFlags flags, host::DisplayLossWatch::Lost display_lost, void* context)
+WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
+                         ConsoleFlags flags, host::DisplayLossWatch::Lost display_lost,
+                         void* context)
     : clock_(clock),
       flags_(flags),
       sdl_(video(sdl, log)),
@@ -59,22 +59,22 @@ WindowHost::WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host:
       loop_(sdl_, *window_, display_, gamepads_, clock),
       keys_(make_keys(flags_, loop_, clock, log)) {}
 
-WindowHost::~WindowHost() {
+WindowShell::~WindowShell() {
   shut_down();
 }
 
 // The game thread's sleeps service the window from here on, and its loop the gamepads, which
 // need no thread of their own.
-void WindowHost::start(InputDevices&) {
+void WindowShell::start() {
   gamepads_.attach();
   clock_.set_sleep_hook(&loop_);
 }
 
-void WindowHost::write_report(const TextScreen&, std::string_view text) {
+void WindowShell::write_report(int, int, std::string_view text) {
   write_console(text);
 }
 
-void WindowHost::write_console(std::string_view text) {
+void WindowShell::write_console(std::string_view text) {
   if (flags_.output_is_console) {
     display_.write_console_output(text);
   } else {
@@ -83,12 +83,12 @@ void WindowHost::write_console(std::string_view text) {
   }
 }
 
-void WindowHost::release(const TextScreen& screen, bool from_outside) {
-  display_.release(screen.cursor_row(), screen.cursor_col());
+void WindowShell::release(int cursor_row, int cursor_col, bool from_outside) {
+  display_.release(cursor_row, cursor_col);
   if (!from_outside && flags_.input_is_console) loop_.wait_for_dismissal();
 }
 
-void WindowHost::shut_down() noexcept {
+void WindowShell::shut_down() noexcept {
   clock_.set_sleep_hook(nullptr);
   window_->hide();
 }
