@@ -15,7 +15,8 @@ struct NamedKey {
   PcKey key;
 };
 
-constexpr std::array<NamedKey, 23> kNamedKeys{{
+// F11 is missing: the page keeps it for showing the picture full screen.
+constexpr std::array<NamedKey, 22> kNamedKeys{{
     {"ArrowUp", PcKey::kUp},
     {"ArrowDown", PcKey::kDown},
     {"ArrowRight", PcKey::kRight},
@@ -37,7 +38,6 @@ constexpr std::array<NamedKey, 23> kNamedKeys{{
     {"F8", PcKey::kF8},
     {"F9", PcKey::kF9},
     {"F10", PcKey::kF10},
-    {"F11", PcKey::kF11},
     {"F12", PcKey::kF12},
 }};
 

@@ -54,7 +54,8 @@ constexpr int terminal_column(int width, int col) {
   return width == 40 ? 2 * col - 1 : col;
 }
 
-// The device that shows the text screen. The terminal back-end is the real one.
+// The device that shows the text screen: the terminal's display, the window's or the page's pixels,
+// or nothing.
 class Display {
  public:
   virtual ~Display() = default;

@@ -16,11 +16,4 @@ class JoystickPort {
   virtual unsigned take_presses() = 0;
 };
 
-class NoJoystick final : public JoystickPort {
- public:
-  int axis(int) override { return -1; }
-  bool button_held(int) override { return false; }
-  unsigned take_presses() override { return 0; }
-};
-
 }  // namespace zorb

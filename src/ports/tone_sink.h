@@ -23,10 +23,4 @@ class ToneSink {
   virtual void silence_from(std::int64_t at_ns) = 0;
 };
 
-class NullToneSink final : public ToneSink {
- public:
-  void speaker_change(std::int64_t, std::uint32_t) override {}
-  void silence_from(std::int64_t) override {}
-};
-
 }  // namespace zorb

@@ -50,10 +50,6 @@ class KeyDecoder {
   void expire(std::int64_t now_ns, std::vector<TerminalEvent>& out);
   // When expire() would resolve the unfinished sequence, or -1 when nothing waits.
   std::int64_t deadline_ns() const;
-  void reset() {
-    pending_.clear();
-    skip_ = Skip{};
-  }
 
   // What is being consumed without being kept: a CSI sequence too long to keep, or a string.
   struct Skip {

@@ -74,17 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Insert", down("Insert"), nul(82)}, KeyCase{"Delete", down("Delete"), nul(83)},
         KeyCase{"F1", down("F1"), nul(59)}, KeyCase{"F4", down("F4"), nul(62)},
         KeyCase{"F5", down("F5"), nul(63)}, KeyCase{"F10", down("F10"), nul(68)},
-        KeyCase{"F11", down("F11"), nul(133)}, KeyCase{"F12", down("F12"), nul(134)},
-        KeyCase{"ShiftF1", with_shift("F1"), nul(84)}, KeyCase{"CtrlC", with_ctrl("c"), "\x03"},
-        KeyCase{"AltX", with_alt("x"), nul(45)},
+        KeyCase{"F12", down("F12"), nul(134)}, KeyCase{"ShiftF1", with_shift("F1"), nul(84)},
+        KeyCase{"CtrlC", with_ctrl("c"), "\x03"}, KeyCase{"AltX", with_alt("x"), nul(45)},
         KeyCase{"CtrlLeft", with_ctrl("ArrowLeft"), nul(115)},
         KeyCase{"CtrlBreak", with_ctrl("Pause"), std::string(2, '\0')},
         KeyCase{"NonAscii", down("\xC3\xA9"), "\x82"}),
     zorb::testing::ByName{});
 
+// F11 is the page's own key, for the full screen, as it is the window's.
 TEST(DomKeys, KeysThatTypeNothingGiveNothing) {
   for (const char* key : {"Shift", "Control", "Alt", "Meta", "CapsLock", "Dead", "Unidentified",
-                          "Process", "AudioVolumeUp", "Pause"}) {
+                          "Process", "AudioVolumeUp", "Pause", "F11"}) {
     EXPECT_TRUE(decoded(down(key)).empty()) << key;
   }
   DomKeyEvent system_shortcut = down("c");
