@@ -26,6 +26,21 @@ int count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// An encoder that has written the blank screen once, as every run begins: what it writes next
+// is the change alone.
+struct AfterABlankScreen {
+  explicit AfterABlankScreen(bool truecolor = false) : encoder(true, truecolor) { encode(); }
+  // What the encoder writes for the grid as it stands now.
+  std::string encode() {
+    std::string out;
+    encoder.encode(grid, out);
+    return out;
+  }
+
+  TerminalGrid grid = blank_grid();
+  FrameEncoder encoder;
+};
+
 TEST(FrameEncoder, AFirstEncodeWritesEveryCellAndASecondNothing) {
   FrameEncoder encoder(true, false);
   TerminalGrid grid = blank_grid();
@@ -42,16 +57,12 @@ TEST(FrameEncoder, AFirstEncodeWritesEveryCellAndASecondNothing) {
 }
 
 TEST(FrameEncoder, RunsOfTheSameColoursAreWrittenTogether) {
-  FrameEncoder encoder(true, true);
-  TerminalGrid grid = blank_grid();
-  std::string out;
-  encoder.encode(grid, out);
+  AfterABlankScreen run(true);
   // Red, green, red down one column: in reading order that would be three colour changes.
-  cell_at(grid, 5, 1) = TerminalCell{'A', 12, 0};
-  cell_at(grid, 6, 1) = TerminalCell{'B', 10, 0};
-  cell_at(grid, 7, 1) = TerminalCell{'C', 12, 0};
-  out.clear();
-  encoder.encode(grid, out);
+  cell_at(run.grid, 5, 1) = TerminalCell{'A', 12, 0};
+  cell_at(run.grid, 6, 1) = TerminalCell{'B', 10, 0};
+  cell_at(run.grid, 7, 1) = TerminalCell{'C', 12, 0};
+  const std::string out = run.encode();
   EXPECT_EQ(count(out, "\x1b[38;2;"), 2);
   VtermScreen screen(25, 80);
   screen.feed(out);
@@ -61,14 +72,10 @@ TEST(FrameEncoder, RunsOfTheSameColoursAreWrittenTogether) {
 }
 
 TEST(FrameEncoder, AfterTheLastColumnTheNextRunIsPlacedAgain) {
-  FrameEncoder encoder(true, false);
-  TerminalGrid grid = blank_grid();
-  std::string out;
-  encoder.encode(grid, out);
-  cell_at(grid, 3, 80) = TerminalCell{'X', 7, 0};
-  cell_at(grid, 4, 1) = TerminalCell{'Y', 7, 0};
-  out.clear();
-  encoder.encode(grid, out);
+  AfterABlankScreen run;
+  cell_at(run.grid, 3, 80) = TerminalCell{'X', 7, 0};
+  cell_at(run.grid, 4, 1) = TerminalCell{'Y', 7, 0};
+  const std::string out = run.encode();
   VtermScreen screen(25, 80);
   screen.feed("\x1b[?7l\x1b[3;80H" + out);
   EXPECT_EQ(screen.cell(3, 80).glyph, "X");
@@ -94,14 +101,10 @@ bool nothing_relies_on_its_width(const std::string& out, std::string_view glyph)
 TEST(FrameEncoder, OnlyAGlyphSomeTerminalsDrawWideMakesTheNextRunNameItsColumn) {
   const GlyphTable glyphs(true);
   for (const std::uint8_t code : std::initializer_list<std::uint8_t>{65, 2, 16, 212, 167, 177}) {
-    FrameEncoder encoder(true, false);
-    TerminalGrid grid = blank_grid();
-    std::string out;
-    encoder.encode(grid, out);
-    cell_at(grid, 9, 20) = TerminalCell{code, 10, 0};
-    cell_at(grid, 9, 21) = TerminalCell{'x', 12, 0};
-    out.clear();
-    encoder.encode(grid, out);
+    AfterABlankScreen run;
+    cell_at(run.grid, 9, 20) = TerminalCell{code, 10, 0};
+    cell_at(run.grid, 9, 21) = TerminalCell{'x', 12, 0};
+    const std::string out = run.encode();
     if (cp437_may_draw_wide(code)) {
       EXPECT_TRUE(nothing_relies_on_its_width(out, glyphs[code])) << int{code} << ": " << out;
     } else {
@@ -115,13 +118,9 @@ TEST(FrameEncoder, OnlyAGlyphSomeTerminalsDrawWideMakesTheNextRunNameItsColumn) 
 }
 
 TEST(FrameEncoder, ForgetMakesTheNextEncodeNameBothColoursAndEveryCell) {
-  FrameEncoder encoder(true, false);
-  TerminalGrid grid = blank_grid();
-  std::string out;
-  encoder.encode(grid, out);
-  encoder.forget();
-  out.clear();
-  encoder.encode(grid, out);
+  AfterABlankScreen run;
+  run.encoder.forget();
+  const std::string out = run.encode();
   EXPECT_TRUE(out.starts_with("\x1b[H\x1b[40m")) << out.substr(0, 12);
   EXPECT_EQ(count(out, " "), 25 * 80);
 }
