@@ -15,6 +15,7 @@
 
 #include "linux/system/termination.h"
 #include "linux/system/thread_name.h"
+#include "terminal/line_feed_mode.h"
 #include "vt/cursor_moves.h"
 #include "vt/key_decoder.h"
 #include "vt/size_notice.h"

@@ -1,7 +1,5 @@
 #include "vt/cursor_moves.h"
 
-#include <termios.h>
-
 namespace zorb::host {
 
 namespace {
@@ -68,15 +66,6 @@ std::string cheapest(CursorPlace from, int row, int col, LineFeed line_feed) {
 }
 
 }  // namespace
-
-LineFeed line_feed_of_terminal(int fd) {
-  termios modes{};
-  if (fd < 0 || tcgetattr(fd, &modes) != 0) return LineFeed::kUnknown;
-  if ((modes.c_oflag & OPOST) == 0) return LineFeed::kToNextRowSameColumn;
-  if ((modes.c_oflag & (OCRNL | ONOCR)) != 0) return LineFeed::kReturnsTranslated;
-  // ONLRET only changes the driver's own count of columns: LF still moves straight down.
-  return (modes.c_oflag & ONLCR) != 0 ? LineFeed::kToNextRowStart : LineFeed::kToNextRowSameColumn;
-}
 
 void append_cheapest_move(std::string& out, CursorPlace from, int row, int col,
                           LineFeed line_feed) {

@@ -13,10 +13,6 @@ enum class LineFeed {
   kReturnsTranslated,  // the driver may change or drop CR (OCRNL, ONOCR): neither is used
 };
 
-// What LF does on the terminal open as `fd`, from its output modes; kUnknown when they cannot be
-// read, or when another output translation could move the cursor elsewhere.
-LineFeed line_feed_of_terminal(int fd);
-
 // Where the terminal's cursor stands, as far as the encoder knows. A column is trusted only
 // while every glyph written since the last absolute column move is one column wide on every
 // terminal: glyphs that CJK set-ups draw double-width (East Asian Ambiguous ones) make the
