@@ -1,3 +1,4 @@
+// The clock port: the one time line of the run.
 #pragma once
 
 #include <cstdint>

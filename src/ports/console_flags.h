@@ -1,3 +1,4 @@
+// Part of the shell port: which standard streams are the console.
 #pragma once
 
 namespace zorb {

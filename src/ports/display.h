@@ -1,3 +1,5 @@
+// The display port: the picture of the text screen that a front end shows, and the device that
+// shows it.
 #pragma once
 
 #include <array>

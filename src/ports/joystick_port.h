@@ -1,3 +1,4 @@
+// The joystick port: the front end's joysticks on the PC game port's scale.
 #pragma once
 
 namespace zorb {

@@ -1,3 +1,4 @@
+// One key as a key source reports it.
 #pragma once
 
 #include <cstdint>

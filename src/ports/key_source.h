@@ -1,3 +1,4 @@
+// The key source port: where the input service takes its keys from.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The shell port: the devices and system hooks a front end hands the run frame.
 #pragma once
 
 #include <string_view>

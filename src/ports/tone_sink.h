@@ -1,3 +1,4 @@
+// The tone sink port: where the speaker's time line goes to be heard.
 #pragma once
 
 #include <cstdint>
