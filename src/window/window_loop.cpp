@@ -1,0 +1,130 @@
+#include "window/window_loop.h"
+
+#include <algorithm>
+
+#include "console/program_end.h"
+#include "linux/system/termination.h"
+
+namespace zorb::host {
+
+namespace {
+
+// SDL's own wait counts whole milliseconds and may end up to one late: the last stretch before a
+// deadline is slept on the clock, which is exact.
+constexpr std::int64_t kExactStretchNs = 2 * kNanosPerMilli;
+
+}  // namespace
+
+void WindowLoop::pump() {
+  SDL_Event event;
+  while (sdl_.poll_event(&event) != 0) handle(event);
+  gamepads_.update();
+  if (closed_) throw ProgramEnd::exit_code(0);
+}
+
+void WindowLoop::take_keys(std::vector<KeyEvent>& out) {
+  out.insert(out.end(), kept_.begin(), kept_.end());
+  kept_.clear();
+}
+
+void WindowLoop::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID == window_.id()) handle_window(event.window);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      display_.present_again();  // the texture's pixels may be lost
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+      handle_key(event);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      pressed_ = true;
+      break;
+    default:
+      gamepads_.take_event(event);
+      break;
+  }
+}
+
+void WindowLoop::handle_window(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      window_.redraw();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keys_.let_go(scratch_);
+      if (keep_keys_) kept_.insert(kept_.end(), scratch_.begin(), scratch_.end());
+      scratch_.clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowLoop::handle_key(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+      window_command_of(event.key) == WindowCommand::kToggleFullscreen) {
+    window_.toggle_fullscreen();
+  }
+  keys_.take(event, scratch_);
+  for (KeyEvent& key : scratch_) {
+    if (key.action == KeyAction::kPress && !key.text.empty()) pressed_ = true;
+    if (keep_keys_) kept_.push_back(std::move(key));
+  }
+  scratch_.clear();
+}
+
+void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {
+  for (;;) {
+    pump();
+    check_termination();
+    if (until_key && !kept_.empty()) return;
+    const std::int64_t now = clock_.now_ns();
+    display_.tick(now);
+    if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
+    wait_for_event_until(next_wake_ns(now, deadline_ns));
+  }
+}
+
+std::int64_t WindowLoop::next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const {
+  std::int64_t wake = std::min(now_ns + kLongestWaitNs, display_.next_due_ns());
+  if (gamepads_.has_device()) {
+    wake = std::min(wake, now_ns + std::chrono::nanoseconds(Gamepads::kPollPeriod).count());
+  }
+  return deadline_ns == kNoDeadline ? wake : std::min(wake, deadline_ns);
+}
+
+// SDL waits on the display's connection, so an event ends the wait at once. With a joystick
+// connected it would look every millisecond instead: the loop's own gamepad period is slept on
+// the clock then.
+void WindowLoop::wait_for_event_until(std::int64_t wake_ns) {
+  const std::int64_t left = wake_ns - clock_.now_ns();
+  if (left <= kExactStretchNs || gamepads_.has_device()) {
+    clock_.sleep_plainly_until(wake_ns);
+    return;
+  }
+  sdl_.wait_event_timeout(nullptr, static_cast<int>((left - kExactStretchNs) / kNanosPerMilli));
+}
+
+void WindowLoop::wait_for_dismissal() {
+  kept_.clear();
+  pressed_ = false;
+  try {
+    while (!pressed_) wait_until(clock_.now_ns() + kLongestWaitNs, false);
+  } catch (const ProgramEnd&) {
+    // Closed, or asked to end by a signal: the run is over all the same.
+  }
+}
+
+}  // namespace zorb::host
