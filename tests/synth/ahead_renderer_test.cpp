@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/synth_reference.h"
 #include "support/manual_clock.h"
+#include "synth/synth_reference.h"
 
 namespace zorb::host {
 namespace {

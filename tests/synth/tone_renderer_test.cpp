@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "synth/synth_reference.h"
 #include "support/manual_clock.h"
+#include "synth/synth_reference.h"
 
 namespace zorb::host {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "linux/audio/render_wake.h"
 #include "linux/pulse/pulse_api.h"
-#include "synth/ahead_renderer.h"
 #include "linux/system/run_log.h"
+#include "synth/ahead_renderer.h"
 
 namespace zorb::host {
 
