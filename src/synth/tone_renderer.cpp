@@ -127,6 +127,8 @@ void ToneRenderer::place(std::int64_t now_ns) {
   if (!placed_) {
     placed_ = true;
     rebase(start_ns);
+    // A device opened again may find a sound waiting that is already due: placed whole below.
+    if (!adaptive_) return;
   }
   const std::int64_t expected_ns = time_of(synth_->position());
   const std::int64_t drift_ns = start_ns - expected_ns;
@@ -138,7 +140,9 @@ void ToneRenderer::place(std::int64_t now_ns) {
     // A sound after silence that came too late for its sample starts with this buffer, whole,
     // and plays on that much late.
     rebase(schedule_.front().at_ns);
-    late_ns_ = start_ns - schedule_.front().at_ns;
+    // On a device, a sound placed that late plays on so (one opened again waited for its
+    // callbacks to come steadily); a fixed lead takes the drift for a stall as before.
+    late_ns_ = adaptive_ ? start_ns - schedule_.front().at_ns : 0;
   } else if (std::abs(drift_ns - late_ns_) > std::max(latency_ns, kStallNs)) {
     // The device stalled or ran away: changes would come far too late or far too early. Callbacks
     // that bunch up only move the sound a little while it lasts; cutting into it would be heard.
