@@ -22,8 +22,8 @@ MonitorRecording::MonitorRecording(const std::vector<std::string>& client_env,
                                          "--format=float32le",
                                          "--channels=1",
                                          "--rate=48000",
-                                         "--latency-msec=2",
-                                         "--process-time-msec=1",
+                                         "--latency-msec=5",
+                                         "--process-time-msec=2",
                                          "-d",
                                          source};
   pid_ = fork();
