@@ -41,7 +41,7 @@ std::string InputDevices::wait_key() {
     std::string key = read_key();
     if (!key.empty()) return key;
     refresh_.refresh();
-    keys_.wait_readable(KeySource::kNoDeadline);
+    keys_.wait_readable(kNoDeadline);
   }
 }
 

@@ -64,7 +64,7 @@ void PixelDisplay::tick(std::int64_t now_ns) {
 
 std::int64_t PixelDisplay::next_due_ns() const {
   if (cursor_.row != 0) return next_phase_after(clock_.now_ns(), cursor_since_ns_, kCursorPhaseNs);
-  if (!blinking_ || !updating_) return kNever;
+  if (!blinking_ || !updating_) return kNoDeadline;
   return next_phase_after(clock_.now_ns(), start_ns_, kBlinkPhaseNs);
 }
 

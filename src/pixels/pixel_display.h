@@ -26,7 +26,6 @@ class FrameSink {
 // cursor stands, as the PC's does once the program has handed the screen back.
 class PixelDisplay final : public Display {
  public:
-  static constexpr std::int64_t kNever = INT64_MAX;
   // The PC's cursor blinks twice as fast as its blinking text: shown, then hidden, this long each.
   static constexpr std::int64_t kCursorPhaseNs = kBlinkPhaseNs / 2;
 
@@ -48,7 +47,7 @@ class PixelDisplay final : public Display {
 
   // The next blink phase, or the cursor's, when it has come.
   void tick(std::int64_t now_ns);
-  // When tick() next has something to do; kNever while nothing blinks.
+  // When tick() next has something to do; kNoDeadline while nothing blinks.
   std::int64_t next_due_ns() const;
 
   const Picture& picture() const { return picture_; }

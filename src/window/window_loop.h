@@ -22,7 +22,6 @@ namespace zorb::host {
 // through the window's key source. Closing the window ends the run at once: ProgramEnd(0).
 class WindowLoop final : public SleepHook {
  public:
-  static constexpr std::int64_t kNoDeadline = -1;
   // The longest one look at the events waits: a signal that asks the run to end (SDL's wait goes
   // on through it) and a gamepad plugged in while nothing happens are seen within this, and the
   // idle game wakes no more often than this.

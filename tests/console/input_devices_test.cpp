@@ -151,7 +151,7 @@ TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   rig.keys.reports_releases = true;
   // A release is no key, and a wake-up may bring nothing at all.
   rig.keys.on_wait = [&](std::int64_t deadline) {
-    EXPECT_EQ(deadline, KeySource::kNoDeadline);
+    EXPECT_EQ(deadline, kNoDeadline);
     EXPECT_EQ(rig.refresh.count, rig.keys.waits) << "refreshed before every wait";
     if (rig.keys.waits == 1) rig.keys.release(Arrow::kLeft);
     if (rig.keys.waits == 3) rig.keys.type("x");

@@ -38,7 +38,6 @@ class PageServices {
  public:
   // While a gamepad is connected, the poll period that catches short presses.
   static constexpr std::int64_t kGamepadPollNs = 8 * kNanosPerMilli;
-  static constexpr std::int64_t kNoDeadline = -1;
 
   PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display, PageToneSink& tones,
                PadPort& pads);
