@@ -15,9 +15,6 @@ namespace {
 
 // The prompt's short pause, so that a key already on its way does not answer it.
 constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
-// How long the end waits at most for the terminal's answer to the start-up query; it normally
-// came long before, unread only because no key was polled yet.
-constexpr std::int64_t kAnswerWait = 200 * kNanosPerMilli;
 
 // What the signal hooks act on; the handlers pass it back as their context.
 struct SignalContext {
@@ -134,20 +131,10 @@ void Machine::prompt_for_key() {
   shell_.write_console("\r\n");
 }
 
-// So that no answer to our queries reaches the command shell as typed text.
-void Machine::take_outstanding_answers() noexcept {
-  try {
-    input_.finish(clock_.now_ns() + kAnswerWait);
-  } catch (...) {
-    // A signal or the terminal's loss: the restore's flush drops what is left.
-  }
-}
-
 void Machine::shut_down() noexcept {
   if (shut_down_) return;
   shut_down_ = true;
   shell_.begin_ending();
-  take_outstanding_answers();
   // A run that failed before its first picture must not leave the device threads waiting.
   sdl_.allow_loading();
   audio_.close();

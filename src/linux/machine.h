@@ -1,7 +1,6 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/hold_keys.h"
 #include "console/input_devices.h"
 #include "console/music_player.h"
 #include "console/random.h"
@@ -33,16 +32,12 @@ class Machine {
   // The error number of a failed read of redirected standard input that ended the run, or 0;
   // the program frame reports it once the terminal is restored.
   int input_error() const { return input_error_; }
-  // The input service's part in a hold of the run by the terminal's display, which only the
-  // terminal's shell needs.
-  HoldKeys& hold_keys() { return input_; }
 
  private:
   void start();
   int end_in_order(int exit_code, bool from_outside) noexcept;
   int report_fatal(int number, ErrorSite site) noexcept;
   void prompt_for_key();
-  void take_outstanding_answers() noexcept;
   void shut_down() noexcept;
 
   Shell& shell_;

@@ -124,17 +124,13 @@ int run_program(const ProgramParts& parts) {
     host::SdlSession sdl(log, window ? host::SdlSession::Loading::kAtFirstUse
                                      : host::SdlSession::Loading::kWhenAllowed);
     std::unique_ptr<Shell> shell;
-    TerminalShell* terminal_shell = nullptr;
     if (window) {
       shell = std::make_unique<WindowShell>(clock, sdl, log, decide_window_console_flags(),
                                             end_after_lost_display, &lost_display_end);
     } else {
-      auto made = std::make_unique<TerminalShell>(terminal.get(), clock, sdl, log);
-      terminal_shell = made.get();
-      shell = std::move(made);
+      shell = std::make_unique<TerminalShell>(*terminal, clock, sdl, log);
     }
     Machine machine(*shell, clock, sdl);
-    if (terminal_shell != nullptr) terminal_shell->take_keys_while_held_from(machine.hold_keys());
     exit_code = machine.run(parts.game);
     input_error = machine.input_error();
   } catch (const NowhereToShow& nowhere) {

@@ -33,11 +33,6 @@ class KeySource {
   // Whether the keyboard reports releases as well as presses, so that the keyboard joystick can
   // follow every hold exactly.
   virtual bool releases_reported() const = 0;
-
-  // The run is ending: what the device still owes (a terminal's answers to the program's queries)
-  // is taken in until deadline_ns on the program's clock at the latest, so that none of it
-  // reaches the command shell as typed text.
-  virtual void finish(std::int64_t deadline_ns) { static_cast<void>(deadline_ns); }
 };
 
 }  // namespace zorb

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "console/hold_keys.h"
 #include "linux/system/wake_pipe.h"
 #include "ports/display.h"
+#include "terminal/hold_keys.h"
 #include "terminal/terminal.h"
 #include "vt/frame_encoder.h"
 #include "vt/terminal_grid.h"

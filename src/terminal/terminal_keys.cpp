@@ -27,6 +27,11 @@ constexpr std::string_view kPushKeyboardFlags = "\x1b[>3u";
 
 constexpr std::size_t kReadChunk = 256;
 
+bool asks_to_leave(const KeyEvent& key) {
+  return key.action != KeyAction::kRelease &&
+         (key.text == "\x03" || key.text == "\x1b" || key.text == "e" || key.text == "E");
+}
+
 int poll_timeout_ms(std::int64_t deadline_ns, std::int64_t now_ns) {
   if (deadline_ns == kNoDeadline) return -1;
   const std::int64_t left_ns = deadline_ns - now_ns;
@@ -61,6 +66,14 @@ void TerminalKeys::take_events(std::vector<KeyEvent>& out) {
 
 void TerminalKeys::take_in_arrived() {
   read_arrived(&arrived_keys_);
+}
+
+void TerminalKeys::take_in_while_held() {
+  take_in_arrived();
+  const auto leave = std::find_if(arrived_keys_.begin(), arrived_keys_.end(), asks_to_leave);
+  if (leave == arrived_keys_.end()) return;
+  arrived_keys_.erase(leave);
+  throw ProgramEnd::exit_code(0);
 }
 
 // Decodes what has arrived, stamped with the moment it is read, which is when it arrived: this
