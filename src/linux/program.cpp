@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "frame/run_frame.h"
 #include "frame/startup_failures.h"
 #include "game/main_sequence.h"
 #include "linux/front_end_choice.h"
-#include "linux/machine.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/console_streams.h"
 #include "linux/system/monotonic_clock.h"
@@ -130,9 +130,9 @@ int run_program(const ProgramParts& parts) {
     } else {
       shell = std::make_unique<TerminalShell>(*terminal, clock, sdl, log);
     }
-    Machine machine(*shell, clock, sdl);
-    exit_code = machine.run(parts.game);
-    input_error = machine.input_error();
+    RunFrame frame(*shell);
+    exit_code = frame.run(parts.game);
+    input_error = frame.input_error();
   } catch (const NowhereToShow& nowhere) {
     return report_nowhere_to_show(capture, nowhere.what());
   } catch (const StartupFailure&) {

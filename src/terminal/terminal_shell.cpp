@@ -44,7 +44,9 @@ TerminalShell::TerminalShell(host::Terminal& terminal, host::MonotonicClock& clo
       flags_(decide_console_flags(terminal.fd())),
       display_(make_display(terminal, log)),
       sdl_(sdl),
-      gamepads_(sdl) {
+      gamepads_(sdl),
+      audio_(clock, sdl),
+      system_(clock, this) {
   if (flags_.input_is_console) {
     auto keys = make_terminal_keys(terminal, clock, log, *display_);
     terminal_keys_ = keys.get();
@@ -93,6 +95,9 @@ void TerminalShell::begin_ending() noexcept {
 
 void TerminalShell::shut_down() noexcept {
   take_outstanding_answers();
+  // A run that failed before its first picture must not leave the device threads waiting.
+  sdl_.allow_loading();
+  audio_.close();
   if (sleep_) clock_.set_sleep_hook(nullptr);
   gamepads_.stop();
   display_->stop_updates();

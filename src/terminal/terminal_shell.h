@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "linux/audio/audio_output.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/monotonic_clock.h"
 #include "linux/system/run_log.h"
+#include "linux/system/run_system.h"
 #include "linux/system/stdin_keys.h"
 #include "ports/shell.h"
 #include "terminal/hold_keys.h"
@@ -17,21 +19,20 @@
 namespace zorb {
 
 // The terminal front end: the picture on the controlling terminal, keys from it (or from
-// redirected standard input, one byte each) and the gamepads on a thread of their own.
+// redirected standard input, one byte each), the gamepads on a thread of their own and the sound
+// output. The signals that stop, continue or resize the run, or end it, reach the terminal.
 //
 // While the terminal is too small, its display holds the run and asks for the keys typed
 // meanwhile: Ctrl+C, Esc and E end the run, other keys wait for the game. With redirected input
 // the input is read ahead and the terminal watched for those keys.
-class TerminalShell final : public Shell, private HoldKeys {
+class TerminalShell final : public Shell, private HoldKeys, private host::SignalHooks {
  public:
   // terminal: taken over already.
   TerminalShell(host::Terminal& terminal, host::MonotonicClock& clock, host::SdlSession& sdl,
                 host::RunLog& log);
 
-  Display& display() override { return *display_; }
-  KeySource& keys() override { return *keys_; }
-  JoystickPort& joystick() override { return gamepads_; }
-  ConsoleFlags flags() const override { return flags_; }
+  Devices devices() override { return {*display_, *keys_, gamepads_, audio_, clock_, flags_}; }
+  SystemHooks& system() override { return system_; }
 
   void start() override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
@@ -40,12 +41,11 @@ class TerminalShell final : public Shell, private HoldKeys {
   void begin_ending() noexcept override;
   void shut_down() noexcept override;
 
+ private:
+  void check_keys_while_held() override;
   void restore_from_signal() noexcept override;
   void resume_from_signal() noexcept override;
   void repaint_from_signal() noexcept override;
-
- private:
-  void check_keys_while_held() override;
   void take_outstanding_answers() noexcept;
 
   host::Terminal& terminal_;
@@ -58,6 +58,8 @@ class TerminalShell final : public Shell, private HoldKeys {
   std::unique_ptr<host::TerminalSleep> sleep_;   // with keys from the terminal
   host::SdlSession& sdl_;
   host::Gamepads gamepads_;
+  host::AudioOutput audio_;
+  host::RunSystem system_;
 };
 
 }  // namespace zorb

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include <SDL.h>\n",
                     {"src/game/weapons.cpp:1: includes SDL.h: game uses no SDL"}},
         IncludeCase{"TheLinuxProgramTakesTheShellsTheFrameAndItsOwnFolders",
-                    "linux/machine.cpp",
+                    "linux/program.cpp",
                     "#include \"terminal/terminal.h\"\n#include \"window/window_loop.h\"\n"
                     "#include \"linux/audio/audio_output.h\"\n#include \"frame/run_ends.h\"\n"
                     "#include <SDL.h>\n",
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "terminal, window"}},
         IncludeCase{"TheLinuxProgramFromAShell",
                     "terminal/terminal.cpp",
-                    "#include \"ports/display.h\"\n#include \"linux/machine.h\"\n",
-                    {"src/terminal/terminal.cpp:2: includes linux/machine.h: terminal may include "
+                    "#include \"ports/display.h\"\n#include \"linux/program.h\"\n",
+                    {"src/terminal/terminal.cpp:2: includes linux/program.h: terminal may include "
                      "only its own folders and ports, console, frame, vt, linux/system, linux/sdl, "
-                     "linux/gamepad"}},
+                     "linux/audio, linux/gamepad"}},
         IncludeCase{"ThePortableLibrariesTakeOnlyTheCore",
                     "pixels/rasteriser.cpp",
                     "#include \"pixels/font.h\"\n#include <SDL.h>\n"
@@ -134,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"terminal/terminal_keys.h\"\n#include \"page/dom_keys.h\"\n",
                     {"src/window/window_keys.cpp:1: includes terminal/terminal_keys.h: window may "
                      "include only its own folders and ports, console, frame, pixels, "
-                     "linux/system, linux/sdl, linux/gamepad",
+                     "linux/system, linux/sdl, linux/audio, linux/gamepad",
                      "src/window/window_keys.cpp:2: includes page/dom_keys.h: window may include "
                      "only its own folders and ports, console, frame, pixels, linux/system, "
-                     "linux/sdl, linux/gamepad"}},
+                     "linux/sdl, linux/audio, linux/gamepad"}},
         IncludeCase{"TheTerminalsEncodingsTakeNothingOfTheTty",
                     "vt/frame_encoder.cpp",
                     "#include \"vt/sgr.h\"\n#include \"terminal/terminal.h\"\n",
