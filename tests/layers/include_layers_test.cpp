@@ -149,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"src/linux/system/signal_handlers.cpp:2: includes linux/sdl/sdl_api.h: "
                      "linux/system may include only its own folders and ports, console"}},
         IncludeCase{"ThePageTakesNothingOfTheLinuxSide",
-                    "page/browser/page_machine.cpp",
+                    "page/browser/page_shell.cpp",
                     "#include \"pixels/pixel_display.h\"\n#include \"frame/run_ends.h\"\n"
                     "#include \"linux/sdl/sdl_session.h\"\n#include \"window/window_loop.h\"\n",
-                    {"src/page/browser/page_machine.cpp:3: includes linux/sdl/sdl_session.h: page "
+                    {"src/page/browser/page_shell.cpp:3: includes linux/sdl/sdl_session.h: page "
                      "may include only its own folders and ports, console, game, screens, frame, "
                      "pixels, synth",
-                     "src/page/browser/page_machine.cpp:4: includes window/window_loop.h: page "
+                     "src/page/browser/page_shell.cpp:4: includes window/window_loop.h: page "
                      "may include only its own folders and ports, console, game, screens, frame, "
                      "pixels, synth"}},
         IncludeCase{"NothingStandsDirectlyInSrc",

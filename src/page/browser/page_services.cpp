@@ -13,11 +13,15 @@ constexpr std::int64_t kLongestWaitNs = 1 * kNanosPerSecond;
 }  // namespace
 
 void PageToneSink::speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) {
+  last_change_ns_ = at_ns;
+  last_period_ = period_clocks;
   pairs_.push_back(static_cast<double>(at_ns) / static_cast<double>(kNanosPerMilli));
   pairs_.push_back(period_clocks);
 }
 
 void PageToneSink::silence_from(std::int64_t at_ns) {
+  last_change_ns_ = at_ns;
+  last_period_ = 0;
   pairs_.push_back(static_cast<double>(at_ns) / static_cast<double>(kNanosPerMilli));
   pairs_.push_back(kSilenceFrom);
 }
@@ -28,12 +32,12 @@ void PageToneSink::flush() {
   pairs_.clear();
 }
 
-PageServices::PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display,
-                           PageToneSink& tones, PadPort& pads)
-    : clock_(clock), music_(music), display_(display), tones_(tones), pads_(pads) {}
+PageServices::PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones,
+                           PadPort& pads)
+    : clock_(clock), display_(display), tones_(tones), pads_(pads) {}
 
 void PageServices::run() {
-  engine_running_ = music_.status().engine_running;
+  sounding_ = tones_.sounds_at_or_after(clock_.now_ns());
   tones_.flush();
   display_.tick(clock_.now_ns());
   poll_gamepads();
@@ -65,7 +69,7 @@ void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
     if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
     const double ms = static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli);
     // A key wait without a deadline is the player's turn: nothing can sound before a key.
-    if (until_key && deadline_ns == kNoDeadline && !engine_running_) {
+    if (until_key && deadline_ns == kNoDeadline && !sounding_) {
       js::wait_idle(ms);
     } else {
       js::wait(ms);

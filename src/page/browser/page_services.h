@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/music_player.h"
 #include "page/pad_port.h"
 #include "pixels/pixel_display.h"
 #include "ports/clock.h"
@@ -24,10 +23,17 @@ class PageToneSink final : public ToneSink {
   void silence_from(std::int64_t at_ns) override;
   // Sends what has come since the last call.
   void flush();
+  // Whether the speaker sounds, or will, at or after the time: the engine has queued or is
+  // playing music.
+  bool sounds_at_or_after(std::int64_t now_ns) const {
+    return last_period_ != 0 || last_change_ns_ > now_ns;
+  }
 
  private:
   static constexpr std::size_t kReserved = 512;
   std::vector<double> pairs_;  // page time in ms, period or kSilenceFrom
+  std::int64_t last_change_ns_ = 0;
+  std::uint32_t last_period_ = 0;
 };
 
 // What the page does while the program waits: sends the speaker's time line on to the worklet
@@ -39,8 +45,7 @@ class PageServices {
   // While a gamepad is connected, the poll period that catches short presses.
   static constexpr std::int64_t kGamepadPollNs = 8 * kNanosPerMilli;
 
-  PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display, PageToneSink& tones,
-               PadPort& pads);
+  PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones, PadPort& pads);
 
   // The periodic work, due or not.
   void run();
@@ -54,11 +59,10 @@ class PageServices {
   std::int64_t next_due_ns(std::int64_t now_ns) const;
 
   Clock& clock_;
-  MusicPlayer& music_;
   host::PixelDisplay& display_;
   PageToneSink& tones_;
   PadPort& pads_;
-  bool engine_running_ = false;
+  bool sounding_ = false;
   int pads_connected_ = 0;
   std::int64_t last_poll_ns_ = INT64_MIN / 2;
 };

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "console/console.h"
-#include "console/input_devices.h"
-#include "console/music_player.h"
-#include "console/random.h"
-#include "console/runtime_error.h"
-#include "console/text_screen.h"
-#include "game/game_state.h"
 #include "page/browser/page_clock.h"
 #include "page/browser/page_keys.h"
 #include "page/browser/page_services.h"
 #include "page/pad_port.h"
 #include "pixels/pixel_display.h"
-#include "screens/screens.h"
+#include "ports/shell.h"
 
 namespace zorb::web {
 
@@ -22,42 +15,41 @@ class CanvasFrames final : public host::FrameSink {
   void present(const std::uint8_t* rgba, const Picture& picture) override;
 };
 
-// Every service of one run of the game in the page, in the order they are made: the clock, the
-// canvas and the text screen, sound, gamepads, keys and input, then the game's state and screens.
-// One run is one program: "Play again" makes a new machine, as starting the program again does.
-class PageMachine {
+// The browser page's front end: the clock, the canvas, the sound worklet, the gamepads and the
+// keys, made in that order. The page's keyboard and canvas are its console, so the fatal report
+// always asks for a key, and the system has nothing to do around the run. One run is one
+// program: "Play again" makes a new shell, as starting the program again does.
+class PageShell final : public Shell {
  public:
-  PageMachine();
-  PageMachine(const PageMachine&) = delete;
-  PageMachine& operator=(const PageMachine&) = delete;
+  PageShell();
+  PageShell(const PageShell&) = delete;
+  PageShell& operator=(const PageShell&) = delete;
 
-  // Starts the console services and shows the empty screen.
-  void prepare();
-  // Runs the game until an orderly end or a fatal error; returns the exit code.
-  int run();
-  // Waits until the player asks to play. After a run the last picture stays meanwhile, its
-  // cursor blinking after an orderly end.
+  Devices devices() override { return {display_, keys_, pads_, tones_, clock_, {true, true}}; }
+  SystemHooks& system() override { return nothing_around_the_run_; }
+
+  void start() override { started_ = true; }
+  void write_console(std::string_view text) override { display_.write_console_output(text); }
+  void release(int cursor_row, int cursor_col, bool) override {
+    display_.release(cursor_row, cursor_col);
+  }
+  // The silence reaches the worklet.
+  void shut_down() noexcept override { services_.run(); }
+
+  // Waits until the player asks to play. Before the run the empty screen shows meanwhile; after
+  // it the last picture stays, its cursor blinking after an orderly end.
   void wait_for_start();
 
  private:
-  int end_in_order(int exit_code);
-  int report_fatal(int number, ErrorSite site);
-  void prompt_for_key();
-
   PageClock clock_;
   CanvasFrames frames_;
   host::PixelDisplay display_;
-  TextScreen screen_;
   PageToneSink tones_;
-  MusicPlayer music_;
   PadPort pads_;
   PageServices services_;
   PageKeys keys_;
-  InputDevices input_;
-  RandomSource random_;
-  GameState game_;
-  Console console_;
-  Screens screens_;
+  SystemHooks nothing_around_the_run_;
+  bool started_ = false;
 };
 
 }  // namespace zorb::web
