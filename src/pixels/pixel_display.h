@@ -7,6 +7,7 @@
 #include "pixels/teletype.h"
 #include "ports/clock.h"
 #include "ports/display.h"
+#include "ports/event_loop.h"
 
 namespace zorb::host {
 
@@ -24,7 +25,7 @@ class FrameSink {
 // next_due_ns() has come. Only frames in which a pixel changed are presented. After the run the
 // picture stays, blinking cells in their shown phase, and the cursor blinks where the program's
 // cursor stands, as the PC's does once the program has handed the screen back.
-class PixelDisplay final : public Display {
+class PixelDisplay final : public Display, public TimedWork {
  public:
   // The PC's cursor blinks twice as fast as its blinking text: shown, then hidden, this long each.
   static constexpr std::int64_t kCursorPhaseNs = kBlinkPhaseNs / 2;
@@ -46,9 +47,9 @@ class PixelDisplay final : public Display {
   void present_again();
 
   // The next blink phase, or the cursor's, when it has come.
-  void tick(std::int64_t now_ns);
+  void tick(std::int64_t now_ns) override;
   // When tick() next has something to do; kNoDeadline while nothing blinks.
-  std::int64_t next_due_ns() const;
+  std::int64_t next_due_ns() const override;
 
   const Picture& picture() const { return picture_; }
 
