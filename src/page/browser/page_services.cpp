@@ -9,6 +9,7 @@ namespace zorb::web {
 namespace {
 constexpr int kMaxPads = 4;
 constexpr int kNumbersPerPad = 5;
+// The longest one block of a wait lasts; a key, a click or a gamepad ends it sooner.
 constexpr std::int64_t kLongestWaitNs = 1 * kNanosPerSecond;
 }  // namespace
 
@@ -34,19 +35,41 @@ void PageToneSink::flush() {
 
 PageServices::PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones,
                            PadPort& pads)
-    : clock_(clock), display_(display), tones_(tones), pads_(pads) {}
-
-void PageServices::run() {
-  sounding_ = tones_.sounds_at_or_after(clock_.now_ns());
-  tones_.flush();
-  display_.tick(clock_.now_ns());
-  poll_gamepads();
+    : clock_(clock), tones_(tones), pads_(pads), waits_(clock, *this), start_waits_(clock, *this) {
+  waits_.add(display);
+  waits_.add(*this);
+  start_waits_.add(display);
 }
 
-void PageServices::poll_gamepads() {
+void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
+  players_turn_ = until_key && deadline_ns == kNoDeadline;
+  waits_.wait_until(deadline_ns, [until_key] { return until_key && js::key_event_waiting(); });
+}
+
+void PageServices::wait_for_start() {
+  players_turn_ = true;
+  start_waits_.wait_until(kNoDeadline, [] { return js::start_requested(); });
+}
+
+void PageServices::pump() {
+  sounding_ = tones_.sounds_at_or_after(clock_.now_ns());
+  tones_.flush();
+}
+
+void PageServices::block_until(std::int64_t deadline_ns) {
   const std::int64_t now = clock_.now_ns();
-  if (now - last_poll_ns_ < kNanosPerMilli) return;
-  last_poll_ns_ = now;
+  const std::int64_t wake = std::min(deadline_ns, now + kLongestWaitNs);
+  const double ms = static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli);
+  if (players_turn_ && !sounding_) {
+    js::wait_idle(ms);  // the page may rest the sound device until the player does something
+  } else {
+    js::wait(ms);
+  }
+}
+
+void PageServices::tick(std::int64_t now_ns) {
+  if (now_ns - last_poll_ns_ < kNanosPerMilli) return;
+  last_poll_ns_ = now_ns;
   std::array<double, kMaxPads * kNumbersPerPad> numbers{};
   pads_connected_ = js::read_gamepads(numbers.data(), kMaxPads);
   std::array<PadSnapshot, kMaxPads> pads{};
@@ -59,28 +82,8 @@ void PageServices::poll_gamepads() {
       std::span<const PadSnapshot>(pads.data(), static_cast<std::size_t>(pads_connected_)));
 }
 
-void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
-  for (;;) {
-    run();
-    if (until_key && js::key_event_waiting()) return;
-    const std::int64_t now = clock_.now_ns();
-    if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
-    std::int64_t wake = std::min(next_due_ns(now), now + kLongestWaitNs);
-    if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
-    const double ms = static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli);
-    // A key wait without a deadline is the player's turn: nothing can sound before a key.
-    if (until_key && deadline_ns == kNoDeadline && !sounding_) {
-      js::wait_idle(ms);
-    } else {
-      js::wait(ms);
-    }
-  }
-}
-
-std::int64_t PageServices::next_due_ns(std::int64_t now_ns) const {
-  std::int64_t due = display_.next_due_ns();
-  if (pads_connected_ > 0) due = std::min(due, now_ns + kGamepadPollNs);
-  return due;
+std::int64_t PageServices::next_due_ns() const {
+  return pads_connected_ > 0 ? last_poll_ns_ + kGamepadPollNs : kNoDeadline;
 }
 
 }  // namespace zorb::web

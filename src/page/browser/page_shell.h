@@ -34,7 +34,7 @@ class PageShell final : public Shell {
     display_.release(cursor_row, cursor_col);
   }
   // The silence reaches the worklet.
-  void shut_down() noexcept override { services_.run(); }
+  void shut_down() noexcept override { tones_.flush(); }
 
   // Waits until the player asks to play. Before the run the empty screen shows meanwhile; after
   // it the last picture stays, its cursor blinking after an orderly end.
