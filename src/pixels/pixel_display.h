@@ -32,7 +32,7 @@ class PixelDisplay final : public Display, public TimedWork {
 
   // Blinking starts in the shown phase now.
   PixelDisplay(FrameSink& sink, const Clock& clock)
-      : sink_(sink), clock_(clock), start_ns_(clock.now_ns()) {}
+      : sink_(sink), clock_(clock), blink_{clock.now_ns(), kBlinkPhaseNs} {}
 
   void show(const Picture& picture) override;
   // The cursor shows from now on, in its shown phase first.
@@ -54,19 +54,12 @@ class PixelDisplay final : public Display, public TimedWork {
   const Picture& picture() const { return picture_; }
 
  private:
-  static bool first_phase_at(std::int64_t now_ns, std::int64_t from_ns, std::int64_t phase_ns) {
-    return ((now_ns - from_ns) / phase_ns) % 2 == 0;
-  }
-  static std::int64_t next_phase_after(std::int64_t now_ns, std::int64_t from_ns,
-                                       std::int64_t phase_ns) {
-    return from_ns + ((now_ns - from_ns) / phase_ns + 1) * phase_ns;
-  }
   void freeze();
   void present();
 
   FrameSink& sink_;
   const Clock& clock_;
-  std::int64_t start_ns_;
+  BlinkPhases blink_;
   Rasteriser raster_;
   Picture picture_{};
   bool blink_shown_ = true;
@@ -76,7 +69,7 @@ class PixelDisplay final : public Display, public TimedWork {
   bool console_output_started_ = false;
   TeletypeCursor console_cursor_;
   CursorCell cursor_;  // row 0 until the run has ended
-  std::int64_t cursor_since_ns_ = 0;
+  BlinkPhases cursor_blink_{0, kCursorPhaseNs};
   bool cursor_shown_ = false;
 };
 

@@ -15,13 +15,14 @@ namespace {
 // came long before, unread only because no key was polled yet.
 constexpr std::int64_t kAnswerWait = 200 * kNanosPerMilli;
 
-std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal& terminal, host::RunLog& log) {
+std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal& terminal, const Clock& clock,
+                                                    host::RunLog& log) {
   const auto options = host::TerminalDisplay::options_from_environment();
   const host::Terminal::Size size = terminal.size();
   log.line("terminal: " + std::to_string(size.cols) + " x " + std::to_string(size.rows) + ", " +
            (options.utf8 ? "UTF-8" : "ASCII look-alikes") + ", " +
            (options.truecolor ? "24-bit colour" : "16 colours"));
-  return std::make_unique<host::TerminalDisplay>(terminal, options);
+  return std::make_unique<host::TerminalDisplay>(terminal, clock, options);
 }
 
 // The terminal's answers about its cursor are the display's: it asked.
@@ -42,7 +43,7 @@ TerminalShell::TerminalShell(host::Terminal& terminal, host::MonotonicClock& clo
     : terminal_(terminal),
       clock_(clock),
       flags_(decide_console_flags(terminal.fd())),
-      display_(make_display(terminal, log)),
+      display_(make_display(terminal, clock, log)),
       sdl_(sdl),
       gamepads_(sdl),
       audio_(clock, sdl),

@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "linux/system/monotonic_clock.h"
+#include "support/manual_clock.h"
 #include "support/terminal/vterm_screen.h"
 
 namespace zorb::host {
@@ -114,7 +116,8 @@ TEST(TerminalDisplay, CodePage437CodesShowAsThePcDrawsThem) {
                         {0, " ", " "},   {255, " ", " "}, {65, "A", "A"}};
   for (const bool utf8 : {true, false}) {
     CapturedTerminal out;
-    TerminalDisplay display(out.terminal(), {utf8, false});
+    testing::ManualClock clock;
+    TerminalDisplay display(out.terminal(), clock, {utf8, false});
     Picture picture = blank_picture();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       picture.at(2, static_cast<int>(i) + 1) = Cell{cases[i].code, 0x07};
@@ -142,7 +145,8 @@ const ColourCase kColourCases[] = {
 
 TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture();
   for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
     picture.at(3, static_cast<int>(i) + 1) = Cell{'X', kColourCases[i].attr};
@@ -163,7 +167,8 @@ TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
 
 TEST(TerminalDisplay, TruecolorGivesTheCgaPaletteAs24BitColours) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, true});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, true});
   Picture picture = blank_picture();
   for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
     picture.at(3, static_cast<int>(i) + 1) = Cell{'X', kColourCases[i].attr};
@@ -183,7 +188,8 @@ TEST(TerminalDisplay, TruecolorGivesTheCgaPaletteAs24BitColours) {
 
 TEST(TerminalDisplay, FortyColumnCellsTakeTwoTerminalColumnsGlyphThenBackground) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, true});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, true});
   Picture picture = blank_picture(40);
   put(picture, 2, 1, "AB", 0x1E);
   picture.at(2, 40) = Cell{'Z', 0x4F};
@@ -200,7 +206,8 @@ TEST(TerminalDisplay, FortyColumnCellsTakeTwoTerminalColumnsGlyphThenBackground)
 
 TEST(TerminalDisplay, BlinkingCellsShowTheirGlyphThenOnlyTheirBackground) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture();
   put(picture, 4, 10, "\xA7", 172);  // blinking light red on green
   put(picture, 4, 11, "S", 0x07);
@@ -217,20 +224,51 @@ TEST(TerminalDisplay, BlinkingCellsShowTheirGlyphThenOnlyTheirBackground) {
     if (glyph != " ") {
       EXPECT_EQ(cell.fg, VtermScreen::cga(12));
     }
-    display.advance_blink();
+    clock.advance(kBlinkPhaseNs);
+    display.tick(clock.now_ns());
     screen.feed(out.take());
   }
 }
 
+// The phases are the program's clock's, counted from when the picture began to blink: a phase
+// changes exactly at its time, however the blink thread is woken, and a picture that blinks anew
+// starts in its shown phase.
+TEST(TerminalDisplay, BlinkPhasesChangeOnTheProgramsClockFromWhenThePictureBeganToBlink) {
+  CapturedTerminal out;
+  testing::ManualClock clock(5 * kBlinkPhaseNs / 3);
+  TerminalDisplay display(out.terminal(), clock, {true, false});
+  Picture blinking = blank_picture();
+  put(blinking, 4, 10, "B", 0x8F);
+  VtermScreen screen(25, 80);
+  const auto glyph_at = [&](std::int64_t since_start_ns) {
+    clock.set(5 * kBlinkPhaseNs / 3 + since_start_ns);
+    display.tick(clock.now_ns());
+    screen.feed(out.take());
+    return screen.cell(4, 10).glyph;
+  };
+  display.show(blinking);
+  EXPECT_EQ(glyph_at(kBlinkPhaseNs - 1), "B");
+  EXPECT_EQ(glyph_at(kBlinkPhaseNs), " ");
+  EXPECT_EQ(glyph_at(2 * kBlinkPhaseNs), "B");
+  EXPECT_EQ(glyph_at(3 * kBlinkPhaseNs + kBlinkPhaseNs / 2), " ");
+  display.show(blank_picture());
+  clock.set(5 * kBlinkPhaseNs / 3 + 4 * kBlinkPhaseNs);
+  display.show(blinking);
+  EXPECT_EQ(glyph_at(5 * kBlinkPhaseNs - 1), "B") << "shown anew, its phases counted from then";
+  EXPECT_EQ(glyph_at(5 * kBlinkPhaseNs), " ");
+}
+
 TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture(80, 0x15);
   put(picture, 1, 1, " SCORE 0 ", 0x1E);
   display.show(picture);
   EXPECT_FALSE(out.take().empty());
   display.show(picture);
-  display.advance_blink();  // no blinking cell: nothing to do either
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());  // no blinking cell: nothing to do either
   EXPECT_EQ(out.take(), "");
 }
 
@@ -238,7 +276,8 @@ TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
 // already on the terminal.
 TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   std::string written_before_action;
   int actions = 0;
   display.call_after_first_picture([&] {
@@ -262,7 +301,8 @@ TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) 
 TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenThem) {
   for (const bool answered_narrow : {false, true}) {
     CapturedTerminal out;
-    TerminalDisplay display(out.terminal(), {true, false});
+    testing::ManualClock clock;
+    TerminalDisplay display(out.terminal(), clock, {true, false});
     display.ask_for_ambiguous_width();
     Picture picture = blank_picture();
     display.show(picture);
@@ -287,7 +327,8 @@ TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenT
 
 TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
@@ -303,7 +344,8 @@ TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
 // so the terminal never shows it half done.
 TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
@@ -316,7 +358,8 @@ TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
 
 TEST(TerminalDisplay, AResizeRepaintsEverything) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture();
   put(picture, 12, 30, "COWS", 0x0A);
   display.show(picture);
@@ -334,7 +377,8 @@ TEST(TerminalDisplay, AResizeRepaintsEverything) {
 
 TEST(TerminalDisplay, ALargerTerminalShowsThePictureTopLeftAndBlankAround) {
   SizedTerminal pty(30, 100);
-  TerminalDisplay display(pty.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(pty.terminal(), clock, {true, false});
   VtermScreen screen(30, 100, VtermScreen::Palette::kCga);
   for (int row = 1; row <= 30; ++row) screen.feed(std::string(100, '#'));  // the shell's output
   Picture picture = blank_picture(80, 0x17);
@@ -350,7 +394,8 @@ TEST(TerminalDisplay, ALargerTerminalShowsThePictureTopLeftAndBlankAround) {
 
 TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
   SizedTerminal pty(24, 80);
-  TerminalDisplay display(pty.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(pty.terminal(), clock, {true, false});
   VtermScreen screen(24, 80);
   Picture picture = blank_picture();
   put(picture, 1, 1, "READY", 0x07);
@@ -379,11 +424,13 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
 TEST(TerminalDisplay, ReleaseLeavesBlinkingCellsShownAndTheCursorAtTheProgramsPlace) {
   SizedTerminal pty(25, 80);
   pty.terminal().take_over();
-  TerminalDisplay display(pty.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(pty.terminal(), clock, {true, false});
   Picture picture = blank_picture(40);
   put(picture, 3, 1, "BYE", 0x8F);
   display.show(picture);
-  display.advance_blink();
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());
   display.release(3, 41);
   display.show(blank_picture(40));  // nothing after the release
   pty.terminal().restore();
@@ -398,17 +445,20 @@ TEST(TerminalDisplay, ReleaseLeavesBlinkingCellsShownAndTheCursorAtTheProgramsPl
 
 TEST(TerminalDisplay, StopUpdatesPutsBackColoursAndAutowrapAndDrawsNoMore) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   Picture picture = blank_picture();
   put(picture, 2, 2, "!", 0x8C);
   display.show(picture);
-  display.advance_blink();
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());
   out.take();
   display.stop_updates();
   const std::string bytes = out.take();
   EXPECT_NE(bytes.find('!'), std::string::npos);
   EXPECT_TRUE(bytes.ends_with("\x1b[0m\x1b[?7h"));
-  display.advance_blink();
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());
   display.notify_resize();
   display.show(blank_picture());
   EXPECT_EQ(out.take(), "");
@@ -416,7 +466,8 @@ TEST(TerminalDisplay, StopUpdatesPutsBackColoursAndAutowrapAndDrawsNoMore) {
 
 TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, true});
+  MonotonicClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, true});
   display.start_updates();
   Picture picture = blank_picture();
   for (int frame = 0; frame < 50; ++frame) {
@@ -436,7 +487,8 @@ TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
 // picture that took its place, with both changes, is written. Left alone, it comes soon.
 TEST(TerminalDisplay, APictureShownSoonGivesWayToTheNextAndOtherwiseComesSoon) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  MonotonicClock clock;
+  TerminalDisplay display(out.terminal(), clock, {true, false});
   display.start_updates();
   Picture picture = blank_picture();
   display.show(picture);
