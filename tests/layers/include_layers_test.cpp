@@ -41,6 +41,21 @@ TEST(IncludeLayers, NoSourceIncludesWhatItsFolderMayNot) {
   EXPECT_EQ(found, "");
 }
 
+// However the rules of the folders change: the core, the run frame and the libraries the front
+// ends share include no shell, and no shell includes another's files.
+TEST(IncludeLayers, NoShellIsIncludedByTheCoreTheRunFrameOrAnotherShell) {
+  for (const std::string_view shell : kShells) {
+    for (const std::string_view below : {"ports", "console", "game", "screens", "frame", "pixels",
+                                         "synth", "vt", "linux/system"}) {
+      EXPECT_FALSE(may_include(below, shell)) << below << " may include " << shell;
+    }
+    for (const std::string_view other : kShells) {
+      EXPECT_EQ(may_include(shell, other), other == shell) << shell << " and " << other;
+    }
+  }
+  EXPECT_TRUE(may_include("terminal", "frame")) << "a shell takes the frame";
+}
+
 struct IncludeCase {
   const char* name;
   const char* file;

@@ -136,6 +136,12 @@ std::optional<std::string> breach(const FolderRule& rule, const Include& include
 
 }  // namespace
 
+bool may_include(std::string_view folder, std::string_view header_folder) {
+  const std::optional<FolderRule> rule = rule_for(folder);
+  const std::string header = std::string(header_folder) + "/any.h";
+  return rule.has_value() && !breach(*rule, Include{true, header});
+}
+
 std::string IncludeViolation::describe() const {
   if (header.empty()) return "src/" + file + ": " + reason;
   return "src/" + file + ":" + std::to_string(line) + ": includes " + header + ": " + reason;
