@@ -94,6 +94,15 @@ class SizedTerminal {
   std::unique_ptr<Terminal> terminal_;
 };
 
+// A display on a captured terminal and a clock that only the test moves.
+struct CapturedDisplay {
+  explicit CapturedDisplay(TerminalDisplay::Options options)
+      : display(out.terminal(), clock, options) {}
+  CapturedTerminal out;
+  testing::ManualClock clock;
+  TerminalDisplay display;
+};
+
 Picture blank_picture(int width = 80, std::uint8_t attr = 0x07) {
   Picture picture;
   picture.width = width;
@@ -115,9 +124,8 @@ TEST(TerminalDisplay, CodePage437CodesShowAsThePcDrawsThem) {
                         {212, "╘", "+"}, {167, "º", "o"}, {219, "█", "#"}, {8, "◘", "#"},
                         {0, " ", " "},   {255, " ", " "}, {65, "A", "A"}};
   for (const bool utf8 : {true, false}) {
-    CapturedTerminal out;
-    testing::ManualClock clock;
-    TerminalDisplay display(out.terminal(), clock, {utf8, false});
+    CapturedDisplay captured({utf8, false});
+    auto& [out, clock, display] = captured;
     Picture picture = blank_picture();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       picture.at(2, static_cast<int>(i) + 1) = Cell{cases[i].code, 0x07};
@@ -143,15 +151,19 @@ const ColourCase kColourCases[] = {
     {0x3B, 11, 3}, {0x68, 8, 6},  {0x75, 5, 7}, {0x2A, 10, 2}, {0x59, 9, 5},
 };
 
-TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+// Row 3 holds an X in each case's colours, from column 1 on.
+Picture colour_cases_picture() {
   Picture picture = blank_picture();
   for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
     picture.at(3, static_cast<int>(i) + 1) = Cell{'X', kColourCases[i].attr};
   }
-  display.show(picture);
+  return picture;
+}
+
+TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
+  display.show(colour_cases_picture());
   VtermScreen screen(25, 80, VtermScreen::Palette::kCga);
   screen.feed(out.take());
   for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
@@ -166,14 +178,9 @@ TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
 }
 
 TEST(TerminalDisplay, TruecolorGivesTheCgaPaletteAs24BitColours) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, true});
-  Picture picture = blank_picture();
-  for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
-    picture.at(3, static_cast<int>(i) + 1) = Cell{'X', kColourCases[i].attr};
-  }
-  display.show(picture);
+  CapturedDisplay captured({true, true});
+  auto& [out, clock, display] = captured;
+  display.show(colour_cases_picture());
   const std::string bytes = out.take();
   EXPECT_NE(bytes.find("\x1b[38;2;255;255;85;48;2;0;0;170m"), std::string::npos);
   VtermScreen screen(25, 80);
@@ -187,9 +194,8 @@ TEST(TerminalDisplay, TruecolorGivesTheCgaPaletteAs24BitColours) {
 }
 
 TEST(TerminalDisplay, FortyColumnCellsTakeTwoTerminalColumnsGlyphThenBackground) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, true});
+  CapturedDisplay captured({true, true});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture(40);
   put(picture, 2, 1, "AB", 0x1E);
   picture.at(2, 40) = Cell{'Z', 0x4F};
@@ -205,9 +211,8 @@ TEST(TerminalDisplay, FortyColumnCellsTakeTwoTerminalColumnsGlyphThenBackground)
 }
 
 TEST(TerminalDisplay, BlinkingCellsShowTheirGlyphThenOnlyTheirBackground) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   put(picture, 4, 10, "\xA7", 172);  // blinking light red on green
   put(picture, 4, 11, "S", 0x07);
@@ -259,9 +264,8 @@ TEST(TerminalDisplay, BlinkPhasesChangeOnTheProgramsClockFromWhenThePictureBegan
 }
 
 TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture(80, 0x15);
   put(picture, 1, 1, " SCORE 0 ", 0x1E);
   display.show(picture);
@@ -275,13 +279,12 @@ TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
 // What would slow the first picture down waits for it: the action runs once, with that picture
 // already on the terminal.
 TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   std::string written_before_action;
   int actions = 0;
   display.call_after_first_picture([&] {
-    written_before_action = out.take();
+    written_before_action = captured.out.take();
     ++actions;
   });
   EXPECT_EQ(actions, 0);
@@ -300,9 +303,8 @@ TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) 
 // with no move between.
 TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenThem) {
   for (const bool answered_narrow : {false, true}) {
-    CapturedTerminal out;
-    testing::ManualClock clock;
-    TerminalDisplay display(out.terminal(), clock, {true, false});
+    CapturedDisplay captured({true, false});
+    auto& [out, clock, display] = captured;
     display.ask_for_ambiguous_width();
     Picture picture = blank_picture();
     display.show(picture);
@@ -326,9 +328,8 @@ TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenT
 }
 
 TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
@@ -343,9 +344,8 @@ TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
 // A batch too large to be sure to reach the terminal in one read goes in synchronized output,
 // so the terminal never shows it half done.
 TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
@@ -357,9 +357,8 @@ TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
 }
 
 TEST(TerminalDisplay, AResizeRepaintsEverything) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   put(picture, 12, 30, "COWS", 0x0A);
   display.show(picture);
@@ -444,9 +443,8 @@ TEST(TerminalDisplay, ReleaseLeavesBlinkingCellsShownAndTheCursorAtTheProgramsPl
 }
 
 TEST(TerminalDisplay, StopUpdatesPutsBackColoursAndAutowrapAndDrawsNoMore) {
-  CapturedTerminal out;
-  testing::ManualClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   put(picture, 2, 2, "!", 0x8C);
   display.show(picture);
@@ -464,11 +462,20 @@ TEST(TerminalDisplay, StopUpdatesPutsBackColoursAndAutowrapAndDrawsNoMore) {
   EXPECT_EQ(out.take(), "");
 }
 
-TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
+// A display on a captured terminal with its blink thread running, on the real clock.
+struct RunningDisplay {
+  explicit RunningDisplay(bool truecolor) : display(out.terminal(), clock, {true, truecolor}) {
+    display.start_updates();
+  }
   CapturedTerminal out;
   MonotonicClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, true});
-  display.start_updates();
+  TerminalDisplay display;
+};
+
+TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
+  RunningDisplay running(true);
+  CapturedTerminal& out = running.out;
+  TerminalDisplay& display = running.display;
   Picture picture = blank_picture();
   for (int frame = 0; frame < 50; ++frame) {
     put(picture, 10, 1 + frame, "\xD4\xA7\xBE", 0x8A);
@@ -486,10 +493,9 @@ TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
 // A picture shown soon and replaced at once never reaches the terminal on its own: only the
 // picture that took its place, with both changes, is written. Left alone, it comes soon.
 TEST(TerminalDisplay, APictureShownSoonGivesWayToTheNextAndOtherwiseComesSoon) {
-  CapturedTerminal out;
-  MonotonicClock clock;
-  TerminalDisplay display(out.terminal(), clock, {true, false});
-  display.start_updates();
+  RunningDisplay running(false);
+  CapturedTerminal& out = running.out;
+  TerminalDisplay& display = running.display;
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
