@@ -5,7 +5,7 @@ TEST_PRESET ?= debug
 # Every C++ source of the project, for the formatter and the linter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 
-.PHONY: all build play test deps test-deps lint-deps bench web serve format format-check tidy install clean
+.PHONY: all build play test deps test-deps lint-deps bench web windows serve format format-check tidy install clean
 
 # Debian's emscripten runs its JavaScript optimiser on a Node.js that may not be Debian's own.
 export NODE_PATH := /usr/share/nodejs
@@ -28,8 +28,8 @@ build: deps
 play: build
 	@build/$(PRESET)/src/zorbellion
 
-# The page too, so that the browser test plays the page as it stands.
-test: test-deps web
+# The page and the Windows program too, so that their tests play them as they stand.
+test: test-deps web windows
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET)
 	@ctest --preset $(TEST_PRESET) -j$$(nproc)
@@ -59,6 +59,13 @@ web:
 	@scripts/install-deps.sh web
 	@cmake --preset web >/dev/null
 	@cmake --build --preset web
+
+# The Windows program: build/windows/zorbellion.exe, statically linked, and
+# build/windows/zorbellion-windows.zip, with Debian's mingw-w64.
+windows:
+	@scripts/install-deps.sh windows
+	@cmake --preset mingw >/dev/null
+	@cmake --build --preset mingw
 
 serve: web
 	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"

@@ -11,7 +11,7 @@ lint=("${test[@]}" clang-format clang-tidy)
 web=(cmake ninja-build emscripten node-acorn console-data python3)
 # The portable half built for Windows: the cross compiler, and the build machine's own for the
 # glyph table's generator.
-windows=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix console-data)
+windows=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix console-data googletest wine64)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in

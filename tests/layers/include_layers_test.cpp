@@ -46,7 +46,7 @@ TEST(IncludeLayers, NoSourceIncludesWhatItsFolderMayNot) {
 TEST(IncludeLayers, NoShellIsIncludedByTheCoreTheRunFrameOrAnotherShell) {
   for (const std::string_view shell : kShells) {
     for (const std::string_view below : {"ports", "console", "game", "screens", "frame", "pixels",
-                                         "synth", "vt", "linux/system"}) {
+                                         "synth", "vt", "linux/system", "windows/system"}) {
       EXPECT_FALSE(may_include(below, shell)) << below << " may include " << shell;
     }
     for (const std::string_view other : kShells) {
@@ -173,6 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "src/page/browser/page_shell.cpp:4: includes window/window_loop.h: page "
                      "may include only its own folders and ports, console, game, screens, frame, "
                      "pixels, synth"}},
+        IncludeCase{"TheWindowsConsoleTakesTheTerminalsEncodingsButNoLinuxFileOrOtherShell",
+                    "windows/console/console_display.cpp",
+                    "#include \"vt/frame_encoder.h\"\n#include \"windows/system/run_log.h\"\n"
+                    "#include \"linux/system/run_log.h\"\n#include \"terminal/terminal.h\"\n",
+                    {"src/windows/console/console_display.cpp:3: includes linux/system/run_log.h: "
+                     "windows/console may include only its own folders and ports, console, frame, "
+                     "vt, windows/system",
+                     "src/windows/console/console_display.cpp:4: includes terminal/terminal.h: "
+                     "windows/console may include only its own folders and ports, console, frame, "
+                     "vt, windows/system"}},
+        IncludeCase{"TheWindowsSystemFolderTakesOnlyTheMachine",
+                    "windows/system/windows_clock.cpp",
+                    "#include \"ports/clock.h\"\n#include \"windows/console/console_keys.h\"\n",
+                    {"src/windows/system/windows_clock.cpp:2: includes windows/console/"
+                     "console_keys.h: windows/system may include only its own folders and ports, "
+                     "console"}},
         IncludeCase{"NothingStandsDirectlyInSrc",
                     "main.cpp",
                     "#include \"linux/program.h\"\n",

@@ -27,7 +27,8 @@ struct IncludeViolation {
 std::vector<IncludeViolation> check_includes(std::string_view file, std::string_view text);
 
 // The front ends' shells, each with its devices in a folder of its own.
-inline constexpr std::array<std::string_view, 3> kShells = {"terminal", "window", "page"};
+inline constexpr std::array<std::string_view, 4> kShells = {"terminal", "window", "page",
+                                                            "windows/console"};
 // Whether the files of a folder under src/ may include the headers of another ("linux/sdl").
 bool may_include(std::string_view folder, std::string_view header_folder);
 

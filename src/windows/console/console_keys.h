@@ -1,0 +1,37 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "ports/key_source.h"
+#include "windows/console/key_records.h"
+
+namespace zorb::windows {
+
+// Keys from the console's input records: presses, repeats and releases, and Ctrl+Break from the
+// console's control event. A change of the console's size is handed to `resized`. The waits end
+// with the run when it is asked to end from outside.
+class ConsoleKeys final : public KeySource {
+ public:
+  ConsoleKeys(HANDLE input, HANDLE end_requested, HANDLE break_pressed,
+              std::function<void()> resized);
+
+  bool bytes_are_keys() const override { return false; }
+  void take_events(std::vector<KeyEvent>& out) override;
+  void wait_readable(std::int64_t deadline_ns) override;
+  bool releases_reported() const override { return true; }
+
+  // The program's clock, for the deadlines of wait_readable.
+  void set_clock(const Clock* clock) { clock_ = clock; }
+
+ private:
+  HANDLE input_;
+  HANDLE end_requested_;
+  HANDLE break_pressed_;
+  std::function<void()> resized_;
+  const Clock* clock_ = nullptr;
+  KeyRecordReader reader_;
+};
+
+}  // namespace zorb::windows

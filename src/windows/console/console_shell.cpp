@@ -1,0 +1,63 @@
+#include "windows/console/console_shell.h"
+
+#include "windows/console/console_keys.h"
+#include "windows/system/console_streams.h"
+#include "windows/system/stdin_bytes.h"
+
+namespace zorb::windows {
+
+namespace {
+
+std::unique_ptr<KeySource> make_keys(HANDLE console_input, const WindowsClock& clock,
+                                     RunEndWatch& watch, ConsoleDisplay& display) {
+  if (console_input == nullptr) {
+    return std::make_unique<StdinBytes>(GetStdHandle(STD_INPUT_HANDLE), watch.end_requested());
+  }
+  auto keys =
+      std::make_unique<ConsoleKeys>(console_input, watch.end_requested(), watch.break_pressed(),
+                                    [&display] { display.repaint(); });
+  keys->set_clock(&clock);
+  return keys;
+}
+
+}  // namespace
+
+ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
+                           WindowsClock& clock, RunEndWatch& watch)
+    : console_output_(console_output),
+      modes_(modes),
+      clock_(clock),
+      watch_(watch),
+      flags_(decide_console_flags()),
+      display_(modes.output() == ConsoleModes::Output::kVtSequences
+                   ? make_vt_canvas(console_output)
+                   : make_cell_canvas(console_output),
+               clock),
+      keys_(make_keys(console_input, clock, watch, display_)) {}
+
+void ConsoleShell::start() {
+  clock_.watch_for_end(watch_.end_requested());
+  display_.start_updates();
+}
+
+void ConsoleShell::write_report(int cursor_row, int cursor_col, std::string_view text) {
+  display_.stop_updates(cursor_row, cursor_col);
+  write_console(text);
+}
+
+void ConsoleShell::write_console(std::string_view text) {
+  write_all(GetStdHandle(STD_OUTPUT_HANDLE), text);
+}
+
+void ConsoleShell::release(int cursor_row, int cursor_col, bool from_outside) {
+  display_.release(from_outside ? kScreenRows : cursor_row, from_outside ? 1 : cursor_col);
+  if (from_outside) write_all(console_output_, "\r\n");
+}
+
+void ConsoleShell::shut_down() noexcept {
+  clock_.watch_for_end(nullptr);
+  display_.stop_updates(kScreenRows, 1);
+  modes_.restore();
+}
+
+}  // namespace zorb::windows

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "ports/shell.h"
+#include "windows/console/console_display.h"
+#include "windows/console/console_modes.h"
+#include "windows/system/run_end_watch.h"
+#include "windows/system/silent_devices.h"
+#include "windows/system/windows_clock.h"
+
+namespace zorb::windows {
+
+// The Windows console front end: the picture in the console through its virtual-terminal
+// sequences, keys from its input records (or from redirected standard input, one byte each),
+// silent sound and no gamepads yet. Closing the console, logging off and shutting down end the
+// run in order; the console's modes, code pages, colours and cursor are put back on every way
+// out.
+class ConsoleShell final : public Shell {
+ public:
+  // console_input: the console's input, or nullptr when the keys come from redirected standard
+  // input; console_output: the console's screen buffer, taken over already by `modes`.
+  ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
+               WindowsClock& clock, RunEndWatch& watch);
+
+  Devices devices() override { return {display_, *keys_, gamepads_, tones_, clock_, flags_}; }
+  SystemHooks& system() override { return system_; }
+
+  void start() override;
+  void write_report(int cursor_row, int cursor_col, std::string_view text) override;
+  void write_console(std::string_view text) override;
+  void release(int cursor_row, int cursor_col, bool from_outside) override;
+  void shut_down() noexcept override;
+
+ private:
+  HANDLE console_output_;
+  ConsoleModes& modes_;
+  WindowsClock& clock_;
+  RunEndWatch& watch_;
+  ConsoleFlags flags_;
+  ConsoleDisplay display_;
+  std::unique_ptr<KeySource> keys_;
+  NoGamepads gamepads_;
+  SilentTones tones_;
+  SystemHooks system_;
+};
+
+}  // namespace zorb::windows
