@@ -223,27 +223,13 @@ TEST(WholeRun, ASecondInstanceOnATerminalTheFirstHoldsRefusesToStartWithOne) {
 }
 
 TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
-  struct Case {
-    std::vector<std::string> args;
-    int code;
-    const char* shows;
-  };
-  const Case cases[] = {{{"--help"}, 0, "Supermegaultacannon"},
-                        {{"--version"}, 0, "zorbellion 1.0.0"},
-                        {{"--fast"}, 2, "unknown argument '--fast'; usage: "},
-                        {{"extra", "words"}, 2, "unknown argument 'extra'; usage: "}};
-  for (const Case& c : cases) {
-    SessionOptions options;
-    options.args = c.args;
-    // The refusal begins with the program's path, as long as the build tree's: on 80 columns it
-    // would wrap where the path's length puts it.
-    options.cols = 400;
-    GameSession session(options);
-    const auto status = session.wait_exit(5s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code, c.code) << c.args[0];
-    EXPECT_NE(session.text().find(c.shows), std::string::npos) << session.text();
-  }
+  expect_command_line_answers(
+      [](const std::vector<std::string>& args) {
+        SessionOptions options;
+        options.args = args;
+        return options;
+      },
+      5s);
 }
 
 TEST(WholeRun, StoppedAsAJobTheTerminalIsUsableAndContinuedTheGameGoesOn) {

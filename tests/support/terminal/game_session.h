@@ -26,6 +26,9 @@ struct SessionOptions {
   // The emulator's replies reach the program this much later, as over a slow link.
   std::chrono::milliseconds reply_delay{0};
   std::vector<std::string> args;
+  // The program to run; empty for the built zorbellion. The Windows program runs as Wine's
+  // loader with the .exe as its first argument.
+  std::string binary;
   // NAME=value entries added to the program's environment, or replacing one of the same name.
   std::vector<std::string> env;
 };

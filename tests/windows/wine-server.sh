@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The tests' own Wine, made once for every test that runs the Windows program: a private prefix
+# under the build folder (made by wineboot the first time, which is the slow part) and one Wine
+# server that every program of the run shares. Usage: wine-server.sh start|stop PREFIX
+set -euo pipefail
+export WINEPREFIX="$2" WINEDEBUG=-all
+case "$1" in
+  start)
+    mkdir -p "$WINEPREFIX"
+    # The server goes on in the background: it must not hold the test's output open.
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+    if [[ ! -f "$WINEPREFIX/.update-timestamp" ]]; then
+      # wineboot says it could not start the 32-bit helpers, which the 64-bit program never needs.
+      /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+      [[ -f "$WINEPREFIX/.update-timestamp" ]] || { echo "wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
+    fi
+    ;;
+  stop) /usr/lib/wine/wineserver -k || true ;;
+  *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
+esac

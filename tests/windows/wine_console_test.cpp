@@ -1,0 +1,75 @@
+// The Windows program under Wine, in a pseudo-terminal read by a terminal emulator: Wine's
+// console draws what the program writes into it on the terminal, as a player at a Windows console
+// would see it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/terminal/game_session.h"
+#include "support/terminal/terminal_checks.h"
+
+namespace zorb::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+
+SessionOptions under_wine(const std::vector<std::string>& args = {}) {
+  SessionOptions options;
+  options.binary = kWine;
+  options.args = {ZORBELLION_WINDOWS_BINARY};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.env = {"WINEPREFIX=" ZORBELLION_WINE_PREFIX, "WINEDEBUG=-all"};
+  return options;
+}
+
+class WineConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(ZORBELLION_WINDOWS_BINARY, R_OK) != 0) {
+      GTEST_SKIP() << "no Windows program: make windows builds " ZORBELLION_WINDOWS_BINARY;
+    }
+  }
+};
+
+bool shows_title(GameSession& session) {
+  return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
+}
+
+bool in_play(GameSession& session) {
+  const std::string status = session.screen().row_text(1);
+  return status.find(" SCORE  0") == 0 && status.find("POWER  100 %") != std::string::npos;
+}
+
+// The first words of the intro, then the title screen: the same text as the Linux program shows.
+TEST_F(WineConsole, ShowsTheIntroAndTheTitleAsTheLinuxProgramDoes) {
+  GameSession windows(under_wine());
+  GameSession linux_program;
+  for (GameSession* session : {&windows, &linux_program}) {
+    ASSERT_TRUE(session->wait_until([&] { return shows_title(*session); }, 40s)) << session->text();
+  }
+  EXPECT_EQ(windows.text(), linux_program.text());
+}
+
+TEST_F(WineConsole, EQuitsWithZeroAndLeavesTheQuitScreenAndTheTerminalAsItWas) {
+  GameSession session(under_wine());
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 40s)) << session.text();
+  session.key(" ");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }, 10s)) << session.text();
+  session.key("e");
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.screen().row_text(2).substr(0, 3), "╔") << session.text();
+  EXPECT_EQ(session.screen().cell(19, 80).glyph, "╝") << session.text();
+  expect_terminal_as_before(session);
+}
+
+TEST_F(WineConsole, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
+  expect_command_line_answers(under_wine, 20s);
+}
+
+}  // namespace
+}  // namespace zorb::testing
