@@ -67,6 +67,37 @@ TEST_F(WineConsole, EQuitsWithZeroAndLeavesTheQuitScreenAndTheTerminalAsItWas) {
   expect_terminal_as_before(session);
 }
 
+// Ctrl+C is a key: it leaves the title screen and the run goes on.
+TEST_F(WineConsole, CtrlCIsAKey) {
+  GameSession session(under_wine());
+  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 40s)) << session.text();
+  session.key("\x03");
+  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }, 10s)) << session.text();
+  session.key("e");
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
+// With standard input a pipe every byte is one key, and the end of the input (here in the first
+// frame of play) ends the run in order with 0, the picture left standing with the cursor on a
+// fresh line below it.
+TEST_F(WineConsole, KeysFromAPipeAndTheEndOfTheInputEndsTheRunWithZero) {
+  SessionOptions options = under_wine();
+  options.stdin_pipe = true;
+  GameSession session(options);
+  session.key("x");
+  session.process().close_stdin();
+  const auto status = session.wait_exit(40s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_NE(session.screen().row_text(1).find("╘º╛"), std::string::npos)
+      << "the cows' row stays, one row up\n"
+      << session.text();
+  EXPECT_EQ(session.screen().cursor_row(), 25);
+  EXPECT_EQ(session.screen().cursor_col(), 1);
+}
+
 TEST_F(WineConsole, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   expect_command_line_answers(under_wine, 20s);
 }

@@ -14,17 +14,20 @@ constexpr DWORD kRecordsPerRead = 64;
 
 }  // namespace
 
-ConsoleKeys::ConsoleKeys(HANDLE input, HANDLE end_requested, HANDLE break_pressed,
+ConsoleKeys::ConsoleKeys(HANDLE input, HANDLE end_requested, ControlKeys control_keys,
                          std::function<void()> resized)
     : input_(input),
       end_requested_(end_requested),
-      break_pressed_(break_pressed),
+      control_keys_(control_keys),
       resized_(std::move(resized)) {}
 
 void ConsoleKeys::take_events(std::vector<KeyEvent>& out) {
   throw_if_end_requested(end_requested_);
-  if (WaitForSingleObject(break_pressed_, 0) == WAIT_OBJECT_0) {
+  if (WaitForSingleObject(control_keys_.break_pressed, 0) == WAIT_OBJECT_0) {
     out.push_back(break_key_event(KeyAction::kPress));
+  }
+  if (WaitForSingleObject(control_keys_.ctrl_c_pressed, 0) == WAIT_OBJECT_0) {
+    out.push_back(KeyEvent{"\x03"});
   }
   std::array<INPUT_RECORD, kRecordsPerRead> records{};
   // Some consoles (Wine's on a terminal) take in what was typed only while their input is waited
@@ -51,11 +54,14 @@ void ConsoleKeys::wait_readable(std::int64_t deadline_ns) {
     if (left_ns <= 0) return;
     timeout_ms = static_cast<DWORD>((left_ns + kNanosPerMilli - 1) / kNanosPerMilli);
   }
-  const std::array<HANDLE, 3> handles{input_, end_requested_, break_pressed_};
+  const std::array<HANDLE, 4> handles{input_, end_requested_, control_keys_.break_pressed,
+                                      control_keys_.ctrl_c_pressed};
   const DWORD woken =
       WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, timeout_ms);
-  // A wait takes an automatic-reset event: Ctrl+Break is set again for take_events.
-  if (woken == WAIT_OBJECT_0 + 2) SetEvent(break_pressed_);
+  // A wait takes an automatic-reset event: the control key's is set again for take_events.
+  if (woken >= WAIT_OBJECT_0 + 2 && woken < WAIT_OBJECT_0 + handles.size()) {
+    SetEvent(handles[woken - WAIT_OBJECT_0]);
+  }
 }
 
 }  // namespace zorb::windows

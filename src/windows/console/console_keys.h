@@ -9,12 +9,18 @@
 
 namespace zorb::windows {
 
-// Keys from the console's input records: presses, repeats and releases, and Ctrl+Break from the
-// console's control event. A change of the console's size is handed to `resized`. The waits end
-// with the run when it is asked to end from outside.
+// Keys from the console's input records: presses, repeats and releases, and Ctrl+Break (and
+// Ctrl+C, where the console sends it so) from the console's control events. A change of the
+// console's size is handed to `resized`. The waits end with the run when it is asked to end from
+// outside.
 class ConsoleKeys final : public KeySource {
  public:
-  ConsoleKeys(HANDLE input, HANDLE end_requested, HANDLE break_pressed,
+  // The control events the keys take from RunEndWatch.
+  struct ControlKeys {
+    HANDLE break_pressed;
+    HANDLE ctrl_c_pressed;
+  };
+  ConsoleKeys(HANDLE input, HANDLE end_requested, ControlKeys control_keys,
               std::function<void()> resized);
 
   bool bytes_are_keys() const override { return false; }
@@ -28,7 +34,7 @@ class ConsoleKeys final : public KeySource {
  private:
   HANDLE input_;
   HANDLE end_requested_;
-  HANDLE break_pressed_;
+  ControlKeys control_keys_;
   std::function<void()> resized_;
   const Clock* clock_ = nullptr;
   KeyRecordReader reader_;

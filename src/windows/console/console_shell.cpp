@@ -13,9 +13,10 @@ std::unique_ptr<KeySource> make_keys(HANDLE console_input, const WindowsClock& c
   if (console_input == nullptr) {
     return std::make_unique<StdinBytes>(GetStdHandle(STD_INPUT_HANDLE), watch.end_requested());
   }
-  auto keys =
-      std::make_unique<ConsoleKeys>(console_input, watch.end_requested(), watch.break_pressed(),
-                                    [&display] { display.repaint(); });
+  auto keys = std::make_unique<ConsoleKeys>(
+      console_input, watch.end_requested(),
+      ConsoleKeys::ControlKeys{watch.break_pressed(), watch.ctrl_c_pressed()},
+      [&display] { display.repaint(); });
   keys->set_clock(&clock);
   return keys;
 }

@@ -35,6 +35,7 @@ RunEndWatch::RunEndWatch(bool keys_from_console)
     : keys_from_console_(keys_from_console),
       end_requested_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       break_pressed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      ctrl_c_pressed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       run_ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   the_reason.store(Reason::kNone);
   the_watch.store(this);
@@ -46,6 +47,7 @@ RunEndWatch::~RunEndWatch() {
   SetConsoleCtrlHandler(on_control_event, FALSE);
   the_watch.store(nullptr);
   CloseHandle(run_ended_);
+  CloseHandle(ctrl_c_pressed_);
   CloseHandle(break_pressed_);
   CloseHandle(end_requested_);
 }
@@ -63,7 +65,7 @@ bool RunEndWatch::take_event(DWORD control_type) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       if (keys_from_console_) {
-        if (control_type == CTRL_BREAK_EVENT) SetEvent(break_pressed_);
+        SetEvent(control_type == CTRL_BREAK_EVENT ? break_pressed_ : ctrl_c_pressed_);
         return true;
       }
       the_reason.store(Reason::kInterrupted);
