@@ -53,22 +53,8 @@ TEST_F(WineConsole, ShowsTheIntroAndTheTitleAsTheLinuxProgramDoes) {
   EXPECT_EQ(windows.text(), linux_program.text());
 }
 
-TEST_F(WineConsole, EQuitsWithZeroAndLeavesTheQuitScreenAndTheTerminalAsItWas) {
-  GameSession session(under_wine());
-  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 40s)) << session.text();
-  session.key(" ");
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }, 10s)) << session.text();
-  session.key("e");
-  const auto status = session.wait_exit(20s);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
-  EXPECT_EQ(session.screen().row_text(2).substr(0, 3), "╔") << session.text();
-  EXPECT_EQ(session.screen().cell(19, 80).glyph, "╝") << session.text();
-  expect_terminal_as_before(session);
-}
-
-// Ctrl+C is a key: it leaves the title screen and the run goes on.
-TEST_F(WineConsole, CtrlCIsAKey) {
+// Ctrl+C is a key like any other: it leaves the title screen. E quits from play.
+TEST_F(WineConsole, CtrlCIsAKeyAndEQuitsWithZeroLeavingTheQuitScreenAndTheTerminalAsItWas) {
   GameSession session(under_wine());
   ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 40s)) << session.text();
   session.key("\x03");
@@ -77,6 +63,9 @@ TEST_F(WineConsole, CtrlCIsAKey) {
   const auto status = session.wait_exit(20s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.screen().row_text(2).substr(0, 3), "╔") << session.text();
+  EXPECT_EQ(session.screen().cell(19, 80).glyph, "╝") << session.text();
+  expect_terminal_as_before(session);
 }
 
 // With standard input a pipe every byte is one key, and the end of the input (here in the first
