@@ -12,6 +12,7 @@
 
 #include "console/program_end.h"
 #include "linux/system/termination.h"
+#include "vt/size_notice.h"
 
 namespace zorb::host {
 
@@ -26,11 +27,6 @@ constexpr std::string_view kPushKeyboardFlags = "\x1b[>3u";
 }
 
 constexpr std::size_t kReadChunk = 256;
-
-bool asks_to_leave(const KeyEvent& key) {
-  return key.action != KeyAction::kRelease &&
-         (key.text == "\x03" || key.text == "\x1b" || key.text == "e" || key.text == "E");
-}
 
 int poll_timeout_ms(std::int64_t deadline_ns, std::int64_t now_ns) {
   if (deadline_ns == kNoDeadline) return -1;
@@ -70,7 +66,8 @@ void TerminalKeys::take_in_arrived() {
 
 void TerminalKeys::take_in_while_held() {
   take_in_arrived();
-  const auto leave = std::find_if(arrived_keys_.begin(), arrived_keys_.end(), asks_to_leave);
+  const auto leave =
+      std::find_if(arrived_keys_.begin(), arrived_keys_.end(), leaves_the_size_notice);
   if (leave == arrived_keys_.end()) return;
   arrived_keys_.erase(leave);
   throw ProgramEnd::exit_code(0);

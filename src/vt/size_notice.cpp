@@ -43,4 +43,9 @@ std::vector<std::string> size_notice_lines(int rows, int cols) {
   return {std::string(kSizeAlone.substr(0, width))};
 }
 
+bool leaves_the_size_notice(const KeyEvent& key) {
+  return key.action != KeyAction::kRelease &&
+         (key.text == "\x03" || key.text == "\x1b" || key.text == "e" || key.text == "E");
+}
+
 }  // namespace zorb::host

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ports/key_event.h"
+
 namespace zorb::host {
 
 // The lines of the notice that asks for a larger terminal, for one of rows x cols, each at most
@@ -10,5 +12,8 @@ namespace zorb::host {
 // parting the size asked for or the way out; a shorter one where that does not fit; and below 20
 // columns, or where nothing else fits, the size alone.
 std::vector<std::string> size_notice_lines(int rows, int cols);
+
+// Whether a key typed while the notice holds the run ends it: Ctrl+C, Esc, E or e.
+bool leaves_the_size_notice(const KeyEvent& key);
 
 }  // namespace zorb::host

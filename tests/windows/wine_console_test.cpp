@@ -87,6 +87,20 @@ TEST_F(WineConsole, KeysFromAPipeAndTheEndOfTheInputEndsTheRunWithZero) {
   EXPECT_EQ(session.screen().cursor_col(), 1);
 }
 
+// A console of 80 x 24 holds the run with the notice that asks for 80 x 25; E ends it with 0.
+TEST_F(WineConsole, TooSmallAConsoleShowsTheNoticeAndEEndsTheRun) {
+  SessionOptions options = under_wine();
+  options.rows = 24;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until(
+      [&] { return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos; }, 40s))
+      << session.text();
+  session.key("e");
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
 TEST_F(WineConsole, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   expect_command_line_answers(under_wine, 20s);
 }

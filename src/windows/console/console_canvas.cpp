@@ -1,5 +1,6 @@
 #include "windows/console/console_canvas.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@ namespace zorb::windows {
 namespace {
 
 constexpr WORD kLightGrey = 7;
+constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
 
 class VtCanvas final : public ConsoleCanvas {
  public:
@@ -21,7 +23,7 @@ class VtCanvas final : public ConsoleCanvas {
   void draw(const host::TerminalGrid& grid) override {
     std::string batch;
     if (needs_clear_) {
-      batch = "\x1b[0m\x1b[2J";
+      batch = kClear;
       encoder_.forget();
       needs_clear_ = false;
     }
@@ -33,12 +35,32 @@ class VtCanvas final : public ConsoleCanvas {
     write_all(output_, "\x1b[0m" + host::absolute_move(row, col));
     encoder_.forget();
   }
+  void draw_notice(const std::vector<std::string>& lines, int rows, int cols) override {
+    std::string batch(kClear);
+    const int count = static_cast<int>(lines.size());
+    for (int at = 0; at < count; ++at) {
+      const std::string& text = lines[static_cast<std::size_t>(at)];
+      batch += host::absolute_move((rows - count) / 2 + 1 + at,
+                                   (cols - static_cast<int>(text.size())) / 2 + 1);
+      batch += text;
+    }
+    write_all(output_, batch);
+    needs_clear_ = true;
+  }
 
  private:
   HANDLE output_;
   host::FrameEncoder encoder_;
   bool needs_clear_ = true;
 };
+
+std::wstring wide(const std::string& utf8) {
+  std::wstring text(utf8.size(), L' ');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return text;
+}
 
 class CellCanvas final : public ConsoleCanvas {
  public:
@@ -61,6 +83,25 @@ class CellCanvas final : public ConsoleCanvas {
     known_ = true;
   }
   void forget() override { known_ = false; }
+  void draw_notice(const std::vector<std::string>& lines, int rows, int cols) override {
+    const SMALL_RECT window = window_of();
+    DWORD done = 0;
+    for (int row = 0; row < rows; ++row) {
+      const COORD start{window.Left, static_cast<SHORT>(window.Top + row)};
+      FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(cols), start, &done);
+      FillConsoleOutputAttribute(output_, kLightGrey, static_cast<DWORD>(cols), start, &done);
+    }
+    const int count = static_cast<int>(lines.size());
+    for (int at = 0; at < count; ++at) {
+      const std::wstring text = wide(lines[static_cast<std::size_t>(at)]);
+      const COORD start{
+          static_cast<SHORT>(window.Left + (cols - static_cast<int>(text.size())) / 2),
+          static_cast<SHORT>(window.Top + (rows - count) / 2 + at)};
+      WriteConsoleOutputCharacterW(output_, text.data(), static_cast<DWORD>(text.size()), start,
+                                   &done);
+    }
+    known_ = false;
+  }
   void place_cursor(int row, int col) override {
     const SMALL_RECT window = window_of();
     SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(window.Left + col - 1),
@@ -101,6 +142,13 @@ CHAR_INFO char_info_of(const host::TerminalCell& cell) {
       cell.fg == host::kAnyForeground ? kLightGrey : static_cast<WORD>(cell.fg & 0x0F);
   info.Attributes = static_cast<WORD>(foreground | ((cell.bg & 0x0F) << 4));
   return info;
+}
+
+ConsoleSize console_window_size(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(output, &info) == 0) return ConsoleSize{};
+  return ConsoleSize{info.srWindow.Bottom - info.srWindow.Top + 1,
+                     info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 bool acts_on_vt_sequences(HANDLE output) {

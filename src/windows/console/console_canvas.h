@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "vt/terminal_grid.h"
 
@@ -20,7 +22,17 @@ class ConsoleCanvas {
   virtual void forget() = 0;
   // The console's cursor at the cell, the colours put back, for what is written after the picture.
   virtual void place_cursor(int row, int col) = 0;
+  // The notice that asks for a larger console: its lines centred on a cleared window of the size.
+  virtual void draw_notice(const std::vector<std::string>& lines, int rows, int cols) = 0;
 };
+
+// The size of the console's window, in character cells; 0 x 0 when it cannot be told.
+struct ConsoleSize {
+  int rows = 0;
+  int cols = 0;
+  friend bool operator==(const ConsoleSize&, const ConsoleSize&) = default;
+};
+ConsoleSize console_window_size(HANDLE output);
 
 // Virtual-terminal sequences by the terminal's frame encoder, the CGA colours as 24-bit SGR.
 std::unique_ptr<ConsoleCanvas> make_vt_canvas(HANDLE output);

@@ -4,22 +4,53 @@
 #include <chrono>
 #include <utility>
 
+#include "vt/size_notice.h"
+
 namespace zorb::windows {
 
-ConsoleDisplay::ConsoleDisplay(std::unique_ptr<ConsoleCanvas> canvas, const Clock& clock)
-    : canvas_(std::move(canvas)), clock_(clock) {}
+namespace {
+
+constexpr int kNeededRows = 25;
+constexpr int kNeededCols = 80;
+
+bool fits(ConsoleSize size) {
+  // A size that cannot be told is taken as big enough.
+  return size.rows == 0 || (size.rows >= kNeededRows && size.cols >= kNeededCols);
+}
+
+}  // namespace
+
+ConsoleDisplay::ConsoleDisplay(std::unique_ptr<ConsoleCanvas> canvas, HANDLE output,
+                               const Clock& clock)
+    : canvas_(std::move(canvas)), output_(output), clock_(clock) {}
 
 ConsoleDisplay::~ConsoleDisplay() {
   stop_thread();
 }
 
 void ConsoleDisplay::show(const Picture& picture) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (finished_) return;
   picture_ = picture;
   have_picture_ = true;
   note_blinking_locked();
+  check_size_locked();
   bring_up_to_date_locked();
+  // Without the lock: the check reads keys, whose size changes repaint. Once it has ended the
+  // run, the end's own pictures are not held.
+  while (too_small_ && hold_check_ && !finished_ && !hold_given_up_) {
+    lock.unlock();
+    try {
+      hold_check_();
+    } catch (...) {
+      lock.lock();
+      hold_given_up_ = true;
+      throw;
+    }
+    lock.lock();
+    check_size_locked();
+    bring_up_to_date_locked();
+  }
 }
 
 void ConsoleDisplay::release(int cursor_row, int cursor_col) {
@@ -43,8 +74,27 @@ void ConsoleDisplay::stop_updates(int cursor_row, int cursor_col) noexcept {
 
 void ConsoleDisplay::repaint() {
   std::lock_guard lock(mutex_);
+  if (finished_) return;
   canvas_->forget();
+  notice_size_ = ConsoleSize{};
+  check_size_locked();
   bring_up_to_date_locked();
+}
+
+// The notice while the window is too small, drawn again when its size changes; once it fits, the
+// picture is drawn whole.
+void ConsoleDisplay::check_size_locked() {
+  const ConsoleSize size = console_window_size(output_);
+  if (fits(size)) {
+    if (too_small_) canvas_->forget();
+    too_small_ = false;
+    return;
+  }
+  if (!too_small_ || size != notice_size_) {
+    canvas_->draw_notice(host::size_notice_lines(size.rows, size.cols), size.rows, size.cols);
+    notice_size_ = size;
+  }
+  too_small_ = true;
 }
 
 // A picture that begins to blink shows its glyphs first, its phases counted from now.
@@ -99,7 +149,7 @@ void ConsoleDisplay::finish_locked(int cursor_row, int cursor_col) noexcept {
 }
 
 void ConsoleDisplay::bring_up_to_date_locked() {
-  if (finished_ || !have_picture_) return;
+  if (finished_ || !have_picture_ || too_small_) return;
   host::lay_out(picture_, blink_shown_, grid_);
   canvas_->draw(grid_);
 }

@@ -1,9 +1,12 @@
 #include "windows/console/console_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "console/pc_keys.h"
+#include "console/program_end.h"
+#include "vt/size_notice.h"
 #include "windows/system/run_end_watch.h"
 
 namespace zorb::windows {
@@ -11,6 +14,8 @@ namespace zorb::windows {
 namespace {
 
 constexpr DWORD kRecordsPerRead = 64;
+// How often the size is looked at while the run is held, when no key or size change comes.
+constexpr DWORD kHoldCheckMs = 250;
 
 }  // namespace
 
@@ -21,8 +26,21 @@ ConsoleKeys::ConsoleKeys(HANDLE input, HANDLE end_requested, ControlKeys control
       control_keys_(control_keys),
       resized_(std::move(resized)) {}
 
+void ConsoleKeys::take_in_while_held() {
+  const std::array<HANDLE, 2> handles{input_, end_requested_};
+  WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, kHoldCheckMs);
+  std::vector<KeyEvent> typed;
+  take_events(typed);
+  if (std::any_of(typed.begin(), typed.end(), host::leaves_the_size_notice)) {
+    throw ProgramEnd::exit_code(0);
+  }
+  held_.insert(held_.end(), typed.begin(), typed.end());
+}
+
 void ConsoleKeys::take_events(std::vector<KeyEvent>& out) {
   throw_if_end_requested(end_requested_);
+  out.insert(out.end(), held_.begin(), held_.end());
+  held_.clear();
   if (WaitForSingleObject(control_keys_.break_pressed, 0) == WAIT_OBJECT_0) {
     out.push_back(break_key_event(KeyAction::kPress));
   }

@@ -25,6 +25,9 @@ class ConsoleKeys final : public KeySource {
 
   bool bytes_are_keys() const override { return false; }
   void take_events(std::vector<KeyEvent>& out) override;
+  // While the display holds the run: waits a little for keys and takes them in; Ctrl+C, Esc and
+  // E end the run (ProgramEnd 0), every other key waits for the game.
+  void take_in_while_held();
   void wait_readable(std::int64_t deadline_ns) override;
   bool releases_reported() const override { return true; }
 
@@ -38,6 +41,7 @@ class ConsoleKeys final : public KeySource {
   std::function<void()> resized_;
   const Clock* clock_ = nullptr;
   KeyRecordReader reader_;
+  std::vector<KeyEvent> held_;  // typed while the run was held
 };
 
 }  // namespace zorb::windows

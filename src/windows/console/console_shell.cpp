@@ -8,16 +8,28 @@ namespace zorb::windows {
 
 namespace {
 
+// How often a run held by a console too small looks at its size when keys from redirected input
+// cannot tell it.
+constexpr DWORD kHoldCheckMs = 250;
+
 std::unique_ptr<KeySource> make_keys(HANDLE console_input, const WindowsClock& clock,
                                      RunEndWatch& watch, ConsoleDisplay& display) {
+  // While the console is too small the keys that leave are looked for; with keys from redirected
+  // input only an end asked for from outside (Ctrl+C, closing the console) leaves.
+  const HANDLE end_requested = watch.end_requested();
   if (console_input == nullptr) {
-    return std::make_unique<StdinBytes>(GetStdHandle(STD_INPUT_HANDLE), watch.end_requested());
+    display.set_hold_check([end_requested] {
+      WaitForSingleObject(end_requested, kHoldCheckMs);
+      throw_if_end_requested(end_requested);
+    });
+    return std::make_unique<StdinBytes>(GetStdHandle(STD_INPUT_HANDLE), end_requested);
   }
   auto keys = std::make_unique<ConsoleKeys>(
-      console_input, watch.end_requested(),
+      console_input, end_requested,
       ConsoleKeys::ControlKeys{watch.break_pressed(), watch.ctrl_c_pressed()},
       [&display] { display.repaint(); });
   keys->set_clock(&clock);
+  display.set_hold_check([keys = keys.get()] { keys->take_in_while_held(); });
   return keys;
 }
 
@@ -33,7 +45,7 @@ ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleM
       display_(modes.output() == ConsoleModes::Output::kVtSequences
                    ? make_vt_canvas(console_output)
                    : make_cell_canvas(console_output),
-               clock),
+               console_output, clock),
       keys_(make_keys(console_input, clock, watch, display_)) {}
 
 void ConsoleShell::start() {
