@@ -54,7 +54,7 @@ Machine::Machine(Shell& shell, host::MonotonicClock& clock, host::SdlSession& sd
       screen_(shell.display(), &clock_),
       audio_(clock_, sdl),
       music_(clock_, audio_, screen_),
-      input_(shell.keys(), shell.joystick(), clock_, screen_, !shell.keys().bytes_are_keys()),
+      input_(shell.keys(), game_port_, clock_, screen_, !shell.keys().bytes_are_keys()),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {}
 
@@ -70,7 +70,7 @@ void Machine::start() {
 
   screen_.init_screen();
   screen_.set_beeper(&music_);
-  shell_.start();
+  shell_.start(game_port_);
   music_.stop_all_sound();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/game_port.h"
 #include "console/hold_keys.h"
 #include "console/input_devices.h"
 #include "console/music_player.h"
@@ -19,8 +20,9 @@
 namespace zorb {
 
 // Every service of one run, on the shell's devices, in the order they are made: the text
-// screen, sound, input, then the game's state and screens. Destroyed in the reverse order. It
-// starts the run, ends it in order or with the fatal report, and puts everything back.
+// screen, sound, the game port and input, then the game's state and screens. Destroyed in the
+// reverse order. It starts the run, ends it in order or with the fatal report, and puts everything
+// back.
 class Machine {
  public:
   Machine(Shell& shell, host::MonotonicClock& clock, host::SdlSession& sdl);
@@ -51,6 +53,7 @@ class Machine {
   TextScreen screen_;
   host::AudioOutput audio_;
   MusicPlayer music_;
+  GamePort game_port_;
   InputDevices input_;
   RandomSource random_;
   GameState game_;

@@ -11,21 +11,22 @@
 namespace zorb {
 
 // A front end as the run frame sees it: the devices it provides (where the picture shows, where
-// the keys and the joysticks come from), where a fatal report goes, and what it does as the run
-// starts and ends. The frame owns the console services and calls these at fixed points, on the
-// game thread but for the *_from_signal hooks. One instance for the run, made before the frame's
-// services and destroyed after them.
+// the keys come from, and its joysticks, which it connects to the console's game port as the run
+// starts), where a fatal report goes, and what it does as the run starts and ends. The frame owns
+// the console services and calls these at fixed points, on the game thread but for the
+// *_from_signal hooks. One instance for the run, made before the frame's services and destroyed
+// after them.
 class Shell {
  public:
   virtual ~Shell() = default;
 
   virtual Display& display() = 0;
   virtual KeySource& keys() = 0;
-  virtual JoystickPort& joystick() = 0;
   virtual ConsoleFlags flags() const = 0;
 
-  // The console services are up: the shell begins its own work (blinking, gamepads).
-  virtual void start() = 0;
+  // The console services are up: the shell begins its own work (blinking, gamepads), its
+  // joysticks sending their events to `joysticks` until shut_down().
+  virtual void start(JoystickPort& joysticks) = 0;
   // The fatal report: the game's drawing stops and the text is written where the console's output
   // goes, from the program's cursor on (rows and columns from 1), as the terminal would show it.
   virtual void write_report(int cursor_row, int cursor_col, std::string_view text) = 0;

@@ -67,14 +67,14 @@ Display& TerminalShell::display() {
   return null_display_;
 }
 
-void TerminalShell::start() {
+void TerminalShell::start(JoystickPort& joysticks) {
   // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
   if (terminal_ != nullptr) terminal_->set_exit_below_picture();
   if (terminal_display_) {
     terminal_display_->set_hold_keys(this);
     terminal_display_->start_updates();
   }
-  gamepads_.start();
+  gamepads_.start(joysticks);
   if (sleep_) clock_.set_sleep_hook(sleep_.get());
   // Loading SDL slows the first picture down (and holds up the making of threads): it waits for
   // the first picture when there is one.

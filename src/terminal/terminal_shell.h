@@ -36,10 +36,9 @@ class TerminalShell final : public Shell, private HoldKeys {
 
   Display& display() override;
   KeySource& keys() override { return *keys_; }
-  JoystickPort& joystick() override { return gamepads_; }
   ConsoleFlags flags() const override { return flags_; }
 
-  void start() override;
+  void start(JoystickPort& joysticks) override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;

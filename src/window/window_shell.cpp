@@ -65,8 +65,8 @@ WindowShell::~WindowShell() {
 
 // The game thread's sleeps service the window from here on, and its loop the gamepads, which
 // need no thread of their own.
-void WindowShell::start() {
-  gamepads_.attach();
+void WindowShell::start(JoystickPort& joysticks) {
+  gamepads_.attach(joysticks);
   clock_.set_sleep_hook(&loop_);
 }
 

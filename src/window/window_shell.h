@@ -40,10 +40,9 @@ class WindowShell final : public Shell {
 
   Display& display() override { return display_; }
   KeySource& keys() override { return *keys_; }
-  JoystickPort& joystick() override { return gamepads_; }
   ConsoleFlags flags() const override { return flags_; }
 
-  void start() override;
+  void start(JoystickPort& joysticks) override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;

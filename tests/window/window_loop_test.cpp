@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/game_port.h"
 #include "console/program_end.h"
 #include "linux/sdl/sdl_session.h"
 #include "window/window_keys.h"
@@ -62,7 +63,7 @@ class WindowLoopTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     display_ = std::make_unique<PixelDisplay>(*window_, clock_);
     gamepads_ = std::make_unique<Gamepads>(*sdl_);
-    gamepads_->attach();
+    gamepads_->attach(game_port_);
     loop_ = std::make_unique<WindowLoop>(*video, *window_, *display_, *gamepads_, clock_);
     loop_->pump();  // what the window system said as the window opened
   }
@@ -76,6 +77,7 @@ class WindowLoopTest : public ::testing::Test {
   }
 
   MonotonicClock clock_;
+  GamePort game_port_;
   std::unique_ptr<SdlSession> sdl_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<PixelDisplay> display_;
@@ -142,8 +144,8 @@ TEST_F(WindowLoopTest, AGamepadIsReadFromTheLoopWithoutAThreadOfItsOwn) {
   SDL_JoystickSetVirtualAxis(stick, 0, -32768);
   SDL_JoystickSetVirtualButton(stick, 1, SDL_PRESSED);
   loop_->sleep_until(clock_.now_ns() + 10 * kNanosPerMilli);
-  EXPECT_LT(gamepads_->axis(0), 50) << "full left";
-  EXPECT_TRUE(gamepads_->button_held(2)) << "button B is button 2";
+  EXPECT_LT(game_port_.axes()[0], 50) << "full left";
+  EXPECT_TRUE(game_port_.held(2)) << "button B is button 2";
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(index);
   loop_->pump();

@@ -29,7 +29,7 @@ PageMachine::PageMachine()
       music_(clock_, tones_, screen_),
       services_(clock_, music_, display_, tones_, pads_),
       keys_(services_),
-      input_(keys_, pads_, clock_, screen_, true),
+      input_(keys_, game_port_, clock_, screen_, true),
       console_{screen_, music_, input_, random_, clock_},
       screens_(console_) {
   clock_.attach(services_);

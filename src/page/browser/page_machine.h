@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/game_port.h"
 #include "console/input_devices.h"
 #include "console/music_player.h"
 #include "console/random.h"
@@ -10,7 +11,7 @@
 #include "page/browser/page_clock.h"
 #include "page/browser/page_keys.h"
 #include "page/browser/page_services.h"
-#include "page/pad_port.h"
+#include "page/page_pads.h"
 #include "pixels/pixel_display.h"
 #include "screens/screens.h"
 
@@ -23,8 +24,9 @@ class CanvasFrames final : public host::FrameSink {
 };
 
 // Every service of one run of the game in the page, in the order they are made: the clock, the
-// canvas and the text screen, sound, gamepads, keys and input, then the game's state and screens.
-// One run is one program: "Play again" makes a new machine, as starting the program again does.
+// canvas and the text screen, sound, the game port and the gamepads, keys and input, then the
+// game's state and screens. One run is one program: "Play again" makes a new machine, as starting
+// the program again does.
 class PageMachine {
  public:
   PageMachine();
@@ -50,7 +52,8 @@ class PageMachine {
   TextScreen screen_;
   PageToneSink tones_;
   MusicPlayer music_;
-  PadPort pads_;
+  GamePort game_port_;
+  PagePads pads_{game_port_};
   PageServices services_;
   PageKeys keys_;
   InputDevices input_;

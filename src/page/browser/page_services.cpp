@@ -7,7 +7,7 @@
 namespace zorb::web {
 
 namespace {
-constexpr int kMaxPads = 4;
+constexpr int kMaxPads = static_cast<int>(PagePads::kMostPads);
 constexpr int kNumbersPerPad = 5;
 constexpr std::int64_t kLongestWaitNs = 1 * kNanosPerSecond;
 }  // namespace
@@ -29,7 +29,7 @@ void PageToneSink::flush() {
 }
 
 PageServices::PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display,
-                           PageToneSink& tones, PadPort& pads)
+                           PageToneSink& tones, PagePads& pads)
     : clock_(clock), music_(music), display_(display), tones_(tones), pads_(pads) {}
 
 void PageServices::run() {

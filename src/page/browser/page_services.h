@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/music_player.h"
-#include "page/pad_port.h"
+#include "page/page_pads.h"
 #include "pixels/pixel_display.h"
 #include "ports/clock.h"
 #include "ports/tone_sink.h"
@@ -41,7 +41,7 @@ class PageServices {
   static constexpr std::int64_t kNoDeadline = -1;
 
   PageServices(Clock& clock, MusicPlayer& music, host::PixelDisplay& display, PageToneSink& tones,
-               PadPort& pads);
+               PagePads& pads);
 
   // The periodic work, due or not.
   void run();
@@ -58,7 +58,7 @@ class PageServices {
   MusicPlayer& music_;
   host::PixelDisplay& display_;
   PageToneSink& tones_;
-  PadPort& pads_;
+  PagePads& pads_;
   bool engine_running_ = false;
   int pads_connected_ = 0;
   std::int64_t last_poll_ns_ = INT64_MIN / 2;
