@@ -8,6 +8,7 @@
 #include "console/game_port.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_session.h"
+#include "linux/system/monotonic_clock.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ void BM_StickMovementToReading(benchmark::State& state) {
     state.SkipWithError("no SDL joysticks");
     return;
   }
+  zorb::host::MonotonicClock clock;
   GamePort port;
-  Gamepads pads(session);
+  Gamepads pads(session, clock);
   SDL_Joystick* pad = attach_virtual_controller();
   pads.start(port);
   bool left = false;

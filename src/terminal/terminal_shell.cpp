@@ -60,7 +60,7 @@ TerminalShell::TerminalShell(host::Terminal* terminal, host::MonotonicClock& clo
       redirected_keys_(dynamic_cast<host::StdinKeys*>(keys_.get())),
       sleep_(make_sleep(*keys_, clock)),
       sdl_(sdl),
-      gamepads_(sdl) {}
+      gamepads_(sdl, clock) {}
 
 Display& TerminalShell::display() {
   if (terminal_display_) return *terminal_display_;

@@ -55,7 +55,7 @@ WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, hos
                                           : std::nullopt),
       window_(open_window(sdl_, log)),
       display_(*window_, clock),
-      gamepads_(sdl),
+      gamepads_(sdl, clock),
       loop_(sdl_, *window_, display_, gamepads_, clock),
       keys_(make_keys(flags_, loop_, clock, log)) {}
 

@@ -62,7 +62,7 @@ class WindowLoopTest : public ::testing::Test {
     window_ = SdlWindow::open(*video, sdl_->log());
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     display_ = std::make_unique<PixelDisplay>(*window_, clock_);
-    gamepads_ = std::make_unique<Gamepads>(*sdl_);
+    gamepads_ = std::make_unique<Gamepads>(*sdl_, clock_);
     gamepads_->attach(game_port_);
     loop_ = std::make_unique<WindowLoop>(*video, *window_, *display_, *gamepads_, clock_);
     loop_->pump();  // what the window system said as the window opened

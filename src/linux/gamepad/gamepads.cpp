@@ -23,12 +23,6 @@ constexpr auto kSettlePollPeriod = std::chrono::milliseconds(100);
 constexpr auto kSettleTime = std::chrono::milliseconds(3500);
 constexpr const char* kDeviceFolder = "/dev/input";
 
-std::int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 int watch_device_folder() {
   const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return -1;
@@ -83,7 +77,7 @@ JoystickSource pad(SDL_JoystickID id) {
 
 }  // namespace
 
-Gamepads::Gamepads(SdlSession& session) : session_(&session) {}
+Gamepads::Gamepads(SdlSession& session, Clock& clock) : session_(&session), clock_(&clock) {}
 
 Gamepads::~Gamepads() {
   stop();
@@ -312,15 +306,17 @@ bool Gamepads::has_device() const {
   return !devices_.empty();
 }
 
+std::optional<std::chrono::milliseconds> Gamepads::look_again_within() const {
+  if (has_device()) return kPollPeriod;
+  if (clock_ != nullptr && clock_->now_ns() < settle_until_ns_) return kSettlePollPeriod;
+  return std::nullopt;
+}
+
 // False once stop() has asked the thread to end. With a device open: a short look-again period;
 // with none: until something happens, or a short period while a new device node settles.
 bool Gamepads::wait_a_moment() {
-  int timeout_ms = -1;
-  if (has_device()) {
-    timeout_ms = static_cast<int>(kPollPeriod.count());
-  } else if (steady_ns() < settle_until_ns_) {
-    timeout_ms = static_cast<int>(kSettlePollPeriod.count());
-  }
+  const std::optional<std::chrono::milliseconds> within = look_again_within();
+  const int timeout_ms = within ? static_cast<int>(within->count()) : -1;
   std::array<pollfd, 2> fds{pollfd{wake_.read_fd(), POLLIN, 0},
                             pollfd{device_folder_watch_, POLLIN, 0}};
   poll(fds.data(), device_folder_watch_ >= 0 ? 2 : 1, timeout_ms);
@@ -332,10 +328,11 @@ bool Gamepads::wait_a_moment() {
 
 void Gamepads::take_device_folder_changes() {
   alignas(inotify_event) char buffer[4096];
-  while (::read(device_folder_watch_, buffer, sizeof buffer) > 0) {
+  while (device_folder_watch_ >= 0 && ::read(device_folder_watch_, buffer, sizeof buffer) > 0) {
   }
+  if (clock_ == nullptr) return;
   settle_until_ns_ =
-      steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
+      clock_->now_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
 }
 
 }  // namespace zorb::host

@@ -8,11 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/wake_pipe.h"
+#include "ports/clock.h"
 #include "ports/joystick_port.h"
 
 namespace zorb::host {
@@ -28,8 +30,9 @@ namespace zorb::host {
 // any thread.
 class Gamepads final {
  public:
-  // The input thread loads SDL through the session and brings up its joysticks.
-  explicit Gamepads(SdlSession& session);
+  // The input thread loads SDL through the session and brings up its joysticks. The clock is the
+  // run's, on which a new device node is given time to settle.
+  Gamepads(SdlSession& session, Clock& clock);
   // Without SDL: there is never a joystick, and start() starts nothing.
   Gamepads() = default;
   ~Gamepads();  // stops the thread
@@ -57,6 +60,13 @@ class Gamepads final {
   }
   void update();
   bool has_device() const;
+  // How soon the devices are to be looked at again: kPollPeriod while one is open, a little
+  // longer while a new device node settles after take_device_folder_changes(), never (nullopt)
+  // otherwise.
+  std::optional<std::chrono::milliseconds> look_again_within() const;
+  // Takes in what the kernel's device folder said, if anything: SDL finds a device plugged in
+  // only when it is asked, so it is asked again for a while.
+  void take_device_folder_changes();
 
   // Counts the events the devices have sent the port, so a caller can wait for the thread to
   // have seen something without guessing a time.
@@ -87,10 +97,10 @@ class Gamepads final {
   void send(Device& device, JoystickControl control, std::int32_t value);
   void post(const JoystickEvent& event);
   bool wait_a_moment();
-  void take_device_folder_changes();
   static int wake_on_device_event(void* self, SDL_Event* event);
 
   SdlSession* const session_ = nullptr;
+  Clock* const clock_ = nullptr;
   JoystickPort* port_ = nullptr;
   const SdlApi* sdl_ = nullptr;  // the input thread's own
   std::thread thread_;

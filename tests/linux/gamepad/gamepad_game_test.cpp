@@ -231,7 +231,7 @@ class GamepadGame : public ::testing::Test {
     VirtualPad pad(VirtualPad::Kind::kController);
     ASSERT_TRUE(pad.attached());
     GamePort port;
-    host::Gamepads pads(session_);
+    host::Gamepads pads(session_, run.clock());
     pads.start(port);
     ASSERT_TRUE(eventually(pads, [&] { return port.axes()[0] != -1; }));
     FakeKeySource keys(FakeKeySource::Mode::kRedirected);

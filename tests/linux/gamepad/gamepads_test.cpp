@@ -7,6 +7,7 @@
 #include "console/game_port.h"
 #include "console/stick_scale.h"
 #include "linux/sdl/sdl_session.h"
+#include "support/manual_clock.h"
 #include "support/virtual_pad.h"
 
 namespace zorb::host {
@@ -61,7 +62,8 @@ class GamepadsTest : public ::testing::Test, public PortReadings {
 
   testing::DummyAudio dummy_audio_;
   SdlSession session_;
-  Gamepads pads_{session_};
+  testing::ManualClock clock_;
+  Gamepads pads_{session_, clock_};
 };
 
 TEST_F(GamepadsTest, NoDeviceReportsNoJoystick) {
@@ -83,6 +85,20 @@ TEST_F(GamepadsWithoutSubsystem, ReportNoJoystickAndStartNoThread) {
   EXPECT_EQ(take_presses(), 0u);
   EXPECT_FALSE(pads.wait_for_update(0, milliseconds(20)));
   pads.stop();
+}
+
+// A device node that appears in the kernel's folder has SDL asked again for a while, on the
+// run's clock, which leaves out the time the process was stopped.
+TEST_F(GamepadsTest, ANewDeviceNodeIsGivenTimeToSettleOnTheRunsClock) {
+  EXPECT_EQ(pads_.look_again_within(), std::nullopt);
+  pads_.take_device_folder_changes();
+  const auto settling = pads_.look_again_within();
+  ASSERT_TRUE(settling.has_value());
+  EXPECT_GT(*settling, Gamepads::kPollPeriod);
+  clock_.advance(3 * kNanosPerSecond);
+  EXPECT_EQ(pads_.look_again_within(), settling);
+  clock_.advance(kNanosPerSecond);
+  EXPECT_EQ(pads_.look_again_within(), std::nullopt);
 }
 
 TEST_F(GamepadsTest, ADeviceConnectedBeforeStartIsJoystickAAtRest) {
