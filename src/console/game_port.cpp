@@ -54,6 +54,8 @@ void GamePort::post(const JoystickEvent& event) {
       unplug(event.source);
       break;
     case JoystickEvent::Type::kControl:
+      // A control the port does not know, from a translator's cast, moves nothing.
+      if (static_cast<std::size_t>(event.control) >= kJoystickControls) break;
       if (Source* source = find(event.source)) move(*source, event.control, event.value);
       break;
   }

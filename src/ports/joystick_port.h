@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zorb {
@@ -29,6 +30,8 @@ enum class JoystickControl : std::uint8_t {
   kUp,
   kDown,
 };
+inline constexpr std::size_t kJoystickControls =
+    static_cast<std::size_t>(JoystickControl::kDown) + 1;
 
 // A source's two buttons in order: button 1, button 2.
 inline constexpr std::array<JoystickControl, 2> kJoystickButtons{JoystickControl::kButton1,

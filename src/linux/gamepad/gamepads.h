@@ -75,12 +75,11 @@ class Gamepads final {
   bool wait_for_update(std::uint64_t seen, std::chrono::milliseconds limit) const;
 
  private:
-  static constexpr std::size_t kControls = 8;  // JoystickControl's
   struct Device {
     SDL_JoystickID id = -1;
-    SDL_GameController* controller = nullptr;    // for a known game controller
-    SDL_Joystick* joystick = nullptr;            // for any other device
-    std::array<std::int32_t, kControls> sent{};  // each control as the port last heard it
+    SDL_GameController* controller = nullptr;            // for a known game controller
+    SDL_Joystick* joystick = nullptr;                    // for any other device
+    std::array<std::int32_t, kJoystickControls> sent{};  // each control as the port last heard it
   };
 
   void run();
