@@ -235,6 +235,9 @@ TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   for (const Case& c : cases) {
     SessionOptions options;
     options.args = c.args;
+    // Wide enough that the usage line, which starts with the program's path, is not wrapped
+    // wherever the build lives.
+    options.cols = 200;
     GameSession session(options);
     const auto status = session.wait_exit(5s);
     ASSERT_TRUE(status.has_value());
