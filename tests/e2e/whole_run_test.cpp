@@ -235,9 +235,9 @@ TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   for (const Case& c : cases) {
     SessionOptions options;
     options.args = c.args;
-    // Wide enough that the usage line, which starts with the program's path, is not wrapped
-    // wherever the build lives.
-    options.cols = 200;
+    // The refusal begins with the program's path, as long as the build tree's: on 80 columns it
+    // would wrap where the path's length puts it.
+    options.cols = 400;
     GameSession session(options);
     const auto status = session.wait_exit(5s);
     ASSERT_TRUE(status.has_value());
