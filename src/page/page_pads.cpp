@@ -32,6 +32,7 @@ bool shows(std::span<const PadSnapshot> pads, int index) {
 }  // namespace
 
 void PagePads::update(std::span<const PadSnapshot> pads) {
+  if (port_ == nullptr) return;
   unplug_missing(pads);
   for (const PadSnapshot& pad : pads) {
     if (pad.index < 0) continue;
@@ -39,7 +40,7 @@ void PagePads::update(std::span<const PadSnapshot> pads) {
       const auto free = std::find(plugged_.begin(), plugged_.end(), -1);
       if (free == plugged_.end()) continue;
       *free = pad.index;
-      port_.post(JoystickEvent::plugged(source_of(pad.index)));
+      port_->post(JoystickEvent::plugged(source_of(pad.index)));
     }
     send(pad);
   }
@@ -48,7 +49,7 @@ void PagePads::update(std::span<const PadSnapshot> pads) {
 void PagePads::unplug_missing(std::span<const PadSnapshot> pads) {
   for (int& index : plugged_) {
     if (index < 0 || shows(pads, index)) continue;
-    port_.post(JoystickEvent::unplugged(source_of(index)));
+    port_->post(JoystickEvent::unplugged(source_of(index)));
     index = -1;
   }
 }
@@ -57,7 +58,7 @@ void PagePads::unplug_missing(std::span<const PadSnapshot> pads) {
 void PagePads::send(const PadSnapshot& pad) {
   const JoystickSource source = source_of(pad.index);
   const auto set = [&](Control control, std::int32_t value) {
-    port_.post(JoystickEvent::moved(source, control, value));
+    port_->post(JoystickEvent::moved(source, control, value));
   };
   set(Control::kStickX, raw_axis(pad.axis_x));
   set(Control::kStickY, raw_axis(pad.axis_y));

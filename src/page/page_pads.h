@@ -34,7 +34,10 @@ class PagePads {
   // The most pads the page copies at a time.
   static constexpr std::size_t kMostPads = 4;
 
-  explicit PagePads(JoystickPort& port) : port_(port) {}
+  // The run's game port, which hears the pads from here on, until detach(). Before, and after,
+  // polls send nothing.
+  void attach(JoystickPort& port) { port_ = &port; }
+  void detach() { port_ = nullptr; }
 
   // The pads connected now, polled by the page: those gone since the last poll are unplugged,
   // those new plugged in.
@@ -44,7 +47,7 @@ class PagePads {
   void unplug_missing(std::span<const PadSnapshot> pads);
   void send(const PadSnapshot& pad);
 
-  JoystickPort& port_;
+  JoystickPort* port_ = nullptr;
   std::array<int, kMostPads> plugged_{-1, -1, -1, -1};  // the browser's indices, -1 for none
 };
 

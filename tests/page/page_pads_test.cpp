@@ -20,13 +20,16 @@ PadSnapshot pad(int index, double x = 0.0, std::uint32_t buttons = 0, bool stand
 // The pads as the page polls them, and the game port as the game reads it.
 class PagePadsTest : public ::testing::Test {
  protected:
-  PagePadsTest() { port_.start_sampling(0); }
+  PagePadsTest() {
+    port_.start_sampling(0);
+    pads_.attach(port_);
+  }
 
   void poll(std::vector<PadSnapshot> snapshots) { pads_.update(snapshots); }
   int axis(int n) const { return port_.axes()[static_cast<std::size_t>(n)]; }
 
   GamePort port_;
-  PagePads pads_{port_};
+  PagePads pads_;
 };
 
 TEST_F(PagePadsTest, NoPadEverConnectedReportsNoAxis) {

@@ -36,8 +36,9 @@ class WindowShellTest : public ::testing::Test {
   host::SdlSession sdl_{log_, host::SdlSession::Loading::kAtFirstUse};
   GamePort game_port_;  // outlives the shell, whose gamepads it hears
   WindowShell shell_{clock_, sdl_, log_, ConsoleFlags{true, true}};
-  TextScreen screen_{shell_.display()};
-  InputDevices input_{shell_.keys(), game_port_, clock_, screen_, true};
+  Devices devices_ = shell_.devices();
+  TextScreen screen_{devices_.display};
+  InputDevices input_{devices_.keys, game_port_, clock_, screen_, true};
 };
 
 TEST_F(WindowShellTest, TheFatalReportIsDrawnAtTheCursorAndItsPromptTakesTheWindowsKey) {
