@@ -5,7 +5,7 @@ TEST_PRESET ?= debug
 # Every C++ source of the project, for the formatter and the linter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 
-.PHONY: all build play test deps test-deps lint-deps bench web serve format format-check tidy install clean
+.PHONY: all build play test deps test-deps lint-deps bench web serve deb check-deb format format-check tidy install clean
 
 # Debian's emscripten runs its JavaScript optimiser on a Node.js that may not be Debian's own.
 export NODE_PATH := /usr/share/nodejs
@@ -63,6 +63,15 @@ web:
 serve: web
 	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
 	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# The Debian package, build/dist/zorbellion_VERSION_ARCH.deb, built by Debian's own tools from the
+# sources as a release holds them, and checked by lintian.
+deb:
+	@scripts/make-deb.sh
+
+# As root: installs that package, plays a short game with it, removes and purges it.
+check-deb: test-deps
+	@scripts/check-deb.sh
 
 clean:
 	rm -rf build

@@ -6,7 +6,7 @@ set -euo pipefail
 play=(cmake ninja-build g++ pkg-config libsdl2-dev console-data)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
   chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev
-  libpng-dev)
+  libpng-dev desktop-file-utils appstream)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)
 web=(cmake ninja-build emscripten node-acorn console-data python3)
