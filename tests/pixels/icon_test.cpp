@@ -98,6 +98,7 @@ Outline outline_of(const Picture& picture, int width, int height) {
   Outline rows;
   for (int y = 0; y < height; ++y) {
     std::vector<std::uint32_t> row;
+    row.reserve(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) row.push_back(picture.at(x, y));
     if (std::all_of(row.begin(), row.end(), [](std::uint32_t rgb) { return rgb == 0; })) continue;
     if (rows.empty() || rows.back() != row) rows.push_back(row);

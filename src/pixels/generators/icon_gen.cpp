@@ -29,6 +29,7 @@ std::string icon_png(int size) {
     indices.push_back(static_cast<std::uint8_t>(index));
   }
   std::vector<std::uint32_t> palette;
+  palette.reserve(colours.size());
   for (const int colour : colours)
     palette.push_back(zorb::kCgaRgb[static_cast<std::size_t>(colour)]);
   return zorb::host::encode_png({size, size, indices, palette});
