@@ -4,6 +4,8 @@
 var ZorbSound = (function () {
   'use strict';
 
+  var wire = ZorbWire;
+
   // How far ahead of what is heard the worklet may render, beyond the context's own latency:
   // the program's send interval (4 ms), one render quantum, and a margin.
   var kLeadMarginMs = 10;
@@ -71,7 +73,9 @@ var ZorbSound = (function () {
       return Promise.resolve();
     }
     audio = {context: ctx, node: null, leadMs: 0};
-    var source = '(' + zorbSpeakerWorklet.toString() + ')();';
+    // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
+    var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
+                 zorbSpeakerWorklet.toString() + ')();';
     // A page opened from a file (the one-file page) may not load a worklet from a blob: URL; a
     // data: URL it may.
     var url = location.protocol === 'file:'
@@ -97,8 +101,9 @@ var ZorbSound = (function () {
     return new Promise(function (resolve) { setTimeout(resolve, 120); }).then(function () {
       var ctx = audio.context;
       var stamp = ctx.getOutputTimestamp();
-      var aheadMs = stamp.contextTime > 0 ? (ctx.currentTime - stamp.contextTime) * 1000
-                                          : ((ctx.baseLatency || 0) + (ctx.outputLatency || 0)) * 1000;
+      var aheadMs = wire.msOfSeconds(stamp.contextTime > 0
+                                         ? ctx.currentTime - stamp.contextTime
+                                         : (ctx.baseLatency || 0) + (ctx.outputLatency || 0));
       audio.leadMs = Math.min(kLongestLeadMs, Math.ceil(Math.max(0, aheadMs) + kLeadMarginMs));
       audio.aheadMs = aheadMs;
       node.port.postMessage({lead: audio.leadMs});
@@ -114,16 +119,17 @@ var ZorbSound = (function () {
     var stamp = ctx.getOutputTimestamp();
     var contextMs, pageMs;
     if (stamp.contextTime > 0) {
-      contextMs = stamp.contextTime * 1000;
+      contextMs = wire.msOfSeconds(stamp.contextTime);
       pageMs = stamp.performanceTime;
     } else {
-      contextMs = (ctx.currentTime - (ctx.baseLatency || 0) - (ctx.outputLatency || 0)) * 1000;
+      contextMs = wire.msOfSeconds(ctx.currentTime - (ctx.baseLatency || 0) -
+                                   (ctx.outputLatency || 0));
       pageMs = performance.now();
     }
     var changes = new Float64Array(count * 2);
     var at = pairs >> 3;
     for (var i = 0; i < count; i++) {
-      changes[2 * i] = (contextMs + HEAPF64[at + 2 * i] - pageMs) / 1000;
+      changes[2 * i] = contextMs + HEAPF64[at + 2 * i] - pageMs;
       changes[2 * i + 1] = HEAPF64[at + 2 * i + 1];
     }
     audio.node.port.postMessage({changes: changes}, [changes.buffer]);

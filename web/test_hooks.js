@@ -19,12 +19,15 @@ function ZorbTestHooks(context) {
   this.sent = 0;
   this.ended = null;
   this.tones = null;
+  var wire = ZorbWire;
+  var cellBytes = wire.kCellRows * wire.kCellColumns * wire.kCellBytes;
+  function pixels() {
+    return context.getImageData(0, 0, wire.kPictureWidth, wire.kPictureHeight).data;
+  }
   this.frame = function (cells, width) {
     var entry = {ms: performance.now(), width: width,
-                 cells: Array.from(HEAPU8.subarray(cells, cells + 25 * 80 * 2))};
-    if (hooks.hashing) {
-      entry.hash = zorbPixelHash(context.getImageData(0, 0, 720, 400).data);
-    }
+                 cells: Array.from(HEAPU8.subarray(cells, cells + cellBytes))};
+    if (hooks.hashing) entry.hash = zorbPixelHash(pixels());
     // When the compositor takes up the canvas that now holds the frame.
     requestAnimationFrame(function () { entry.composedMs = performance.now(); });
     hooks.frames.push(entry);
@@ -47,7 +50,7 @@ function ZorbTestHooks(context) {
     state.sent = hooks.sent;
     return state;
   };
-  this.framePixels = function () { return context.getImageData(0, 0, 720, 400).data; };
+  this.framePixels = pixels;
   this.firstFrameMs = function () { return hooks.firstFrame; };
   this.firstFrame = -1;
   window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });

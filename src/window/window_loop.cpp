@@ -73,11 +73,7 @@ void WindowLoop::handle_window(const SDL_WindowEvent& event) {
 }
 
 void WindowLoop::handle_key(const SDL_Event& event) {
-  if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-      window_command_of(event.key) == WindowCommand::kToggleFullscreen) {
-    window_.toggle_fullscreen();
-  }
-  keys_.take(event, scratch_);
+  if (keys_.take(event, scratch_) == WindowCommand::kToggleFullscreen) window_.toggle_fullscreen();
   for (KeyEvent& key : scratch_) {
     if (key.action == KeyAction::kPress && !key.text.empty()) pressed_ = true;
     if (keep_keys_) kept_.push_back(std::move(key));

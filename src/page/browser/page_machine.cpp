@@ -54,7 +54,7 @@ void PageMachine::wait_for_start() {
     const std::int64_t now = clock_.now_ns();
     display_.tick(now);
     const std::int64_t wake = std::min(display_.next_due_ns(), now + kLongestIdleWaitNs);
-    js::wait_idle(static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli));
+    js::wait_idle(wake - now);
   }
 }
 

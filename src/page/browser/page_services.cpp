@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "page/browser/js_page.h"
+#include "page/page_wire.h"
 
 namespace zorb::web {
 
 namespace {
 constexpr int kMaxPads = 4;
-constexpr int kNumbersPerPad = 5;
 constexpr std::int64_t kLongestWaitNs = 1 * kNanosPerSecond;
 }  // namespace
 
 void PageToneSink::speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) {
-  pairs_.push_back(static_cast<double>(at_ns) / static_cast<double>(kNanosPerMilli));
+  pairs_.push_back(wire::ms_of_ns(at_ns));
   pairs_.push_back(period_clocks);
 }
 
 void PageToneSink::silence_from(std::int64_t at_ns) {
-  pairs_.push_back(static_cast<double>(at_ns) / static_cast<double>(kNanosPerMilli));
-  pairs_.push_back(kSilenceFrom);
+  pairs_.push_back(wire::ms_of_ns(at_ns));
+  pairs_.push_back(wire::kSilenceFrom);
 }
 
 void PageToneSink::flush() {
@@ -43,13 +43,15 @@ void PageServices::poll_gamepads() {
   const std::int64_t now = clock_.now_ns();
   if (now - last_poll_ns_ < kNanosPerMilli) return;
   last_poll_ns_ = now;
-  std::array<double, kMaxPads * kNumbersPerPad> numbers{};
+  std::array<double, kMaxPads * wire::kPadNumbers> numbers{};
   pads_connected_ = js::read_gamepads(numbers.data(), kMaxPads);
   std::array<PadSnapshot, kMaxPads> pads{};
   for (int i = 0; i < pads_connected_; ++i) {
-    const double* pad = &numbers[static_cast<std::size_t>(i * kNumbersPerPad)];
-    pads[static_cast<std::size_t>(i)] = PadSnapshot{static_cast<int>(pad[0]), pad[1] != 0.0, pad[2],
-                                                    pad[3], static_cast<std::uint32_t>(pad[4])};
+    const double* pad = &numbers[static_cast<std::size_t>(i * wire::kPadNumbers)];
+    pads[static_cast<std::size_t>(i)] =
+        PadSnapshot{static_cast<int>(pad[wire::kPadIndex]), pad[wire::kPadStandard] != 0.0,
+                    pad[wire::kPadAxisX], pad[wire::kPadAxisY],
+                    static_cast<std::uint32_t>(pad[wire::kPadButtons])};
   }
   pads_.update(
       std::span<const PadSnapshot>(pads.data(), static_cast<std::size_t>(pads_connected_)));
@@ -63,12 +65,11 @@ void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
     if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
     std::int64_t wake = std::min(next_due_ns(now), now + kLongestWaitNs);
     if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
-    const double ms = static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli);
     // A key wait without a deadline is the player's turn: nothing can sound before a key.
     if (until_key && deadline_ns == kNoDeadline && !engine_running_) {
-      js::wait_idle(ms);
+      js::wait_idle(wake - now);
     } else {
-      js::wait(ms);
+      js::wait(wake - now);
     }
   }
 }

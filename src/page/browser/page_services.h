@@ -13,12 +13,10 @@
 namespace zorb::web {
 
 // The speaker's time line as the engine gives it, held until the page's next periodic work sends
-// it to the sound worklet: pairs of a time and a period, or of a time and kSilenceFrom for a stop.
+// it to the sound worklet, as the wire's pairs.
 class PageToneSink final : public ToneSink {
  public:
   PageToneSink() { pairs_.reserve(kReserved); }
-  // Marks a stop among the pairs: silent from its time on, what was sent for later taken back.
-  static constexpr double kSilenceFrom = -1.0;
 
   void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override;
   void silence_from(std::int64_t at_ns) override;
@@ -27,7 +25,7 @@ class PageToneSink final : public ToneSink {
 
  private:
   static constexpr std::size_t kReserved = 512;
-  std::vector<double> pairs_;  // page time in ms, period or kSilenceFrom
+  std::vector<double> pairs_;
 };
 
 // What the page does while the program waits: sends the speaker's time line on to the worklet
