@@ -449,7 +449,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns,
 }
 
 void KeyDecoder::expire(std::int64_t now_ns, std::vector<TerminalEvent>& out) {
-  if (deadline_ns() < 0 || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
+  if (deadline_ns() == kNoDeadline || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
   const std::string_view unfinished(pending_);
   if (skip_.kind == Skip::Kind::kString && !skip_.has_content) {
     // ESC and the introducer alone, or followed by a lone ESC: typed keys, not a string.
@@ -471,7 +471,7 @@ void KeyDecoder::expire(std::int64_t now_ns, std::vector<TerminalEvent>& out) {
 }
 
 std::int64_t KeyDecoder::deadline_ns() const {
-  if (pending_.empty() && skip_.kind == Skip::Kind::kNone) return -1;
+  if (pending_.empty() && skip_.kind == Skip::Kind::kNone) return kNoDeadline;
   return last_byte_ns_ + kEscapeTimeoutNs;
 }
 

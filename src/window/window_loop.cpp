@@ -15,6 +15,19 @@ constexpr std::int64_t kExactStretchNs = 2 * kNanosPerMilli;
 
 }  // namespace
 
+WindowLoop::WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display,
+                       Gamepads& gamepads, MonotonicClock& clock)
+    : sdl_(sdl),
+      window_(window),
+      display_(display),
+      gamepads_(gamepads),
+      clock_(clock),
+      gamepad_looks_(gamepads),
+      waits_(clock, *this) {
+  waits_.add(display_);
+  waits_.add(gamepad_looks_);
+}
+
 void WindowLoop::pump() {
   SDL_Event event;
   while (sdl_.poll_event(&event) != 0) handle(event);
@@ -82,30 +95,22 @@ void WindowLoop::handle_key(const SDL_Event& event) {
 }
 
 void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {
-  for (;;) {
-    pump();
-    check_termination();
-    if (until_key && !kept_.empty()) return;
-    const std::int64_t now = clock_.now_ns();
-    display_.tick(now);
-    if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
-    wait_for_event_until(next_wake_ns(now, deadline_ns));
-  }
+  waits_.wait_until(deadline_ns, [&] { return until_key && !kept_.empty(); });
 }
 
-std::int64_t WindowLoop::next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const {
-  std::int64_t wake = std::min(now_ns + kLongestWaitNs, display_.next_due_ns());
-  if (gamepads_.has_device()) {
-    wake = std::min(wake, now_ns + std::chrono::nanoseconds(Gamepads::kPollPeriod).count());
-  }
-  return deadline_ns == kNoDeadline ? wake : std::min(wake, deadline_ns);
+std::int64_t WindowLoop::GamepadLooks::next_due_ns() const {
+  if (!gamepads_.has_device()) return kNoDeadline;
+  return last_look_ns_ + std::chrono::nanoseconds(Gamepads::kPollPeriod).count();
 }
 
 // SDL waits on the display's connection, so an event ends the wait at once. With a joystick
 // connected it would look every millisecond instead: the loop's own gamepad period is slept on
-// the clock then.
-void WindowLoop::wait_for_event_until(std::int64_t wake_ns) {
-  const std::int64_t left = wake_ns - clock_.now_ns();
+// the clock then. A signal that asked the run to end is seen before the wait begins.
+void WindowLoop::block_until(std::int64_t deadline_ns) {
+  check_termination();
+  const std::int64_t now_ns = clock_.now_ns();
+  const std::int64_t wake_ns = std::min(deadline_ns, now_ns + kLongestWaitNs);
+  const std::int64_t left = wake_ns - now_ns;
   if (left <= kExactStretchNs || gamepads_.has_device()) {
     clock_.sleep_plainly_until(wake_ns);
     return;
@@ -117,7 +122,7 @@ void WindowLoop::wait_for_dismissal() {
   kept_.clear();
   pressed_ = false;
   try {
-    while (!pressed_) wait_until(clock_.now_ns() + kLongestWaitNs, false);
+    waits_.wait_until(kNoDeadline, [&] { return pressed_; });
   } catch (const ProgramEnd&) {
     // Closed, or asked to end by a signal: the run is over all the same.
   }

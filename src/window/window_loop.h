@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/wait_loop.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_api.h"
 #include "linux/system/monotonic_clock.h"
 #include "pixels/pixel_display.h"
+#include "ports/event_loop.h"
 #include "ports/key_event.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_window.h"
@@ -17,25 +19,24 @@ namespace zorb::host {
 
 // The window's side of every wait of the game thread, which is the main thread: it takes SDL's
 // events (the window's, the keyboard's and the gamepads', which it hands on to them, being the
-// only one that takes SDL's events), blinks the picture and shows it again when the window needs
-// it, until the wait's deadline. The clock's sleeps come here through its hook, the key waits
-// through the window's key source. Closing the window ends the run at once: ProgramEnd(0).
-class WindowLoop final : public SleepHook {
+// only one that takes SDL's events), and the wait loop blinks the picture, shows it again when
+// the window needs it and looks at an open gamepad every poll period, until the wait's deadline.
+// The clock's sleeps come here through its hook, the key waits through the window's key source.
+// Closing the window ends the run at once: ProgramEnd(0).
+class WindowLoop final : public SleepHook, private EventHooks {
  public:
-  static constexpr std::int64_t kNoDeadline = -1;
-  // The longest one look at the events waits: a signal that asks the run to end (SDL's wait goes
-  // on through it) and a gamepad plugged in while nothing happens are seen within this, and the
-  // idle game wakes no more often than this.
+  // The longest one block waits: a signal that asks the run to end (SDL's wait goes on through
+  // it) and a gamepad plugged in while nothing happens are seen within this, and the idle game
+  // wakes no more often than this.
   static constexpr std::int64_t kLongestWaitNs = 250 * kNanosPerMilli;
 
   WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display, Gamepads& gamepads,
-             MonotonicClock& clock)
-      : sdl_(sdl), window_(window), display_(display), gamepads_(gamepads), clock_(clock) {}
+             MonotonicClock& clock);
 
   // Whether the keyboard's keys are kept for take_keys(): only while they are the game's keys.
   void keep_keys(bool keep) { keep_keys_ = keep; }
   // Takes in the events that have come, without waiting.
-  void pump();
+  void pump() override;
   // Hands over the keys kept so far.
   void take_keys(std::vector<KeyEvent>& out);
 
@@ -48,17 +49,31 @@ class WindowLoop final : public SleepHook {
   bool closed() const { return closed_; }
 
  private:
+  // While a gamepad is open, a look at it every poll period: SDL's own wait would look every
+  // millisecond.
+  class GamepadLooks final : public TimedWork {
+   public:
+    explicit GamepadLooks(const Gamepads& gamepads) : gamepads_(gamepads) {}
+    void tick(std::int64_t now_ns) override { last_look_ns_ = now_ns; }
+    std::int64_t next_due_ns() const override;
+
+   private:
+    const Gamepads& gamepads_;
+    std::int64_t last_look_ns_ = 0;
+  };
+
+  void block_until(std::int64_t deadline_ns) override;
   void handle(const SDL_Event& event);
   void handle_window(const SDL_WindowEvent& event);
   void handle_key(const SDL_Event& event);
-  std::int64_t next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const;
-  void wait_for_event_until(std::int64_t wake_ns);
 
   const SdlApi& sdl_;
   SdlWindow& window_;
   PixelDisplay& display_;
   Gamepads& gamepads_;
   MonotonicClock& clock_;
+  GamepadLooks gamepad_looks_;
+  WaitLoop waits_;
   SdlKeys keys_;
   std::vector<KeyEvent> scratch_;
   std::vector<KeyEvent> kept_;

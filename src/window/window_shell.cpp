@@ -57,7 +57,9 @@ WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, hos
       display_(*window_, clock),
       gamepads_(sdl),
       loop_(sdl_, *window_, display_, gamepads_, clock),
-      keys_(make_keys(flags_, loop_, clock, log)) {}
+      keys_(make_keys(flags_, loop_, clock, log)),
+      audio_(clock, sdl),
+      system_(clock, nullptr) {}
 
 WindowShell::~WindowShell() {
   shut_down();
@@ -68,10 +70,6 @@ WindowShell::~WindowShell() {
 void WindowShell::start() {
   gamepads_.attach();
   clock_.set_sleep_hook(&loop_);
-}
-
-void WindowShell::write_report(int, int, std::string_view text) {
-  write_console(text);
 }
 
 void WindowShell::write_console(std::string_view text) {
@@ -89,6 +87,7 @@ void WindowShell::release(int cursor_row, int cursor_col, bool from_outside) {
 }
 
 void WindowShell::shut_down() noexcept {
+  audio_.close();
   clock_.set_sleep_hook(nullptr);
   window_->hide();
 }

@@ -260,7 +260,7 @@ TEST(KeyDecoderEscape, LoneEscIsEscOnlyAfterFiftyMilliseconds) {
   EXPECT_EQ(t.decoder.deadline_ns(), 50 * kNanosPerMilli);
   EXPECT_THAT(t.at(49), IsEmpty());
   EXPECT_THAT(t.at(50), ElementsAre("<27>"));
-  EXPECT_EQ(t.decoder.deadline_ns(), -1);
+  EXPECT_EQ(t.decoder.deadline_ns(), kNoDeadline);
 }
 
 TEST(KeyDecoderEscape, SequenceCompletedBeforeTheTimeoutIsOneKey) {
@@ -294,7 +294,7 @@ TEST(KeyDecoderEscape, EndlessSequenceIsConsumedNotHeld) {
   Timed t;
   EXPECT_THAT(t.at(0, "\x1b[" + std::string(100, '1')), IsEmpty());
   EXPECT_THAT(t.at(1, "x"), IsEmpty()) << "its final byte";
-  EXPECT_EQ(t.decoder.deadline_ns(), -1);
+  EXPECT_EQ(t.decoder.deadline_ns(), kNoDeadline);
   EXPECT_THAT(t.at(2, "y"), ElementsAre("y"));
 }
 
@@ -304,7 +304,7 @@ TEST(KeyDecoderEscape, LongSequenceOrStringCutOffByTheTimeoutIsDroppedAndKeysFol
     EXPECT_THAT(t.at(0, start), IsEmpty());
     EXPECT_EQ(t.decoder.deadline_ns(), 50 * kNanosPerMilli);
     EXPECT_THAT(t.at(50), IsEmpty());
-    EXPECT_EQ(t.decoder.deadline_ns(), -1);
+    EXPECT_EQ(t.decoder.deadline_ns(), kNoDeadline);
     EXPECT_THAT(t.at(51, "5e"), ElementsAre("5", "e"));
   }
 }

@@ -85,7 +85,7 @@ class WindowLoopTest : public ::testing::Test {
 
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheRunWithZeroFromAnyWait) {
   push(of_type(SDL_QUIT));
-  EXPECT_TRUE(ends_the_run_with_zero([&] { loop_->wait_until(WindowLoop::kNoDeadline, false); }));
+  EXPECT_TRUE(ends_the_run_with_zero([&] { loop_->wait_until(kNoDeadline, false); }));
   EXPECT_TRUE(loop_->closed());
   EXPECT_TRUE(ends_the_run_with_zero([&] { loop_->sleep_until(clock_.now_ns()); }))
       << "and from every wait after it";
@@ -94,7 +94,7 @@ TEST_F(WindowLoopTest, ClosingTheWindowEndsTheRunWithZeroFromAnyWait) {
 TEST_F(WindowLoopTest, TheKeyboardsKeysReachTheKeySourceAndEndItsWait) {
   WindowKeys keys(*loop_);
   push(key_event(SDLK_RIGHT, true));
-  keys.wait_readable(KeySource::kNoDeadline);  // returns: a key has come
+  keys.wait_readable(kNoDeadline);  // returns: a key has come
   push(key_event(SDLK_RIGHT, false));
   std::vector<KeyEvent> taken;
   keys.take_events(taken);

@@ -32,7 +32,7 @@ void PageKeys::take_events(std::vector<KeyEvent>& out) {
 }
 
 void PageKeys::wait_readable(std::int64_t deadline_ns) {
-  services_.wait_until(deadline_ns < 0 ? PageServices::kNoDeadline : deadline_ns, true);
+  services_.wait_until(deadline_ns, true);
 }
 
 }  // namespace zorb::web
