@@ -7,6 +7,7 @@
 #include "host/sdl/sdl_session.h"
 #include "host/system/monotonic_clock.h"
 #include "host/system/run_log.h"
+#include "host/window/event_wait.h"
 #include "host/window/sdl_window.h"
 #include "host/window/window_loop.h"
 #include "main/console_host.h"
@@ -52,6 +53,7 @@ class WindowHost final : public ConsoleHost {
   std::unique_ptr<host::SdlWindow> window_;
   host::PixelDisplay display_;
   host::Gamepads gamepads_;
+  std::unique_ptr<host::EventWait> wait_;
   host::WindowLoop loop_;
   std::unique_ptr<KeySource> keys_;
 };

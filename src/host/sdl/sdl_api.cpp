@@ -2,18 +2,13 @@
 
 #include <dlfcn.h>
 
+#include "host/system/library_symbol.h"
+
 namespace zorb::host {
 
 namespace {
 
 constexpr const char* kLibrary = "libSDL2-2.0.so.0";
-
-template <typename Function>
-bool find(void* library, const char* name, Function& function) {
-  void* symbol = dlsym(library, name);
-  function = reinterpret_cast<Function>(symbol);
-  return symbol != nullptr;
-}
 
 }  // namespace
 
@@ -22,9 +17,11 @@ std::unique_ptr<const SdlApi> load_sdl_api() {
   if (library == nullptr) return nullptr;
   auto api = std::make_unique<SdlApi>();
   bool complete = true;
-#define ZORB_SDL_FIND(field, function) complete = find(library, #function, api->field) && complete;
+#define ZORB_SDL_FIND(field, function) \
+  complete = find_symbol(library, #function, api->field) && complete;
   ZORB_SDL_FUNCTIONS(ZORB_SDL_FIND)
 #undef ZORB_SDL_FIND
+  complete = find_symbol(library, "SDL_GetWindowWMInfo", api->get_window_wm_info) && complete;
   if (!complete) return nullptr;  // an SDL too old for the program: as if there were none
   return api;
 }

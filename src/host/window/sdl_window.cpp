@@ -1,13 +1,19 @@
 #include "host/window/sdl_window.h"
 
+#include <SDL_syswm.h>
+
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "host/raster/icon.h"
 #include "host/raster/rasteriser.h"
 #include "host/window/window_geometry.h"
 
 namespace zorb::host {
+
+static_assert(
+    std::is_same_v<decltype(SdlApi::get_window_wm_info), decltype(&::SDL_GetWindowWMInfo)>);
 
 namespace {
 
@@ -150,6 +156,15 @@ void SdlWindow::toggle_fullscreen() {
   const bool whole_screen = !fullscreen();
   sdl_.set_window_fullscreen(window_, whole_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   sdl_.show_cursor(whole_screen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+int SdlWindow::connection_fd() const {
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (sdl_.get_window_wm_info(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return -1;
+  }
+  return ConnectionNumber(info.info.x11.display);
 }
 
 void SdlWindow::hide() {

@@ -35,6 +35,9 @@ class SdlWindow final : public FrameSink {
   void hide();
 
   Uint32 id() const { return sdl_.get_window_id(window_); }
+  // The descriptor of the window system's connection, which is readable when it has events for
+  // the window (X11's socket), or -1 for a window system that does not tell it.
+  int connection_fd() const;
 
  private:
   SdlWindow(const SdlApi& sdl, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)

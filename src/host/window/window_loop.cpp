@@ -7,14 +7,6 @@
 
 namespace zorb::host {
 
-namespace {
-
-// SDL's own wait counts whole milliseconds and may end up to one late: the last stretch before a
-// deadline is slept on the clock, which is exact.
-constexpr std::int64_t kExactStretchNs = 2 * kNanosPerMilli;
-
-}  // namespace
-
 void WindowLoop::pump() {
   SDL_Event event;
   while (sdl_.poll_event(&event) != 0) handle(event);
@@ -85,43 +77,46 @@ void WindowLoop::handle_key(const SDL_Event& event) {
   scratch_.clear();
 }
 
-void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {
+void WindowLoop::wait_until(std::int64_t deadline_ns, Until until) {
   for (;;) {
+    display_.tick(clock_.now_ns());
+    // Right before the wait: what a picture shown meanwhile had the window system say is taken
+    // in too, so the wait cannot miss it.
     pump();
     check_termination();
-    if (until_key && !kept_.empty()) return;
+    if (done(until)) return;
     const std::int64_t now = clock_.now_ns();
-    display_.tick(now);
     if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
-    wait_for_event_until(next_wake_ns(now, deadline_ns));
+    wait_.block_until(next_wake_ns(now, deadline_ns));
   }
+}
+
+bool WindowLoop::done(Until until) const {
+  switch (until) {
+    case Until::kKey:
+      return !kept_.empty();
+    case Until::kPress:
+      return pressed_;
+    case Until::kDeadline:
+      break;
+  }
+  return false;
 }
 
 std::int64_t WindowLoop::next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const {
-  std::int64_t wake = std::min(now_ns + kLongestWaitNs, display_.next_due_ns());
-  if (gamepads_.has_device()) {
-    wake = std::min(wake, now_ns + std::chrono::nanoseconds(Gamepads::kPollPeriod).count());
+  std::int64_t wake = display_.next_due_ns();
+  if (const auto within = gamepads_.look_again_within()) {
+    wake = std::min(wake, now_ns + std::chrono::nanoseconds(*within).count());
   }
-  return deadline_ns == kNoDeadline ? wake : std::min(wake, deadline_ns);
-}
-
-// SDL waits on the display's connection, so an event ends the wait at once. With a joystick
-// connected it would look every millisecond instead: the loop's own gamepad period is slept on
-// the clock then.
-void WindowLoop::wait_for_event_until(std::int64_t wake_ns) {
-  const std::int64_t left = wake_ns - clock_.now_ns();
-  if (left <= kExactStretchNs || gamepads_.has_device()) {
-    clock_.sleep_plainly_until(wake_ns);
-    return;
-  }
-  sdl_.wait_event_timeout(nullptr, static_cast<int>((left - kExactStretchNs) / kNanosPerMilli));
+  if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
+  return wake == PixelDisplay::kNever ? kNoDeadline : wake;
 }
 
 void WindowLoop::wait_for_dismissal() {
   kept_.clear();
   pressed_ = false;
   try {
-    while (!pressed_) wait_until(clock_.now_ns() + kLongestWaitNs, false);
+    wait_until(kNoDeadline, Until::kPress);
   } catch (const ProgramEnd&) {
     // Closed, or asked to end by a signal: the run is over all the same.
   }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/key_event.h"
 #include "host/gamepad/gamepads.h"
 #include "host/raster/pixel_display.h"
 #include "host/sdl/sdl_api.h"
 #include "host/system/monotonic_clock.h"
+#include "host/window/event_wait.h"
 #include "host/window/sdl_keys.h"
 #include "host/window/sdl_window.h"
 
@@ -18,19 +20,22 @@ namespace zorb::host {
 // The window's side of every wait of the game thread, which is the main thread: it takes SDL's
 // events (the window's, the keyboard's and the gamepads', which it hands on to them, being the
 // only one that takes SDL's events), blinks the picture and shows it again when the window needs
-// it, until the wait's deadline. The clock's sleeps come here through its hook, the key waits
-// through the window's key source. Closing the window ends the run at once: ProgramEnd(0).
+// it, until the wait's deadline. Between two looks it blocks once, until the next thing it has to
+// do (the deadline, a blink phase, a look at an open gamepad) or an event, so an idle game wakes
+// only for what it shows. The clock's sleeps come here through its hook, the key waits through
+// the window's key source. Closing the window ends the run at once: ProgramEnd(0).
 class WindowLoop final : public SleepHook {
  public:
-  static constexpr std::int64_t kNoDeadline = -1;
-  // The longest one look at the events waits: a signal that asks the run to end (SDL's wait goes
-  // on through it) and a gamepad plugged in while nothing happens are seen within this, and the
-  // idle game wakes no more often than this.
-  static constexpr std::int64_t kLongestWaitNs = 250 * kNanosPerMilli;
+  static constexpr std::int64_t kNoDeadline = EventWait::kNoDeadline;
 
   WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display, Gamepads& gamepads,
-             MonotonicClock& clock)
-      : sdl_(sdl), window_(window), display_(display), gamepads_(gamepads), clock_(clock) {}
+             const Clock& clock, EventWait& wait)
+      : sdl_(sdl),
+        window_(window),
+        display_(display),
+        gamepads_(gamepads),
+        clock_(clock),
+        wait_(wait) {}
 
   // Whether the keyboard's keys are kept for take_keys(): only while they are the game's keys.
   void keep_keys(bool keep) { keep_keys_ = keep; }
@@ -39,26 +44,32 @@ class WindowLoop final : public SleepHook {
   // Hands over the keys kept so far.
   void take_keys(std::vector<KeyEvent>& out);
 
-  void sleep_until(std::int64_t deadline_ns) override { wait_until(deadline_ns, false); }
+  void sleep_until(std::int64_t deadline_ns) override { wait_until(deadline_ns, Until::kDeadline); }
   // Waits until the deadline (kNoDeadline: none) or, with until_key, a key has been kept.
-  void wait_until(std::int64_t deadline_ns, bool until_key);
+  void wait_until(std::int64_t deadline_ns, bool until_key) {
+    wait_until(deadline_ns, until_key ? Until::kKey : Until::kDeadline);
+  }
   // After the run, with the last picture shown: waits until a key is pressed, a mouse button
   // clicked or the window closed.
   void wait_for_dismissal();
   bool closed() const { return closed_; }
 
  private:
+  enum class Until { kDeadline, kKey, kPress };
+
+  void wait_until(std::int64_t deadline_ns, Until until);
+  bool done(Until until) const;
   void handle(const SDL_Event& event);
   void handle_window(const SDL_WindowEvent& event);
   void handle_key(const SDL_Event& event);
   std::int64_t next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const;
-  void wait_for_event_until(std::int64_t wake_ns);
 
   const SdlApi& sdl_;
   SdlWindow& window_;
   PixelDisplay& display_;
   Gamepads& gamepads_;
-  MonotonicClock& clock_;
+  const Clock& clock_;
+  EventWait& wait_;
   SdlKeys keys_;
   std::vector<KeyEvent> scratch_;
   std::vector<KeyEvent> kept_;
