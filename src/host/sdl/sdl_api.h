@@ -57,6 +57,7 @@ namespace zorb::host {
   FUNCTION(get_renderer_info, SDL_GetRendererInfo)                                  \
   FUNCTION(gl_get_proc_address, SDL_GL_GetProcAddress)                              \
   FUNCTION(create_renderer, SDL_CreateRenderer)                                     \
+  FUNCTION(create_software_renderer, SDL_CreateSoftwareRenderer)                    \
   FUNCTION(destroy_renderer, SDL_DestroyRenderer)                                   \
   FUNCTION(get_window_size, SDL_GetWindowSize)                                      \
   FUNCTION(get_current_video_driver, SDL_GetCurrentVideoDriver)                     \

@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,11 +86,22 @@ SDL_Renderer* create_renderer(const SdlApi& sdl, SDL_Window* window) {
   return sdl.create_renderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// What SDL tells of the window's X11 display and window, when it is on X11.
+std::optional<SDL_SysWMinfo> x11_info(const SdlApi& sdl, SDL_Window* window) {
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (sdl.get_window_wm_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return info;
+}
+
 void log_failure(const SdlApi& sdl, RunLog& log, const char* what) {
   log.line(std::string("window: ") + what + ": " + sdl.get_error());
 }
 
-void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer* renderer) {
+void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer* renderer,
+                bool on_canvas) {
   SDL_RendererInfo info{};
   sdl.get_renderer_info(renderer, &info);
   int w = 0;
@@ -97,7 +109,7 @@ void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer
   sdl.get_window_size(window, &w, &h);
   log.line(std::string("window: video driver ") + sdl.get_current_video_driver() + ", renderer " +
            (info.name != nullptr ? info.name : "unnamed") + ", " + std::to_string(w) + " x " +
-           std::to_string(h));
+           std::to_string(h) + (on_canvas ? ", shown through shared memory" : ""));
 }
 
 }  // namespace
@@ -108,34 +120,94 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlApi& sdl, RunLog& log) {
   sdl.set_hint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.set_hint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_Window* window = create_window(sdl);
-  SDL_Renderer* renderer = window != nullptr ? create_renderer(sdl, window) : nullptr;
-  SDL_Texture* texture = renderer != nullptr ? create_texture(sdl, renderer) : nullptr;
-  if (texture == nullptr) {
+  if (window == nullptr) {
     log_failure(sdl, log, "cannot be made");
-    if (renderer != nullptr) sdl.destroy_renderer(renderer);
-    if (window != nullptr) sdl.destroy_window(window);
     return nullptr;
   }
-  log_opened(sdl, log, window, renderer);
-  std::unique_ptr<SdlWindow> opened(new SdlWindow(sdl, window, renderer, texture));
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(sdl, window, log));
+  if (!opened->draw_on_canvas() && !opened->draw_with_sdl()) {
+    log_failure(sdl, log, "cannot be made");
+    return nullptr;
+  }
+  log_opened(sdl, log, window, opened->renderer_, opened->canvas_ != nullptr);
   opened->redraw();  // black, before the window shows
   sdl.show_window(window);
   return opened;
 }
 
 SdlWindow::~SdlWindow() {
-  sdl_.destroy_texture(texture_);
-  sdl_.destroy_renderer(renderer_);
+  drop_renderer();
+  canvas_.reset();
   sdl_.destroy_window(window_);
 }
 
+// SDL's software renderer draws into the canvas's memory, at the window's size.
+bool SdlWindow::draw_on_canvas() {
+  const std::optional<SDL_SysWMinfo> info = x11_info(sdl_, window_);
+  if (!info) return false;
+  canvas_ = SharedMemoryCanvas::open(DisplayString(info->info.x11.display),
+                                     static_cast<std::uint32_t>(info->info.x11.window), log_);
+  if (canvas_ == nullptr) return false;
+  fit_canvas();
+  return canvas_ != nullptr;
+}
+
+bool SdlWindow::draw_with_sdl() {
+  renderer_ = create_renderer(sdl_, window_);
+  return renderer_ != nullptr && make_texture();
+}
+
+// The frame's texture for the renderer now in use, with the last frame in it.
+bool SdlWindow::make_texture() {
+  texture_ = create_texture(sdl_, renderer_);
+  if (texture_ == nullptr) return false;
+  if (frame_ != nullptr) sdl_.update_texture(texture_, nullptr, frame_, Rasteriser::kPitch);
+  return true;
+}
+
+void SdlWindow::drop_renderer() {
+  if (texture_ != nullptr) sdl_.destroy_texture(texture_);
+  if (renderer_ != nullptr) sdl_.destroy_renderer(renderer_);
+  if (canvas_surface_ != nullptr) sdl_.free_surface(canvas_surface_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  canvas_surface_ = nullptr;
+}
+
+// A canvas of the window's size, and the renderer and texture that draw on it; when the server
+// shares no memory of that size, SDL presents from then on.
+void SdlWindow::fit_canvas() {
+  int w = 0;
+  int h = 0;
+  sdl_.get_window_size(window_, &w, &h);
+  if (canvas_surface_ != nullptr && canvas_->width() == w && canvas_->height() == h) return;
+  drop_renderer();
+  if (canvas_->resize(w, h)) {
+    canvas_surface_ = sdl_.create_rgb_surface_with_format_from(canvas_->pixels(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_XRGB8888);
+    renderer_ =
+        canvas_surface_ != nullptr ? sdl_.create_software_renderer(canvas_surface_) : nullptr;
+    if (renderer_ != nullptr && make_texture()) return;
+    drop_renderer();
+  }
+  log_.line("window: no shared memory for " + std::to_string(w) + " x " + std::to_string(h) +
+            "; SDL shows the picture");
+  canvas_.reset();
+  if (!draw_with_sdl()) log_failure(sdl_, log_, "has no renderer any more");
+}
+
 void SdlWindow::present(const std::uint8_t* rgba, const Picture&) {
-  sdl_.update_texture(texture_, nullptr, rgba, Rasteriser::kPitch);
-  uploaded_ = true;
+  frame_ = rgba;
+  if (texture_ != nullptr) sdl_.update_texture(texture_, nullptr, rgba, Rasteriser::kPitch);
   redraw();
 }
 
 void SdlWindow::redraw() {
+  if (canvas_ != nullptr) {
+    fit_canvas();
+    if (canvas_ != nullptr) canvas_->pixels();  // once the server has read the last picture
+  }
+  if (renderer_ == nullptr) return;
   int w = 0;
   int h = 0;
   sdl_.get_renderer_output_size(renderer_, &w, &h);
@@ -143,8 +215,9 @@ void SdlWindow::redraw() {
   const SDL_Rect target{place.x, place.y, place.w, place.h};
   sdl_.set_render_draw_color(renderer_, 0, 0, 0, 255);
   sdl_.render_clear(renderer_);
-  if (uploaded_) sdl_.render_copy(renderer_, texture_, nullptr, &target);
+  if (frame_ != nullptr) sdl_.render_copy(renderer_, texture_, nullptr, &target);
   sdl_.render_present(renderer_);
+  if (canvas_ != nullptr) canvas_->show();
 }
 
 bool SdlWindow::fullscreen() const {
@@ -159,12 +232,8 @@ void SdlWindow::toggle_fullscreen() {
 }
 
 int SdlWindow::connection_fd() const {
-  SDL_SysWMinfo info{};
-  SDL_VERSION(&info.version);
-  if (sdl_.get_window_wm_info(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return -1;
-  }
-  return ConnectionNumber(info.info.x11.display);
+  const std::optional<SDL_SysWMinfo> info = x11_info(sdl_, window_);
+  return info ? ConnectionNumber(info->info.x11.display) : -1;
 }
 
 void SdlWindow::hide() {

@@ -8,6 +8,7 @@
 #include "host/raster/pixel_display.h"
 #include "host/sdl/sdl_api.h"
 #include "host/system/run_log.h"
+#include "host/window/shared_memory_canvas.h"
 
 namespace zorb::host {
 
@@ -16,6 +17,8 @@ namespace zorb::host {
 // at 4:3 in the middle of the window, black around them, each picture pixel drawn as a sharp
 // block; resizable, full screen on request (the desktop's resolution, no mode change), drawn at
 // the drawable's own resolution on high-DPI displays. Titled "Zorbellion", with the cow as icon.
+// On X11 SDL's renderer draws into memory the X server shares, which is shown without a round
+// trip to the server (SharedMemoryCanvas); elsewhere SDL presents the picture itself.
 class SdlWindow final : public FrameSink {
  public:
   // Opens the window on SDL with its video up, or nullptr when it cannot be made (the reason goes
@@ -25,7 +28,8 @@ class SdlWindow final : public FrameSink {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Uploads the frame and shows it.
+  // Uploads the frame and shows it. The pixels stay as they are until the next frame (the
+  // display's own buffer), so the window can upload them again after a resize.
   void present(const std::uint8_t* rgba, const Picture& picture) override;
   // Shows the frame last uploaded again, as after the window was uncovered or resized.
   void redraw();
@@ -40,14 +44,23 @@ class SdlWindow final : public FrameSink {
   int connection_fd() const;
 
  private:
-  SdlWindow(const SdlApi& sdl, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-      : sdl_(sdl), window_(window), renderer_(renderer), texture_(texture) {}
+  SdlWindow(const SdlApi& sdl, SDL_Window* window, RunLog& log)
+      : sdl_(sdl), window_(window), log_(log) {}
+
+  bool draw_on_canvas();
+  bool draw_with_sdl();
+  bool make_texture();
+  void drop_renderer();
+  void fit_canvas();
 
   const SdlApi& sdl_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_;
-  bool uploaded_ = false;  // until the first frame, only black is shown
+  RunLog& log_;
+  std::unique_ptr<SharedMemoryCanvas> canvas_;  // on X11; SDL presents without one
+  SDL_Surface* canvas_surface_ = nullptr;       // the canvas's memory, which the renderer draws on
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  const std::uint8_t* frame_ = nullptr;  // the last frame uploaded; until the first, black shows
 };
 
 }  // namespace zorb::host
