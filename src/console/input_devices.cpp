@@ -76,6 +76,16 @@ int InputDevices::joystick_button(int n) {
   return pressed ? -1 : 0;
 }
 
+void InputDevices::wait_for_input_until(Clock&, std::int64_t deadline_ns) {
+  if (keys_.bytes_are_keys() || !keys_.releases_reported()) return clock_.sleep_until(deadline_ns);
+  pump();
+  const std::uint64_t seen = presses_and_releases_;
+  while (presses_and_releases_ == seen && clock_.now_ns() < deadline_ns) {
+    keys_.wait_readable(deadline_ns);
+    pump();
+  }
+}
+
 void InputDevices::discard_pending_keys() {
   pump();
   buffer_.clear();
@@ -125,6 +135,7 @@ void InputDevices::pump() {
 }
 
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
+  if (event.action != KeyAction::kRepeat) ++presses_and_releases_;
   if (keyboard_stick_on_) {
     if (event.arrow != Arrow::kNone) stick_.on_arrow(event.arrow, event.action, now_ns);
     // A held key's repeats are typed again but press no button again.

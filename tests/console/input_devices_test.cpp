@@ -159,6 +159,34 @@ TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   EXPECT_EQ(rig.keys.waits, 3);
 }
 
+// The wait that paces play: a key pressed or let go ends it, a repeat or a wake-up that brings
+// nothing does not, and the deadline ends it in any case.
+TEST(InputDevicesWait, AnInputWaitEndsAtAPressOrAReleaseButNotAtARepeat) {
+  for (const KeyAction ending : {KeyAction::kPress, KeyAction::kRelease}) {
+    Rig rig;
+    rig.keys.reports_releases = true;
+    rig.keys.on_wait = [&](std::int64_t deadline) {
+      EXPECT_EQ(deadline, 125 * kMs);
+      rig.clock.advance(5 * kMs);
+      if (rig.keys.waits == 2) rig.keys.press(kRightKey, Arrow::kRight, KeyAction::kRepeat);
+      if (rig.keys.waits == 3) rig.keys.press("", Arrow::kRight, ending);
+    };
+    rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+    EXPECT_EQ(rig.keys.waits, 3);
+    EXPECT_EQ(rig.clock.now_ns(), 15 * kMs);
+  }
+}
+
+TEST(InputDevicesWait, AnInputWaitLastsToItsDeadlineWhereRepeatsLookLikePresses) {
+  for (const auto mode : {FakeKeySource::Mode::kKeyboard, FakeKeySource::Mode::kRedirected}) {
+    Rig rig(mode);
+    rig.keys.type("ab");
+    rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+    EXPECT_EQ(rig.clock.now_ns(), 125 * kMs);
+    EXPECT_EQ(rig.keys.waits, 0) << "the clock's sleep, not a wait for keys";
+  }
+}
+
 TEST(InputDevicesWait, TheEndingTakesInWhatTheKeySourceOwesAndDropsLaterKeys) {
   Rig rig;
   rig.input.finish(700 * kMs);
