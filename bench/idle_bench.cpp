@@ -25,6 +25,7 @@
 
 #include "support/audio/pulse_server.h"
 #include "support/terminal/game_session.h"
+#include "thread_activity.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ using namespace std::chrono_literals;
 using zorb::testing::GameSession;
 using zorb::testing::SessionOptions;
 using SteadyClock = std::chrono::steady_clock;
+using Window = zorb::bench::Activity;
+using zorb::bench::difference;
+using zorb::bench::rates_text;
+using zorb::bench::thread_totals;
 
 constexpr auto kIdleWindow = 10s;
 constexpr auto kShortWindow = 5s;
@@ -41,79 +46,6 @@ constexpr double kGameOverCpuTargetPercent = 2.0;
 constexpr double kPeakMemoryTargetMb = 16.0;
 constexpr double kIdleWakeUpTarget = 5.0;
 
-// One thread's totals so far: time on a CPU and voluntary context switches.
-struct ThreadTotals {
-  std::string name;
-  long long cpu_ns = 0;
-  long long wake_ups = 0;
-};
-
-long long status_field(const std::filesystem::path& status, const std::string& name) {
-  std::ifstream file(status);
-  for (std::string line; std::getline(file, line);) {
-    if (line.rfind(name + ":", 0) == 0) return std::atoll(line.c_str() + name.size() + 1);
-  }
-  return 0;
-}
-
-// Every live thread of the process, by thread id.
-std::map<std::string, ThreadTotals> thread_totals(pid_t pid) {
-  std::map<std::string, ThreadTotals> threads;
-  std::error_code error;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::ifstream schedstat(task.path() / "schedstat");
-    ThreadTotals totals;
-    if (!std::getline(comm, totals.name) || !(schedstat >> totals.cpu_ns)) continue;
-    totals.wake_ups = status_field(task.path() / "status", "voluntary_ctxt_switches");
-    threads[task.path().filename().string()] = totals;
-  }
-  return threads;
-}
-
-bool is_audio_device_thread(const std::string& name) {
-  return name.rfind("SDL", 0) == 0 || name.rfind("Pulse", 0) == 0;
-}
-
-// Wake-ups a second and CPU over a window, by thread name (threads of one name added up), the
-// program's own threads apart from the audio device's.
-struct Window {
-  double seconds = 0;
-  std::map<std::string, double> program_wake_ups;
-  std::map<std::string, double> device_wake_ups;
-  double cpu_percent = 0;
-
-  double program_total() const {
-    double sum = 0;
-    for (const auto& [name, rate] : program_wake_ups) sum += rate;
-    return sum;
-  }
-  double device_total() const {
-    double sum = 0;
-    for (const auto& [name, rate] : device_wake_ups) sum += rate;
-    return sum;
-  }
-};
-
-Window difference(const std::map<std::string, ThreadTotals>& before,
-                  const std::map<std::string, ThreadTotals>& after, double seconds) {
-  Window window;
-  window.seconds = seconds;
-  long long cpu_ns = 0;
-  for (const auto& [tid, totals] : after) {
-    const auto earlier = before.find(tid);
-    const ThreadTotals start = earlier == before.end() ? ThreadTotals{} : earlier->second;
-    const double rate = static_cast<double>(totals.wake_ups - start.wake_ups) / seconds;
-    auto& rates =
-        is_audio_device_thread(totals.name) ? window.device_wake_ups : window.program_wake_ups;
-    rates[totals.name] += rate;
-    cpu_ns += totals.cpu_ns - start.cpu_ns;
-  }
-  window.cpu_percent = 100.0 * static_cast<double>(cpu_ns) / 1e9 / seconds;
-  return window;
-}
-
 // Runs `during` (which pumps the session's output) and measures the window it takes.
 template <typename During>
 Window measure(GameSession& session, During during) {
@@ -122,23 +54,13 @@ Window measure(GameSession& session, During during) {
   const auto start = SteadyClock::now();
   during();
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  return difference(before, thread_totals(pid), seconds);
+  return difference(pid, before, thread_totals(pid), seconds);
 }
 
 Window idle_window(GameSession& session, std::chrono::seconds length) {
   return measure(session, [&] {
     session.process().pump(std::chrono::duration_cast<std::chrono::milliseconds>(length));
   });
-}
-
-std::string rates_text(const std::map<std::string, double>& rates) {
-  std::string text;
-  char buffer[96];
-  for (const auto& [name, rate] : rates) {
-    std::snprintf(buffer, sizeof buffer, "%s%s %.1f", text.empty() ? "" : ", ", name.c_str(), rate);
-    text += buffer;
-  }
-  return text;
 }
 
 void print_window(const char* what, const Window& window) {
@@ -151,7 +73,7 @@ void print_window(const char* what, const Window& window) {
 
 // A field of /proc/<pid>/status in kB (VmHWM, VmRSS), or -1.
 long status_kb(pid_t pid, const std::string& name) {
-  const auto value = status_field("/proc/" + std::to_string(pid) + "/status", name);
+  const auto value = zorb::bench::status_field("/proc/" + std::to_string(pid) + "/status", name);
   return value == 0 ? -1 : static_cast<long>(value);
 }
 
