@@ -16,6 +16,15 @@
 #include "support/window/x_client.h"
 #include "support/window/xvfb_server.h"
 
+// For the address sanitizer's leak check: SDL's video on X talks to the desktop through D-Bus,
+// whose library keeps a buffer to the end of the process.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so";
+}
+// NOLINTEND(bugprone-reserved-identifier)
+
 namespace zorb::host {
 namespace {
 
