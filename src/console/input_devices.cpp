@@ -29,6 +29,7 @@ InputDevices::InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock
 std::string InputDevices::read_key() {
   if (keys_.bytes_are_keys()) return next_byte_key();
   pump();
+  answered_ = presses_and_releases_;
   if (buffer_.empty()) return "";
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();
@@ -57,6 +58,7 @@ std::string InputDevices::next_byte_key() {
 int InputDevices::joystick_axis(int n) {
   if (n < 0 || n > 3) raise_illegal_function_call(input_site::kAxisNumber);
   pump();  // keys typed before the first joystick call press no button
+  answered_ = presses_and_releases_;
   start_sampling();
   measure_axes();
   if (n == 0 && keyboard_stick_on_) {
@@ -69,6 +71,7 @@ int InputDevices::joystick_axis(int n) {
 int InputDevices::joystick_button(int n) {
   if (n < 0 || n > 7) raise_illegal_function_call(input_site::kButtonNumber);
   pump();
+  answered_ = presses_and_releases_;
   start_sampling();
   latches_.sample(clock_.now_ns());
   const int button = n / 2;
@@ -79,8 +82,9 @@ int InputDevices::joystick_button(int n) {
 void InputDevices::wait_for_input_until(Clock&, std::int64_t deadline_ns) {
   if (keys_.bytes_are_keys() || !keys_.releases_reported()) return clock_.sleep_until(deadline_ns);
   pump();
-  const std::uint64_t seen = presses_and_releases_;
-  while (presses_and_releases_ == seen && clock_.now_ns() < deadline_ns) {
+  // A key pressed or let go since the controls were last read ends the wait, also one that came
+  // before it began, while the program was busy (a weapon's tune).
+  while (presses_and_releases_ == answered_ && clock_.now_ns() < deadline_ns) {
     keys_.wait_readable(deadline_ns);
     pump();
   }

@@ -73,6 +73,7 @@ class InputDevices final : public Controls, public HoldKeys {
   std::deque<std::string> buffer_;
   std::array<int, 4> axis_values_{};
   std::uint64_t presses_and_releases_ = 0;
+  std::uint64_t answered_ = 0;  // presses_and_releases_ when the keys or the joystick were read
   bool ending_ = false;
   bool holding_ = false;
   bool leave_asked_ = false;

@@ -177,6 +177,21 @@ TEST(InputDevicesWait, AnInputWaitEndsAtAPressOrAReleaseButNotAtARepeat) {
   }
 }
 
+TEST(InputDevicesWait, AKeyLetGoAfterTheLastLookAtTheControlsEndsTheInputWaitAtOnce) {
+  Rig rig;
+  rig.keys.reports_releases = true;
+  rig.keys.press(kLeftKey, Arrow::kLeft);
+  rig.input.joystick_axis(0);
+  rig.keys.release(Arrow::kLeft);  // while the frame went on, before its wait
+  rig.keys.on_wait = [&](std::int64_t) { rig.clock.advance(200 * kMs); };
+  rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+  EXPECT_EQ(rig.keys.waits, 0);
+  EXPECT_EQ(rig.clock.now_ns(), 0);
+  rig.input.read_key();
+  rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+  EXPECT_EQ(rig.keys.waits, 1) << "answered by the look at the keys: the wait goes on";
+}
+
 TEST(InputDevicesWait, AnInputWaitLastsToItsDeadlineWhereRepeatsLookLikePresses) {
   for (const auto mode : {FakeKeySource::Mode::kKeyboard, FakeKeySource::Mode::kRedirected}) {
     Rig rig(mode);
