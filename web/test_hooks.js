@@ -1,6 +1,7 @@
 // What the browser test and the benchmark read from the page, present only with ?test in the
 // address: every picture shown (its cells, time and, while asked, a hash of the canvas), how
-// late the program's waits ended, the sound's state and the worklet's measured tones.
+// late the program's waits ended, how often the page asked the browser for its gamepads, the
+// sound's state and the worklet's measured tones.
 
 // FNV-1a over the pixels as 32-bit words, cheap enough to run on every frame of a test.
 function zorbPixelHash(bytes) {
@@ -46,6 +47,14 @@ function ZorbTestHooks(context) {
     state.sent = hooks.sent;
     return state;
   };
+  this.gamepadReads = 0;
+  if (navigator.getGamepads) {
+    var getGamepads = navigator.getGamepads;
+    navigator.getGamepads = function () {
+      hooks.gamepadReads++;
+      return getGamepads.apply(navigator, arguments);
+    };
+  }
   this.firstFrameMs = function () { return hooks.firstFrame; };
   this.firstFrame = -1;
   window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });

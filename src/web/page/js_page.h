@@ -15,7 +15,7 @@ double now_ms();
 // comes first. The program's stack is saved and resumed around it.
 void wait(double ms);
 // The same, while the program waits for the player with nothing sounding: the page may rest the
-// sound device until the player does something.
+// sound device once what was played has been heard, until the player does something.
 void wait_idle(double ms);
 
 // Whether the player has asked to play (the first click or key, or "Play again"); the sound is
@@ -30,8 +30,12 @@ int take_key_event(char* key, int capacity);
 bool key_event_waiting();
 
 // The connected gamepads, 5 numbers each: index, standard mapping (1 or 0), axes 0 and 1, and
-// buttons 0 to 15 as bits. Returns how many were written.
+// buttons 0 to 15 as bits. Returns how many were written; none, without asking the browser,
+// until the browser has told of one connected.
 int read_gamepads(double* out, int max_pads);
+// Whether the page is to hear of gamepads connected, which has the browser look for them some
+// hundreds of times a second; a page that knows of a connected one hears of it all the same.
+void watch_gamepads(bool watch);
 
 // A frame of 720 x 400 RGBA pixels for the canvas, and the cells it shows.
 void present(const std::uint8_t* rgba, const Cell* cells, int width);

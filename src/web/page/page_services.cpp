@@ -41,6 +41,14 @@ void PageServices::run() {
 
 void PageServices::poll_gamepads() {
   const std::int64_t now = clock_.now_ns();
+  if (pads_.reads() != pad_reads_seen_) {
+    pad_reads_seen_ = pads_.reads();
+    activity_.joystick_read(now);
+  }
+  if (activity_.wants_gamepads(now) != watching_gamepads_) {
+    watching_gamepads_ = !watching_gamepads_;
+    js::watch_gamepads(watching_gamepads_);
+  }
   if (now - last_poll_ns_ < kNanosPerMilli) return;
   last_poll_ns_ = now;
   std::array<double, kMaxPads * kNumbersPerPad> numbers{};
@@ -64,8 +72,8 @@ void PageServices::wait_until(std::int64_t deadline_ns, bool until_key) {
     std::int64_t wake = std::min(next_due_ns(now), now + kLongestWaitNs);
     if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
     const double ms = static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli);
-    // A key wait without a deadline is the player's turn: nothing can sound before a key.
-    if (until_key && deadline_ns == kNoDeadline && !engine_running_) {
+    const bool waits_for_key = until_key && deadline_ns == kNoDeadline;
+    if (activity_.sound_may_rest(now, engine_running_, waits_for_key)) {
       js::wait_idle(ms);
     } else {
       js::wait(ms);

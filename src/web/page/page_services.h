@@ -9,6 +9,7 @@
 #include "console/tone_sink.h"
 #include "host/raster/pixel_display.h"
 #include "web/pad_port.h"
+#include "web/page_activity.h"
 
 namespace zorb::web {
 
@@ -33,7 +34,7 @@ class PageToneSink final : public ToneSink {
 // What the page does while the program waits: sends the speaker's time line on to the worklet
 // (the engine gives it ahead, as soon as music is queued, so the first wait after it sends it in
 // time), blinks, and polls the gamepads. Every wait of the program (the clock's sleep, the key
-// waits) runs through wait_until().
+// waits) runs through wait_until(), which tells the page what may rest during it (PageActivity).
 class PageServices {
  public:
   // While a gamepad is connected, the poll period that catches short presses.
@@ -50,6 +51,8 @@ class PageServices {
   void wait_until(std::int64_t deadline_ns, bool until_key);
   // Reads the gamepads now; at most once a millisecond.
   void poll_gamepads();
+  // The program has taken the keys that came.
+  void keys_taken() { activity_.keys_read(clock_.now_ns()); }
 
  private:
   std::int64_t next_due_ns(std::int64_t now_ns) const;
@@ -59,8 +62,11 @@ class PageServices {
   host::PixelDisplay& display_;
   PageToneSink& tones_;
   PadPort& pads_;
+  PageActivity activity_;
   bool engine_running_ = false;
   int pads_connected_ = 0;
+  std::uint64_t pad_reads_seen_ = 0;
+  bool watching_gamepads_ = false;
   std::int64_t last_poll_ns_ = INT64_MIN / 2;
 };
 
