@@ -1,5 +1,6 @@
 // What the browser test and the benchmark read from the page, present only with ?test in the
-// address: every picture shown (its cells, time and, while asked, a hash of the canvas), how
+// address: every picture shown (its cells, time and, while asked, a hash of the canvas and when
+// the compositor took it up), how
 // late the program's waits ended, how often the page asked the browser for its gamepads, the
 // sound's state and the worklet's measured tones.
 
@@ -16,17 +17,19 @@ function ZorbTestHooks(context) {
   this.errors = [];
   this.frames = [];
   this.hashing = false;
+  this.composing = false;
   this.sent = 0;
   this.ended = null;
   this.tones = null;
   this.frame = function (cells, width) {
-    var entry = {ms: performance.now(), width: width,
-                 cells: Array.from(HEAPU8.subarray(cells, cells + 25 * 80 * 2))};
+    // A copy in a typed array: 4000 bytes that the page's collector never has to look into.
+    var entry = {ms: performance.now(), width: width, cells: HEAPU8.slice(cells, cells + 25 * 80 * 2)};
     if (hooks.hashing) {
       entry.hash = zorbPixelHash(context.getImageData(0, 0, 720, 400).data);
     }
-    // When the compositor takes up the canvas that now holds the frame.
-    requestAnimationFrame(function () { entry.composedMs = performance.now(); });
+    // When the compositor takes up the canvas that now holds the frame; while asked, since the
+    // request has the compositor make a frame of its own.
+    if (hooks.composing) requestAnimationFrame(function () { entry.composedMs = performance.now(); });
     hooks.frames.push(entry);
     if (hooks.frames.length > 4000) hooks.frames.splice(0, 1000);
   };
