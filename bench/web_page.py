@@ -2,7 +2,9 @@
 """Figures of the browser page in a real headless Chromium, from one run: bytes transferred,
 load to the first drawn frame, the frame period in play, the sound's lead over the picture, and
 CPU at the title and the game-over wait beside a reference page of the benchmark's own that draws
-the same canvas only when the blink changes, with the wake-ups of the browser's gamepad polling.
+the same canvas only when the blink changes, with the wake-ups of the browser's gamepad polling;
+at the game-over wait with the picture scaled smoothly (the browser's window) and sharp (a whole
+multiple of 720 x 540).
 Prints "skipped" and exits 0 when the page has not been built.
 
 Usage: bench/web_page.py [page folder, default build/web]"""
@@ -27,28 +29,52 @@ IDLE_TARGET_RATIO = 1.5
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 GAMEPAD_THREAD = "Gamepad polling"
 
-# A page that does what an idle game page must at least do: show the 720 x 400 canvas, scaled as
-# the game's page scales it, drawn anew only when the text mode's blink changes (every 267 ms; or
-# every as many milliseconds as the address's fragment says, for the title's rate).
+# A page that does what an idle game page must at least do: show the 720 x 400 picture on a canvas
+# of as many pixels as it covers, as the game's page shows it (its pixels enlarged as sharp blocks
+# at whole multiples of 720 x 540, else enlarged by whole factors and filtered down), drawn anew
+# only when the text mode's blink changes (every 267 ms; or every as many milliseconds as the
+# address's fragment says, for the title's rate).
 REFERENCE_PAGE = """<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Reference</title>
 <style>
   html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
   body { display: flex; align-items: center; justify-content: center; }
   #stage { position: relative; width: min(100vw, calc(100vh * 4 / 3)); aspect-ratio: 4 / 3; }
-  #screen { display: block; width: 100%; height: 100%; image-rendering: pixelated; }
+  #screen { display: block; width: 100%; height: 100%; }
 </style></head>
-<body><div id="stage"><canvas id="screen" width="720" height="400"></canvas></div>
+<body><div id="stage"><canvas id="screen"></canvas></div>
 <script>
-  var context = document.getElementById('screen').getContext('2d', {alpha: false});
-  var image = context.createImageData(720, 400), shown = true;
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d', {alpha: false});
+  function offscreen() { return document.createElement('canvas'); }
+  var frame = offscreen(), enlarged = offscreen();
+  frame.width = 720; frame.height = 400;
+  var frameContext = frame.getContext('2d', {alpha: false});
+  var image = frameContext.createImageData(720, 400), shown = true;
+  var width = Math.round(canvas.clientWidth * devicePixelRatio);
+  var height = Math.round(canvas.clientHeight * devicePixelRatio);
+  var smooth = !(width % 720 === 0 && height * 720 === width * 540);
+  canvas.width = smooth ? width : 720;
+  canvas.height = smooth ? height : 400;
+  canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
+  enlarged.width = 720 * Math.ceil(width / 720);
+  enlarged.height = 400 * Math.ceil(height / 400);
+  var enlargedContext = enlarged.getContext('2d', {alpha: false});
   function draw() {
     var pixels = new Uint32Array(image.data.buffer);
     for (var y = 0; y < 400; y++) {
       var banner = y >= 144 && y < 160 && shown;
       for (var x = 0; x < 720; x++) pixels[y * 720 + x] = banner && x >= 306 && x < 405 ? 0xff55ffff : 0xff000000;
     }
-    context.putImageData(image, 0, 0);
+    frameContext.putImageData(image, 0, 0);
+    if (smooth) {
+      enlargedContext.imageSmoothingEnabled = false;
+      enlargedContext.drawImage(frame, 0, 0, enlarged.width, enlarged.height);
+      context.imageSmoothingEnabled = true;
+      context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    } else {
+      context.drawImage(frame, 0, 0);
+    }
     shown = !shown;
     setTimeout(draw, Number(location.hash.slice(1)) || 267);
   }
@@ -230,7 +256,13 @@ def play(url, driver_figures):
         time.sleep(2)  # play's last joystick reads are a second old, and the device rests
         driver_figures["game_over_audio"] = b.run("return zorbTest.audioState().state")
         driver_figures["game_over_first"] = activity(b.driver.pid, IDLE_SECONDS)
+        driver_figures["shown"] = b.run("var c = document.getElementById('screen');"
+                                        "return c.getBoundingClientRect().width + ' x ' +"
+                                        "  c.getBoundingClientRect().height")
         driver_figures["game_over"] = activity(b.driver.pid, IDLE_SECONDS)
+        b.run("document.getElementById('stage').style.width = '720px'")
+        b.wait_for("return document.getElementById('screen').width === 720", 5)
+        driver_figures["game_over_sharp"] = activity(b.driver.pid, IDLE_SECONDS)
         driver_figures.update(periods=periods, lateness=lateness, audio=audio, composed=composed)
 
 
@@ -277,7 +309,9 @@ def main():
           f" {reference_title_rate['total']:.2f} %")
     for name, what in (("before_click", "before the first click"), ("title", "title screen"),
                        ("game_over_first", "game-over wait, its first 10 s"),
-                       ("game_over", "game-over wait, the next 10 s")):
+                       ("game_over", "game-over wait, the next 10 s, shown at "
+                                     f"{figures['shown']} CSS pixels, smoothly scaled"),
+                       ("game_over_sharp", "game-over wait at 720 x 540, sharp")):
         measured = figures[name]
         print(f"CPU, {what}: {measured['page']:.2f} % of a core for the page's renderer"
               f" ({measured['page'] / reference['page']:.2f} x the reference),"

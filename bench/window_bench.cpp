@@ -2,8 +2,10 @@
 // PulseAudio server of the benchmark's own: from an arrow's key press (a real X event through
 // XTEST) until the moved gunner is on the screen, read back from the X server; and what the
 // program costs at the title and at the game-over wait: wake-ups a second of each thread (the
-// main thread apart) and CPU. Presses land at random points of the frame; a frame whose cow fires
-// its beam plays music and lasts longer, and a press during that music waits for it.
+// main thread apart) and CPU, at 720 x 540 and then in a window of no whole multiple of it, where
+// the picture is scaled smoothly (on the processor, as Xvfb has no graphics card). Presses land
+// at random points of the frame; a frame whose cow fires its beam plays music and lasts longer,
+// and a press during that music waits for it.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -42,6 +44,9 @@ constexpr int kPresses = 100;
 constexpr double kLatencyMedianTargetMs = 13.0;
 constexpr double kLatencyP90TargetMs = 26.0;
 constexpr auto kIdleWindow = 10s;
+// A window between the first two whole multiples of 720 x 540.
+constexpr int kSmoothWidth = 1000;
+constexpr int kSmoothHeight = 750;
 constexpr double kGameOverCpuTargetPercent = 1.0;
 // What the terminal's threads wake for there: the title's passes, and the banner's blink phases.
 constexpr double kTitleWakeUpTarget = 10.0;
@@ -72,6 +77,7 @@ struct Figures {
   std::vector<double> latencies_ms;
   Activity title;
   Activity game_over;
+  Activity smooth_game_over;
 };
 
 class WindowRun {
@@ -121,6 +127,16 @@ class WindowRun {
   bool wait_for_game_over() {
     return wait_until(
         [&] { return shows_cell(unscaled(client_.capture(*window_)), 10, 36, 'G', 0x0E); }, 240s);
+  }
+
+  bool resize(int width, int height) {
+    client_.resize(*window_, width, height);
+    return wait_until(
+        [&] {
+          const XImageCopy shown = client_.capture(*window_);
+          return shown.width == width && shown.height == height;
+        },
+        10s);
   }
 
   Activity activity_over(std::chrono::seconds length) {
@@ -182,6 +198,8 @@ const char* window_run(const PulseServer& sound, Figures& figures) {
   // Left alone, the cows' beams wear the power down.
   if (!run.wait_for_game_over()) return "no game over";
   figures.game_over = run.activity_over(kIdleWindow);
+  if (!run.resize(kSmoothWidth, kSmoothHeight)) return "no resize";
+  figures.smooth_game_over = run.activity_over(kIdleWindow);
   return nullptr;
 }
 
@@ -214,6 +232,7 @@ void BM_WindowKeyLatencyWakeUpsAndCpu(benchmark::State& state) {
   state.counters["title_main_wake_ups_per_s"] = figures.title.main_thread_wake_ups;
   state.counters["game_over_main_wake_ups_per_s"] = figures.game_over.main_thread_wake_ups;
   state.counters["game_over_cpu_percent"] = figures.game_over.cpu_percent;
+  state.counters["smooth_game_over_cpu_percent"] = figures.smooth_game_over.cpu_percent;
   std::printf(
       "window, arrow key press to the moved gunner on the X server, %zu presses: median %.1f ms, "
       "p90 %.1f ms, p99 %.1f ms, max %.1f ms (target: median at most %.0f ms, p90 at most %.0f "
@@ -223,9 +242,13 @@ void BM_WindowKeyLatencyWakeUpsAndCpu(benchmark::State& state) {
       kLatencyMedianTargetMs, kLatencyP90TargetMs);
   print_activity("title screen", figures.title, kTitleWakeUpTarget);
   print_activity("game-over wait (the banner blinks)", figures.game_over, kGameOverWakeUpTarget);
+  print_activity("game-over wait, smoothly scaled", figures.smooth_game_over,
+                 kGameOverWakeUpTarget);
   std::printf(
-      "window, CPU at the game-over wait with sound: %.2f %% of a core (target < %.0f %%)\n",
-      figures.game_over.cpu_percent, kGameOverCpuTargetPercent);
+      "window, CPU at the game-over wait with sound: %.2f %% of a core at 720 x 540, %.2f %% at %d "
+      "x %d, smoothly scaled (target < %.0f %%)\n",
+      figures.game_over.cpu_percent, figures.smooth_game_over.cpu_percent, kSmoothWidth,
+      kSmoothHeight, kGameOverCpuTargetPercent);
 }
 BENCHMARK(BM_WindowKeyLatencyWakeUpsAndCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

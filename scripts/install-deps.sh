@@ -3,12 +3,12 @@
 # Usage: scripts/install-deps.sh play|test|bench|lint|web|pictures
 set -euo pipefail
 
-play=(cmake ninja-build g++ pkg-config libsdl2-dev libxcb1-dev libxcb-shm0-dev unifont)
+play=(cmake ninja-build g++ pkg-config libsdl2-dev libxcb1-dev libxcb-shm0-dev console-data)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
   chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)
-web=(cmake ninja-build emscripten node-acorn unifont python3)
+web=(cmake ninja-build emscripten node-acorn console-data python3)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in

@@ -1,7 +1,7 @@
-// The page's side of the game: the canvas, the keyboard, the gamepads, the start and play-again
-// overlay, and the waits that give the browser its turn (the sound is in page_sound.js). The
-// program calls ZorbPage at its wait points (see src/web/page/js_page.h); nothing here calls into
-// the program except to wake it from a wait.
+// The page's side of the game: the canvas (drawn by page_canvas.js), the keyboard, the gamepads,
+// the start and play-again overlay, and the waits that give the browser its turn (the sound is in
+// page_sound.js). The program calls ZorbPage at its wait points (see src/web/page/js_page.h);
+// nothing here calls into the program except to wake it from a wait.
 var ZorbPage = (function () {
   'use strict';
 
@@ -13,7 +13,7 @@ var ZorbPage = (function () {
                        CapsLock: true, NumLock: true, ScrollLock: true, OS: true};
 
   var testing = /[?&]test(=|&|$)/.test(location.search);
-  var canvas, context, image, stage, overlay, prompt, again;
+  var picture, stage, overlay, prompt, again;
   var keys = [];
   var held = new Map();
   var wakeGame = null;
@@ -23,14 +23,14 @@ var ZorbPage = (function () {
   var startRequested = false;
   var waitingForStart = true;
   var runEndedOnce = false;
+  // The program did not load, or stopped: nothing can start again until the page is reloaded.
+  var broken = false;
   var test = null;
 
   function element(id) { return document.getElementById(id); }
 
   function setUp() {
-    canvas = element('screen');
-    context = canvas.getContext('2d', {alpha: false});
-    image = context.createImageData(kWidth, kHeight);
+    picture = ZorbCanvas(element('screen'));
     stage = element('stage');
     overlay = element('overlay');
     prompt = element('prompt');
@@ -181,8 +181,7 @@ var ZorbPage = (function () {
   }
 
   function present(rgba, cells, width) {
-    image.data.set(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
-    context.putImageData(image, 0, 0);
+    picture.present(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
     if (test) {
       if (test.firstFrame < 0) test.firstFrame = performance.now();
       test.frame(cells, width);
@@ -204,7 +203,7 @@ var ZorbPage = (function () {
   }
 
   function requestStart() {
-    if (!waitingForStart) return;
+    if (!waitingForStart || broken) return;
     waitingForStart = false;
     overlay.hidden = true;
     releaseHeldKeys();
@@ -213,6 +212,27 @@ var ZorbPage = (function () {
       startRequested = true;
       nudge();
     });
+  }
+
+  // What the browser said, without the build's advice to its developers.
+  function technicalDetail(what) {
+    return String(what).replace(/\.? *Build with -s ASSERTIONS=1 for more info\.?/, '').trim();
+  }
+
+  // Until the program has started, an abort means its file did not arrive whole.
+  function onAbort(what, started) {
+    if (broken) return;  // the runtime passes its own abort on once more: the first says why
+    broken = true;
+    waitingForStart = false;
+    if (!started) {
+      zorbShowLoadFailure('zorbellion.wasm', technicalDetail(what));
+      return;
+    }
+    showOverlay('The game stopped after an error. Reload the page to play again.', false);
+    waitingForStart = false;
+    element('detail').textContent = technicalDetail(what);
+    element('detail').hidden = false;
+    overlay.classList.add('failed');
   }
 
   function takeStartRequest() {
@@ -224,7 +244,7 @@ var ZorbPage = (function () {
   // The script comes at the end of the page, so its elements are there.
   setUp();
   if (testing) {
-    test = new ZorbTestHooks(context);
+    test = new ZorbTestHooks(picture.frameContext);
     ZorbSound.setHooks(test);
     window.zorbTest = test;
   }
@@ -239,11 +259,10 @@ var ZorbPage = (function () {
     watchGamepads: watchGamepads,
     present: present,
     speakerChanges: ZorbSound.changes,
+    onAbort: onAbort,
   };
 })();
 
-Module['onAbort'] = function (what) {
-  var prompt = document.getElementById('prompt');
-  if (prompt) prompt.textContent = 'The game stopped: ' + what;
-  document.getElementById('overlay').hidden = false;
-};
+var zorbStarted = false;
+Module['onRuntimeInitialized'] = function () { zorbStarted = true; };
+Module['onAbort'] = function (what) { ZorbPage.onAbort(what, zorbStarted); };

@@ -1,8 +1,8 @@
 // What the browser test and the benchmark read from the page, present only with ?test in the
-// address: every picture shown (its cells, time and, while asked, a hash of the canvas and when
-// the compositor took it up), how
-// late the program's waits ended, how often the page asked the browser for its gamepads, the
-// sound's state and the worklet's measured tones.
+// address: every picture shown (its cells, time and, while asked, a hash of its pixels and when
+// the compositor took it up), the picture's pixels, how late the program's waits ended, how often
+// the page asked the browser for its gamepads, the sound's state and the worklet's measured
+// tones. `context` is the 720 x 400 picture's, before it is scaled to the canvas.
 
 // FNV-1a over the pixels as 32-bit words, cheap enough to run on every frame of a test.
 function zorbPixelHash(bytes) {
@@ -50,6 +50,7 @@ function ZorbTestHooks(context) {
     state.sent = hooks.sent;
     return state;
   };
+  this.framePixels = function () { return context.getImageData(0, 0, 720, 400).data; };
   this.gamepadReads = 0;
   if (navigator.getGamepads) {
     var getGamepads = navigator.getGamepads;

@@ -12,7 +12,7 @@ void ButtonLatches::start_sampling(std::int64_t now_ns) {
   port_.take_presses();  // made before the sampling began
 }
 
-void ButtonLatches::sample(std::int64_t now_ns) {
+void ButtonLatches::sample(std::int64_t now_ns, unsigned also_held) {
   if (!sampling_) return;
   latch_presses(port_.take_presses());
   const std::int64_t ticks = ticks_in(now_ns - started_ns_);
@@ -20,7 +20,8 @@ void ButtonLatches::sample(std::int64_t now_ns) {
   ticks_seen_ = ticks;
   for (int button = 0; button < kButtons; ++button) {
     auto& latch = latches_[static_cast<std::size_t>(button)];
-    if (!latch.load() && port_.button_held(button)) latch.store(true);
+    const bool held = (also_held & (1u << button)) != 0 || port_.button_held(button);
+    if (!latch.load() && held) latch.store(true);
   }
 }
 

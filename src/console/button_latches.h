@@ -27,7 +27,8 @@ class ButtonLatches {
   bool sampling() const { return sampling_; }
   // The first joystick call: presses before it are never latched.
   void start_sampling(std::int64_t now_ns);
-  void sample(std::int64_t now_ns);
+  // also_held: buttons held down by other means than the port (the keyboard's), as bits 1 << n.
+  void sample(std::int64_t now_ns, unsigned also_held = 0);
 
   // A press that did not come through the port (the keyboard's stand-ins for the buttons).
   void press(int button);

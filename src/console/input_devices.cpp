@@ -73,9 +73,12 @@ int InputDevices::joystick_button(int n) {
   pump();
   answered_ = presses_and_releases_;
   start_sampling();
-  latches_.sample(clock_.now_ns());
+  const std::int64_t now = clock_.now_ns();
+  const unsigned held_by_keys = key_buttons_.held(now);
+  latches_.sample(now, held_by_keys);
   const int button = n / 2;
-  const bool pressed = n % 2 == 0 ? latches_.take(button) : joystick_.button_held(button);
+  const bool down = (held_by_keys & (1u << button)) != 0 || joystick_.button_held(button);
+  const bool pressed = n % 2 == 0 ? latches_.take(button) : down;
   return pressed ? -1 : 0;
 }
 
@@ -140,19 +143,25 @@ void InputDevices::pump() {
 
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
   if (event.action != KeyAction::kRepeat) ++presses_and_releases_;
+  const bool releases_reported = keys_.releases_reported();
   if (keyboard_stick_on_) {
     if (event.arrow != Arrow::kNone) stick_.on_arrow(event.arrow, event.action, now_ns);
-    // A held key's repeats are typed again but press no button again.
-    const bool pressed = event.action == KeyAction::kPress;
-    if (pressed && event.text == "1") latches_.press(0);
-    if (pressed && event.text == "2") latches_.press(2);
+    const unsigned pressed = key_buttons_.on_key(event, releases_reported, now_ns);
+    for (int button = 0; button < ButtonLatches::kButtons; ++button) {
+      if (pressed & (1u << button)) latches_.press(button);
+    }
   }
+  if (event.action == KeyAction::kRelease) return;  // types nothing
   if (holding_ && asks_to_leave(event.text)) {
     leave_asked_ = true;
     return;
   }
   if (event.text.empty() || buffer_.size() >= kKeyBufferSize) return;
-  if (std::find(buffer_.begin(), buffer_.end(), event.text) != buffer_.end()) return;
+  // Where repeats cannot be told from presses, any key may be one.
+  const bool may_be_repeat = event.action == KeyAction::kRepeat || !releases_reported;
+  if (may_be_repeat && std::find(buffer_.begin(), buffer_.end(), event.text) != buffer_.end()) {
+    return;
+  }
   buffer_.push_back(event.text);
 }
 

@@ -11,6 +11,7 @@
 #include "console/controls.h"
 #include "console/hold_keys.h"
 #include "console/joystick_port.h"
+#include "console/key_buttons.h"
 #include "console/key_event.h"
 #include "console/key_source.h"
 #include "console/keyboard_stick.h"
@@ -32,8 +33,9 @@ inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
 class InputDevices final : public Controls, public HoldKeys {
  public:
   // Keys typed beyond this many unread ones are dropped, as the PC's full keyboard buffer drops
-  // them. A key that is still waiting unread is not queued again, so that a held key's
-  // auto-repeat builds no backlog.
+  // them. A repeat of a key that is still waiting unread is not queued, so that a held key's
+  // auto-repeat builds no backlog; where the keyboard cannot tell repeats from presses (a
+  // terminal without releases), that holds for every key.
   static constexpr std::size_t kKeyBufferSize = 15;
 
   InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock, ScreenRefresh& refresh,
@@ -68,6 +70,7 @@ class InputDevices final : public Controls, public HoldKeys {
   ScreenRefresh& refresh_;
   const bool keyboard_stick_on_;
   KeyboardStick stick_;
+  KeyButtons key_buttons_;
   ButtonLatches latches_;
   std::vector<KeyEvent> events_;
   std::deque<std::string> buffer_;

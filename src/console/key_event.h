@@ -15,7 +15,9 @@ enum class KeyAction : std::uint8_t { kPress, kRepeat, kRelease };
 // One key as the keyboard reported it. Arrows also name their direction, for the keyboard
 // joystick.
 struct KeyEvent {
-  // "" (a release), one byte (a character code) or NUL and a PC scan code.
+  // One byte (a character code) or NUL and a PC scan code. A release types nothing: its text is
+  // "" for an arrow, which names its direction, and the plain character for a key that types
+  // one, which names the key let go.
   std::string text;
   Arrow arrow = Arrow::kNone;
   KeyAction action = KeyAction::kPress;

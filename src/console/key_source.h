@@ -22,7 +22,7 @@ class KeySource {
 
   // A keyboard: appends the keys that have come, without waiting.
   // Redirected input: waits for the next byte and appends it as one key; at the end of the input
-  // it throws ProgramEnd::exit_code(0), after a read error ProgramEnd::input_error.
+  // it throws ProgramEnd::input_ended(), after a read error ProgramEnd::input_error.
   virtual void take_events(std::vector<KeyEvent>& out) = 0;
 
   // A keyboard: returns when keys may have come, at the deadline on the program's clock, or early

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace zorb {
 
@@ -146,7 +147,8 @@ std::string modified_key_text(std::uint32_t character, unsigned modifiers) {
 
 std::optional<KeyEvent> character_key_event(std::uint32_t character, unsigned modifiers,
                                             KeyAction action) {
-  if (action == KeyAction::kRelease) return std::nullopt;
+  if (action == KeyAction::kRelease)
+    return KeyEvent{typed_key_text(character), Arrow::kNone, action};
   if (character == '\t' && (modifiers & key_modifier::kShift) != 0) {
     return pc_key_event(PcKey::kBackTab, 0, action);
   }
@@ -156,14 +158,12 @@ std::optional<KeyEvent> character_key_event(std::uint32_t character, unsigned mo
 
 std::vector<std::uint32_t> code_points_of(std::string_view utf8) {
   std::vector<std::uint32_t> code_points;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[at++]);
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    std::uint32_t code = lead & (more == 3 ? 0x07u : more == 2 ? 0x0Fu : more == 1 ? 0x1Fu : 0xFFu);
-    for (; more > 0 && at < utf8.size() && (utf8[at] & 0xC0) == 0x80; --more) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[at++]) & 0x3Fu);
-    }
-    code_points.push_back(more == 0 ? code : 0xFFFD);
+  while (!utf8.empty()) {
+    const Utf8Character character = read_utf8(utf8);
+    // A character cut short by the end of the text is malformed too.
+    code_points.push_back(character.complete() ? character.code : kReplacementCharacter);
+    if (!character.complete()) break;
+    utf8.remove_prefix(character.length);
   }
   return code_points;
 }

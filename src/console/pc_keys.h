@@ -76,7 +76,8 @@ std::string modified_key_text(std::uint32_t character, unsigned modifiers);
 // The event of a key that types a character (Enter 13, Tab 9, Backspace 8 and Esc 27 included),
 // pressed or repeated, for keyboards that report keys by the character they type: the character
 // already carries Shift and the layout, so only Alt and Ctrl change it; Shift+Tab is the back tab.
-// A release types nothing: no event.
+// A release types nothing: its event names the character alone, whatever the modifiers, so that
+// a held 1 or 2 can be let go.
 std::optional<KeyEvent> character_key_event(std::uint32_t character, unsigned modifiers,
                                             KeyAction action);
 // The characters of a keyboard's text (UTF-8), in order; a malformed sequence is U+FFFD.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zorb {
 
@@ -14,13 +15,19 @@ struct CommandLine {
   CommandAction action = CommandAction::Play;
   std::string log_path;  // --log FILE: where the libraries' messages go; "" for nowhere
   FrontEndChoice front_end = FrontEndChoice::kAuto;
+  // With Refuse: what was wrong, naming the argument refused ("unknown argument '--fast'").
+  std::string refusal;
 };
 
 CommandLine parse_command_line(int argc, const char* const* argv);
 
 std::string help_text();
 std::string version_text();
-// One line, for standard error, when an argument is refused (exit code 2).
-std::string usage_line(const char* program_name);
+// One line, for standard error, when an argument is refused (exit code 2): what was refused, then
+// the usage. An empty refusal gives the usage alone.
+std::string usage_line(const char* program_name, std::string_view refusal = {});
+// The argument as it can be shown on a terminal: control bytes as \xNN, so that an argument
+// cannot send the terminal a command.
+std::string shown_argument(std::string_view argument);
 
 }  // namespace zorb

@@ -36,8 +36,9 @@ class ConsoleHost {
   // Further console output after the report: the prompt and its line ends.
   virtual void write_console(std::string_view text) = 0;
   // The orderly end: the last picture stays, the cursor where the screen's cursor stands, or
-  // after a signal on a fresh line below the picture.
-  virtual void release(const TextScreen& screen, bool by_signal) = 0;
+  // when a signal or the end of redirected input ended the run, on a fresh line below the
+  // picture.
+  virtual void release(const TextScreen& screen, bool from_outside) = 0;
   // From here on, output the front end cannot deliver is given up after a short time.
   virtual void begin_ending() noexcept = 0;
   // Everything the front end started is stopped and its device handed back.

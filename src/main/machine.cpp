@@ -78,14 +78,14 @@ int Machine::run(const GameEntry& game) {
       },
       [this](const ProgramEnd& end) {
         input_error_ = end.input_error_number();
-        return end_in_order(end.code(), end.signal_number() != 0);
+        return end_in_order(end.code(), end.signal_number() != 0 || end.by_end_of_input());
       },
       [this](int number, ErrorSite site) { return report_fatal(number, site); });
 }
 
-// by_signal: asked to end from outside, so the shell's prompt goes below the picture rather
-// than where the program's cursor happens to be.
-int Machine::end_in_order(int exit_code, bool by_signal) noexcept {
+// from_outside: a signal or the end of redirected input ended the run, not the game, so the
+// shell's prompt goes below the picture rather than where the program's cursor happens to be.
+int Machine::end_in_order(int exit_code, bool from_outside) noexcept {
   host_.begin_ending();
   try {
     music_.stop_all_sound();
@@ -96,7 +96,7 @@ int Machine::end_in_order(int exit_code, bool by_signal) noexcept {
   }
   try {
     screen_.set_beeper(nullptr);
-    host_.release(screen_, by_signal);
+    host_.release(screen_, from_outside);
   } catch (...) {
   }
   shut_down();

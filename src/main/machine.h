@@ -35,7 +35,7 @@ class Machine {
 
  private:
   void start();
-  int end_in_order(int exit_code, bool by_signal) noexcept;
+  int end_in_order(int exit_code, bool from_outside) noexcept;
   int report_fatal(int number, ErrorSite site) noexcept;
   void prompt_for_key();
   void take_outstanding_answers() noexcept;

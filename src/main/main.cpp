@@ -1,4 +1,6 @@
 // Entry point: the command line's few options, else one run of the game.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -26,13 +28,26 @@ int main(int argc, char** argv) {
     case zorb::CommandAction::Version:
       return print(zorb::version_text(), closed);
     case zorb::CommandAction::Refuse:
-      std::fputs(zorb::usage_line(argv[0]).c_str(), stderr);
+      std::fputs(zorb::usage_line(argv[0], command.refusal).c_str(), stderr);
       return 2;
     case zorb::CommandAction::Play:
       break;
   }
-  zorb::host::RunLog log(
-      command.log_path.empty() ? -1 : zorb::host::RunLog::open_file(command.log_path));
+  const int log_fd =
+      command.log_path.empty() ? -1 : zorb::host::RunLog::open_file(command.log_path);
+  if (!command.log_path.empty() && log_fd < 0) {
+    zorb::report_error("cannot open the log file " + command.log_path, errno);
+    return 2;
+  }
+  // The game's own terminal as the log would scribble over the picture, and the log's lines
+  // would never be read there.
+  if (log_fd >= 0 && isatty(log_fd) != 0) {
+    close(log_fd);
+    zorb::report_line("cannot write the log to a terminal: " +
+                      zorb::shown_argument(command.log_path));
+    return 2;
+  }
+  zorb::host::RunLog log(log_fd);
   if (!command.log_path.empty() && !log.enabled()) {
     zorb::report_error("cannot open the log file " + command.log_path, errno);
     return 2;

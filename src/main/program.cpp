@@ -1,10 +1,11 @@
 #include "main/program.h"
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "game/main_sequence.h"
 #include "host/sdl/sdl_session.h"
@@ -12,7 +13,9 @@
 #include "host/system/run_log.h"
 #include "host/system/signal_handlers.h"
 #include "host/system/stderr_capture.h"
+#include "host/system/termination.h"
 #include "host/terminal/terminal.h"
+#include "main/console_flags.h"
 #include "main/front_end_choice.h"
 #include "main/machine.h"
 #include "main/standard_streams.h"
@@ -26,12 +29,50 @@ namespace {
 constexpr const char* kStartupFailureMessage = "Error during run-time initialization";
 constexpr int kTerminalInUseExitCode = 1;
 
+int report_nowhere_to_show(host::StderrCapture& capture, const char* message) {
+  capture.release();
+  report_line(message);
+  return 255;
+}
+
 int report_startup_failure(host::StderrCapture& capture) {
   capture.release();
   std::fputs(kStartupFailureMessage, stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);
   return 255;
+}
+
+// How the run ended, the last line of the log; then what the log lost, if anything, once on
+// standard error. The log waits a moment at most for a file that takes its lines slowly.
+void finish_log(host::RunLog& log, int exit_code) {
+  if (const int signal_number = host::termination_signal(); signal_number != 0) {
+    // The real-time signals have no abbreviation.
+    const char* name = sigabbrev_np(signal_number);
+    log.line(name != nullptr ? std::string("end: by SIG") + name
+                             : "end: by signal " + std::to_string(signal_number));
+  } else {
+    log.line("end: exit status " + std::to_string(exit_code));
+  }
+  log.finish();
+  if (const std::string loss = log.loss_report(); !loss.empty()) report_line(loss);
+}
+
+// What the end after a lost display needs; the library's handler passes it back.
+struct LostDisplayEnd {
+  host::RunLog& log;
+  host::StderrCapture& capture;
+};
+
+// Nothing more can be done with the display, and the library's state around it is broken: the
+// run ends from the handler, with what was held back of standard error shown and the log's last
+// lines, as a terminal that goes away ends it.
+[[noreturn]] void end_after_lost_display(void* context) {
+  auto& end = *static_cast<LostDisplayEnd*>(context);
+  end.log.line("window: the display went away");
+  end.capture.release();
+  finish_log(end.log, host::kDisplayGoneExitCode);
+  std::_Exit(host::kDisplayGoneExitCode);
 }
 
 }  // namespace
@@ -46,8 +87,7 @@ ProgramParts real_program_parts(host::RunLog* log, FrontEndChoice front_end) {
 }
 
 int run_program(const ProgramParts& parts) {
-  // Ctrl+C is a key in raw mode; SIGINT sent from elsewhere must not end the game either.
-  std::signal(SIGINT, SIG_IGN);
+  host::note_termination_signals();  // the run's handlers come once its devices are set up
   std::setlocale(LC_CTYPE, "");
   host::RunLog no_log;
   host::RunLog& log = parts.log != nullptr ? *parts.log : no_log;
@@ -59,10 +99,14 @@ int run_program(const ProgramParts& parts) {
   try {
     if (!window) terminal = parts.open_terminal();
     window = plays_in_window(parts.front_end, terminal != nullptr, parts.display_named);
-    if (terminal) terminal->take_over();
+    if (!window && !terminal) throw NowhereToShow(no_terminal_message(parts.front_end));
+    // Keys from redirected input leave the terminal's signal keys as a way out.
+    if (terminal) terminal->take_over(!decide_console_flags(terminal->fd()).input_is_console);
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
+  } catch (const NowhereToShow& nowhere) {
+    return report_nowhere_to_show(capture, nowhere.what());
   } catch (const host::TerminalInUse& refused) {
     capture.release();
     report_line(refused.what());
@@ -71,6 +115,7 @@ int run_program(const ProgramParts& parts) {
 
   int exit_code = 255;
   int input_error = 0;
+  LostDisplayEnd lost_display_end{log, capture};
   try {
     host::MonotonicClock clock;
     // The window needs SDL for its first picture; the terminal loads it once that is shown.
@@ -78,13 +123,16 @@ int run_program(const ProgramParts& parts) {
                                      : host::SdlSession::Loading::kWhenAllowed);
     std::unique_ptr<ConsoleHost> console_host;
     if (window) {
-      console_host = std::make_unique<WindowHost>(clock, sdl, log);
+      console_host = std::make_unique<WindowHost>(clock, sdl, log, decide_window_console_flags(),
+                                                  end_after_lost_display, &lost_display_end);
     } else {
       console_host = std::make_unique<TerminalHost>(terminal.get(), clock, sdl, log);
     }
     Machine machine(*console_host, clock, sdl);
     exit_code = machine.run(parts.game);
     input_error = machine.input_error();
+  } catch (const NowhereToShow& nowhere) {
+    return report_nowhere_to_show(capture, nowhere.what());
   } catch (const host::StartupFailure&) {
     terminal.reset();
     return report_startup_failure(capture);
@@ -92,6 +140,7 @@ int run_program(const ProgramParts& parts) {
   terminal.reset();
   capture.release();
   if (input_error != 0) report_error("cannot read standard input", input_error);
+  finish_log(log, exit_code);
   host::reraise_termination_signal();
   return exit_code;
 }

@@ -29,25 +29,35 @@ std::unique_ptr<host::TerminalDisplay> make_display(host::Terminal* terminal, ho
 std::unique_ptr<KeySource> make_keys(host::Terminal* terminal, ConsoleFlags flags, Clock& clock,
                                      host::RunLog& log, host::TerminalDisplay* display) {
   if (terminal != nullptr && flags.input_is_console) {
-    if (display != nullptr) display->ask_for_ambiguous_width();
-    return std::make_unique<host::TerminalKeys>(*terminal, clock, &log,
-                                                [display](int row, int column) {
-                                                  if (display != nullptr)
-                                                    display->cursor_position_reported(row, column);
-                                                });
+    auto keys = std::make_unique<host::TerminalKeys>(
+        *terminal, clock, &log, [display](int row, int column) {
+          if (display != nullptr) display->cursor_position_reported(row, column);
+        });
+    if (display != nullptr) {
+      display->ask_for_ambiguous_width([keys = keys.get()] { keys->note_cursor_question(); });
+    }
+    return keys;
   }
   log.line("keys: one byte of standard input each");
   return std::make_unique<host::StdinKeys>(STDIN_FILENO, terminal ? terminal->fd() : -1);
 }
 
+std::unique_ptr<host::TerminalSleep> make_sleep(KeySource& keys, host::MonotonicClock& clock) {
+  auto* terminal_keys = dynamic_cast<host::TerminalKeys*>(&keys);
+  if (terminal_keys == nullptr) return nullptr;
+  return std::make_unique<host::TerminalSleep>(*terminal_keys, clock);
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost(host::Terminal* terminal, Clock& clock, host::SdlSession& sdl,
-                           host::RunLog& log)
+TerminalHost::TerminalHost(host::Terminal* terminal, host::MonotonicClock& clock,
+                           host::SdlSession& sdl, host::RunLog& log)
     : terminal_(terminal),
+      clock_(clock),
       flags_(decide_console_flags(terminal != nullptr ? terminal->fd() : -1)),
       terminal_display_(make_display(terminal, log)),
       keys_(make_keys(terminal, flags_, clock, log, terminal_display_.get())),
+      sleep_(make_sleep(*keys_, clock)),
       sdl_(sdl),
       gamepads_(sdl) {}
 
@@ -64,6 +74,7 @@ void TerminalHost::start(InputDevices& input) {
     terminal_display_->start_updates();
   }
   gamepads_.start();
+  if (sleep_) clock_.set_sleep_hook(sleep_.get());
   // Loading SDL slows the first picture down (and holds up the making of threads): it waits for
   // the first picture when there is one.
   if (terminal_display_) {
@@ -87,9 +98,9 @@ void TerminalHost::write_console(std::string_view text) {
   write_report_output(text);
 }
 
-void TerminalHost::release(const TextScreen& screen, bool by_signal) {
+void TerminalHost::release(const TextScreen& screen, bool from_outside) {
   if (terminal_display_) terminal_display_->release(screen.cursor_row(), screen.cursor_col());
-  if (terminal_ != nullptr && by_signal) terminal_->set_exit_below_picture();
+  if (terminal_ != nullptr && from_outside) terminal_->set_exit_below_picture();
 }
 
 void TerminalHost::begin_ending() noexcept {
@@ -97,6 +108,7 @@ void TerminalHost::begin_ending() noexcept {
 }
 
 void TerminalHost::shut_down() noexcept {
+  if (sleep_) clock_.set_sleep_hook(nullptr);
   gamepads_.stop();
   if (terminal_display_) terminal_display_->stop_updates();
   if (terminal_ != nullptr) terminal_->restore();

@@ -2,20 +2,33 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "host/terminal/terminal.h"
 #include "host/window/connection_wait.h"
 #include "host/window/sdl_event_wait.h"
+#include "host/window/video_driver.h"
 #include "host/window/window_keys.h"
 #include "host/window/window_stdin_keys.h"
+#include "main/front_end_choice.h"
 #include "main/standard_streams.h"
 
 namespace zorb {
 
 namespace {
 
-const host::SdlApi& video(host::SdlSession& sdl) {
+constexpr const char* kNoDisplay = "cannot open the window: no display";
+
+const host::SdlApi& video(host::SdlSession& sdl, host::RunLog& log) {
   const host::SdlApi* api = sdl.video();
-  if (api == nullptr) throw host::StartupFailure();
+  if (api == nullptr) throw NowhereToShow(kNoDisplay);
+  const char* driver = api->get_current_video_driver();
+  if (driver == nullptr || host::shows_nowhere(driver, std::getenv("SDL_VIDEODRIVER"))) {
+    log.line(std::string("window: refused video driver ") + (driver ? driver : "unnamed") +
+             ", which shows nothing");
+    throw NowhereToShow(kNoDisplay);
+  }
   return *api;
 }
 
@@ -43,10 +56,13 @@ std::unique_ptr<KeySource> make_keys(ConsoleFlags flags, host::WindowLoop& loop,
 }  // namespace
 
 WindowHost::WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
-                       ConsoleFlags flags)
+                       ConsoleFlags flags, host::DisplayLossWatch::Lost display_lost, void* context)
     : clock_(clock),
       flags_(flags),
-      sdl_(video(sdl)),
+      sdl_(video(sdl, log)),
+      loss_watch_(display_lost != nullptr ? std::optional<host::DisplayLossWatch>(
+                                                std::in_place, sdl_, display_lost, context)
+                                          : std::nullopt),
       window_(open_window(sdl_, log)),
       display_(*window_, clock),
       gamepads_(sdl),
@@ -84,9 +100,9 @@ void WindowHost::write_console(std::string_view text) {
   }
 }
 
-void WindowHost::release(const TextScreen& screen, bool by_signal) {
+void WindowHost::release(const TextScreen& screen, bool from_outside) {
   display_.release(screen.cursor_row(), screen.cursor_col());
-  if (!by_signal && flags_.input_is_console) loop_.wait_for_dismissal();
+  if (!from_outside && flags_.input_is_console) loop_.wait_for_dismissal();
 }
 
 void WindowHost::shut_down() noexcept {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "host/gamepad/gamepads.h"
 #include "host/raster/pixel_display.h"
 #include "host/sdl/sdl_session.h"
 #include "host/system/monotonic_clock.h"
 #include "host/system/run_log.h"
+#include "host/window/display_loss.h"
 #include "host/window/event_wait.h"
 #include "host/window/sdl_window.h"
 #include "host/window/window_loop.h"
@@ -23,10 +25,15 @@ namespace zorb {
 // input and a signal end it at once.
 class WindowHost final : public ConsoleHost {
  public:
-  // Opens the window; throws host::StartupFailure when it cannot be opened. The flags are those
+  // Opens the window; throws NowhereToShow when no display answers (SDL found none but its
+  // offscreen or dummy driver, which SDL_VIDEODRIVER did not ask for) and host::StartupFailure
+  // when the window cannot be made. The flags are those
   // of the process's standard streams but in tests.
+  // display_lost: called, when the display goes away, to end the process (with
+  // host::kDisplayGoneExitCode); it must not return.
   WindowHost(host::MonotonicClock& clock, host::SdlSession& sdl, host::RunLog& log,
-             ConsoleFlags flags = decide_window_console_flags());
+             ConsoleFlags flags = decide_window_console_flags(),
+             host::DisplayLossWatch::Lost display_lost = nullptr, void* context = nullptr);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -39,7 +46,7 @@ class WindowHost final : public ConsoleHost {
   void start(InputDevices& input) override;
   void write_report(const TextScreen& screen, std::string_view text) override;
   void write_console(std::string_view text) override;
-  void release(const TextScreen& screen, bool by_signal) override;
+  void release(const TextScreen& screen, bool from_outside) override;
   void begin_ending() noexcept override {}
   void shut_down() noexcept override;
 
@@ -50,6 +57,7 @@ class WindowHost final : public ConsoleHost {
   host::MonotonicClock& clock_;
   ConsoleFlags flags_;
   const host::SdlApi& sdl_;
+  std::optional<host::DisplayLossWatch> loss_watch_;
   std::unique_ptr<host::SdlWindow> window_;
   host::PixelDisplay display_;
   host::Gamepads gamepads_;

@@ -29,7 +29,7 @@ constexpr char kVertical = '\xBA';
 // Rows 3 to 18 inside the borders; tab_to fills each with blanks up to the right border.
 constexpr std::array<std::string_view, 16> kInnerRows = {
     "    Zorbellion is copyright (C) 2026 Quillfen.",
-    "   Sound, gamepads and the window: the SDL2 library, under the zlib licence.",
+    "          Sound, gamepads and the window come through SDL2 (zlib licence).",
     "   ",
     "               >>>-----\x10      F R E E W A R E     \x11-----<<<",
     "   ",

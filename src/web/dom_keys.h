@@ -20,7 +20,7 @@ struct DomKeyEvent {
 
 // The PC key of the event, pressed, repeated or let go; nothing for events that give the game
 // nothing (modifier keys alone, dead keys, the system key's combinations, the release of a key
-// that is no arrow).
+// that is neither an arrow nor one that types a character).
 std::optional<KeyEvent> key_event_of(const DomKeyEvent& event);
 
 }  // namespace zorb::web

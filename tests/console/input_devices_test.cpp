@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "console/program_end.h"
 #include "support/fake_joystick_port.h"
@@ -424,6 +425,73 @@ TEST(InputDevicesButtons, ARepeatOfKeyOneIsTypedButPressesNoButton) {
   EXPECT_EQ(rig.input.joystick_button(4), 0);
   EXPECT_EQ(rig.input.read_key(), "1");
   EXPECT_EQ(rig.input.read_key(), "2") << "the repeats are typed keys";
+}
+
+// Latched reads of a button a frame apart (25 ms) for a second, held from the start.
+int latched_in_a_second(Rig& rig, int n) {
+  int fired = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    rig.clock.advance(25 * kMs);
+    if (rig.input.joystick_button(n) != 0) ++fired;
+  }
+  return fired;
+}
+
+// The keyboard's 1 and 2 stand in for joystick A's buttons: where the keyboard reports holds,
+// holding the key is holding the button.
+TEST(InputDevicesButtons, WithReleasesReportedAHeldKeyOneOrTwoHoldsItsButtonLikeAGamepads) {
+  for (const auto& [key, button, n] : {std::tuple{"1", 0, 0}, std::tuple{"2", 2, 4}}) {
+    SCOPED_TRACE(key);
+    Rig pad;
+    pad.input.joystick_button(n);
+    pad.port.hold(button);
+    const int by_pad = latched_in_a_second(pad, n);
+
+    Rig keyboard;
+    keyboard.keys.reports_releases = true;
+    keyboard.input.joystick_button(n);
+    keyboard.keys.press(key);
+    EXPECT_EQ(latched_in_a_second(keyboard, n), by_pad);
+    EXPECT_GE(by_pad, 18) << "once every clock tick";
+    EXPECT_EQ(keyboard.input.joystick_button(n + 1), -1) << "down now";
+    keyboard.keys.press(key, Arrow::kNone, KeyAction::kRelease);
+    keyboard.input.joystick_button(n + 1);
+    keyboard.input.joystick_button(n);  // a latch still set from the last tick
+    EXPECT_EQ(latched_in_a_second(keyboard, n), 0);
+    EXPECT_EQ(keyboard.input.joystick_button(n + 1), 0);
+  }
+}
+
+TEST(InputDevicesButtons, WithoutReleasesAKeyOneIsOnePressWhateverFollows) {
+  Rig rig;
+  rig.input.joystick_button(0);
+  rig.keys.press("1");
+  EXPECT_EQ(latched_in_a_second(rig, 0), 1);
+}
+
+// A hold whose release was lost (focus went elsewhere, or the key went up under another name)
+// does not fire for ever: it ends once it has neither repeated nor ended for a while.
+TEST(InputDevicesButtons, AKeyHoldThatGoesSilentIsLetGo) {
+  Rig rig;
+  rig.keys.reports_releases = true;
+  rig.input.joystick_button(0);
+  rig.keys.press("1");
+  EXPECT_EQ(rig.input.joystick_button(0), -1);
+  rig.clock.advance(KeyboardStick::kSilentHoldLimitNs + kMs);
+  rig.input.joystick_button(0);
+  EXPECT_EQ(latched_in_a_second(rig, 0), 0);
+}
+
+TEST(InputDevicesKeys, WhereRepeatsAreToldFromPressesADoubleTapIsQueuedTwiceAndRepeatsAreNot) {
+  Rig rig;
+  rig.keys.reports_releases = true;
+  rig.keys.press(" ");
+  rig.keys.press(" ", Arrow::kNone, KeyAction::kRelease);
+  rig.keys.press(" ");
+  rig.keys.press(" ", Arrow::kNone, KeyAction::kRepeat);
+  EXPECT_EQ(rig.input.read_key(), " ");
+  EXPECT_EQ(rig.input.read_key(), " ");
+  EXPECT_EQ(rig.input.read_key(), "") << "the repeat of a key still waiting";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace zorb {
 namespace {
 
@@ -72,8 +75,34 @@ TEST(PcKeys, ACharacterKeyIsChangedByAltAndCtrlButNotByShift) {
   EXPECT_EQ(text_of(27, kShift), "\x1b");
   EXPECT_EQ(text_of('\t', kShift), extended_key_text(15));
   EXPECT_EQ(character_key_event('a', 0, KeyAction::kRepeat)->action, KeyAction::kRepeat);
-  EXPECT_FALSE(character_key_event('a', 0, KeyAction::kRelease).has_value());
   EXPECT_EQ(break_key_event(KeyAction::kPress).text, std::string(2, '\0'));
+}
+
+TEST(PcKeys, AReleaseNamesThePlainCharacterOfItsKey) {
+  EXPECT_EQ(character_key_event('1', kAlt | kCtrl, KeyAction::kRelease),
+            (KeyEvent{"1", Arrow::kNone, KeyAction::kRelease}));
+}
+
+struct TextCase {
+  const char* utf8;
+  std::vector<std::uint32_t> code_points;
+};
+
+TEST(PcKeys, AKeyboardsTextIsReadAsCharactersAndMalformedUtf8AsReplacements) {
+  constexpr std::uint32_t kBad = 0xFFFD;
+  const std::vector<TextCase> cases = {
+      {"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\xae", {'a', 0xE9, 0x20AC, 0x1F42E}},
+      {"\x80", {kBad}},                                // a stray continuation byte
+      {"\xc0\x80", {kBad, kBad}},                      // an overlong NUL, no Ctrl+@
+      {"\xe0\x80\xaf", {kBad, kBad, kBad}},            // an overlong slash
+      {"\xed\xa0\x80", {kBad, kBad, kBad}},            // a surrogate
+      {"\xf4\x90\x80\x80", {kBad, kBad, kBad, kBad}},  // beyond U+10FFFF
+      {"\xe2\x82x", {kBad, 'x'}},                      // broken off by another character
+      {"\xe2\x82", {kBad}},                            // cut short by the end
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(code_points_of(c.utf8), c.code_points) << c.utf8;
+  }
 }
 
 }  // namespace

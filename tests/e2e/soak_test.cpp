@@ -3,6 +3,7 @@
 // in order. ZORBELLION_SOAK_SECONDS sets the length (20 s by default).
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,8 +18,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/log_fifo.h"
 #include "support/terminal/game_session.h"
 #include "support/terminal/terminal_checks.h"
 
@@ -131,7 +134,7 @@ Screen screen_shown(GameSession& session) {
 
 class Soak {
  public:
-  Soak() : rng_(kSeed) {}
+  explicit Soak(SessionOptions options = {}) : session_(std::move(options)), rng_(kSeed) {}
 
   GameSession& session() { return session_; }
   // How often the program went into each screen, as sampled.
@@ -347,6 +350,43 @@ TEST(Soak, RandomKeysArrowHoldsAndResizesLeaveItRespondingWithFlatMemoryAndItEnd
   const auto status = quit_from_play(soak);
   ASSERT_TRUE(status.has_value()) << session.text();
   EXPECT_EQ(status->code, 0);
+  expect_terminal_as_before(session);
+}
+
+// Half as long again, with --log to a FIFO whose reader stops halfway and leaves its pipe full:
+// the log may lose lines, but the game keeps answering, and SIGTERM at the end still ends the run
+// within a second, with the terminal as it was.
+TEST(Soak, ALogThatStopsBeingReadHalfwayHoldsUpNeitherTheGameNorSigtermAtTheEnd) {
+  const auto duration = soak_duration() / 2;
+  LogFifo fifo;
+  fifo.start_reading();
+  SessionOptions options;
+  options.args = {"--log", fifo.path()};
+  Soak soak(options);
+  GameSession& session = soak.session();
+  ASSERT_TRUE(soak.wait_until([&] { return shows_title(session); }, 20s)) << session.text();
+
+  const auto start = SteadyClock::now();
+  bool stalled = false;
+  int round = 0;
+  for (; SteadyClock::now() - start < duration; ++round) {
+    if (!stalled && SteadyClock::now() - start >= duration / 2) {
+      EXPECT_GT(fifo.bytes_read(), 0u) << "the log was read until now";
+      fifo.stall();
+      stalled = true;
+    }
+    soak.random_action();
+    ASSERT_TRUE(still_running(session)) << "round " << round << ":\n" << session.text();
+    if (round % 5 == 0) expect_responding(soak, round);
+  }
+  expect_responding(soak, round);
+
+  session.process().send_signal(SIGTERM);
+  const auto sent = SteadyClock::now();
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the run\n" << session.text();
+  EXPECT_LT(SteadyClock::now() - sent, 1s);
+  EXPECT_EQ(status->signal, SIGTERM);
   expect_terminal_as_before(session);
 }
 

@@ -13,7 +13,9 @@
 
 #include "support/exec_args.h"
 #include "support/param_names.h"
+#include "support/terminal/detached_run.h"
 #include "support/terminal/game_session.h"
+#include "support/terminal/pty_process.h"
 #include "support/terminal/terminal_checks.h"
 
 namespace zorb::testing {
@@ -21,55 +23,91 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the program in a session of its own (so with no terminal), the streams arranged by the
-// given step in the child; the exit status, or nullopt when it ran past the limit.
-std::optional<ExitStatus> run_without_terminal(const std::vector<std::string>& args,
-                                               const std::function<void()>& arrange_streams,
-                                               std::chrono::milliseconds limit) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    arrange_streams();
-    std::vector<std::string> command{ZORBELLION_BINARY};
-    command.insert(command.end(), args.begin(), args.end());
-    std::vector<char*> argv = exec_args(command);
-    char audio[] = "SDL_AUDIODRIVER=dummy";
-    char* env[] = {audio, nullptr};
-    execve(ZORBELLION_BINARY, argv.data(), env);
-    _exit(127);
-  }
-  const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  pollfd ready{exited, POLLIN, 0};
-  const bool ended = poll(&ready, 1, static_cast<int>(limit.count())) == 1;
-  close(exited);
-  if (!ended) kill(pid, SIGKILL);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  if (!ended) return std::nullopt;
-  if (WIFSIGNALED(wait_status)) return ExitStatus{-1, WTERMSIG(wait_status)};
-  return ExitStatus{WEXITSTATUS(wait_status), 0};
-}
-
-void redirect(int fd, const std::string& path, int flags) {
-  const int opened = open(path.c_str(), flags, 0644);
-  dup2(opened, fd);
-  close(opened);
-}
-
-TEST(StandardStreams, StartedWithNoTerminalAndStandardInputAndErrorClosedReadsEmptyInput) {
+// On its terminal, but with standard input and error closed: the input reads as empty, so the run
+// ends at once rather than taking whatever opens there as keys.
+TEST(StandardStreams, StartedWithStandardInputAndErrorClosedReadsEmptyInput) {
   const std::string out = ::testing::TempDir() + "closed_streams_out_" + std::to_string(getpid());
-  const auto status = run_without_terminal(
-      {},
+  PtyProcess process(
       [&] {
         close(STDIN_FILENO);
         close(STDERR_FILENO);
         redirect(STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC);
+        std::vector<char*> argv = exec_args({ZORBELLION_BINARY});
+        char audio[] = "SDL_AUDIODRIVER=dummy";
+        char term[] = "TERM=xterm-256color";
+        char* env[] = {audio, term, nullptr};
+        execve(ZORBELLION_BINARY, argv.data(), env);
+        return 127;
       },
-      10s);
+      PtyOptions{}, nullptr);
+  const auto status = process.wait_exit(10s);
   ASSERT_TRUE(status.has_value()) << "still running: something was read as keys";
   EXPECT_EQ(status->code, 0);
   std::remove(out.c_str());
 }
+
+// With no terminal, and no window asked for or to be had, nothing would show the run: it would
+// play unseen (and for ever on endless input). One line on standard error, and 255, at once.
+struct NowhereCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  const char* message;
+};
+
+void PrintTo(const NowhereCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NowhereToShow : public ::testing::TestWithParam<NowhereCase> {};
+
+TEST_P(NowhereToShow, RefusesToStartWithOneLineAnd255) {
+  const std::string error = ::testing::TempDir() + "nowhere_err_" + std::to_string(getpid());
+  const std::string out = ::testing::TempDir() + "nowhere_out_" + std::to_string(getpid());
+  std::vector<std::string> env = GetParam().env;
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  // In a sanitizer build: the X libraries that SDL's video tries and unloads keep memory the
+  // leak check cannot even name (the window's own code is checked for leaks in process).
+  env.push_back("LSAN_OPTIONS=detect_leaks=0");
+  const auto status = run_without_terminal(
+      GetParam().args,
+      [&] {
+        redirect(STDIN_FILENO, "/dev/zero", O_RDONLY);
+        redirect(STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC);
+        redirect(STDERR_FILENO, error, O_WRONLY | O_CREAT | O_TRUNC);
+      },
+      10s, env);
+  ASSERT_TRUE(status.has_value()) << "plays where nobody sees it";
+  EXPECT_EQ(status->code, 255);
+  EXPECT_EQ(file_contents(error), std::string("zorbellion: ") + GetParam().message + "\n");
+  EXPECT_EQ(file_contents(out), "");
+  std::remove(error.c_str());
+  std::remove(out.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NowhereToShow,
+    ::testing::Values(
+        NowhereCase{
+            "TerminalAskedFor", {"--terminal"}, {}, "cannot open the terminal: no terminal"},
+        NowhereCase{"NeitherAndNoDisplay",
+                    {},
+                    {},
+                    "cannot open the terminal: no terminal, and no display for a window"},
+        NowhereCase{"WindowWithoutDisplay", {"--window"}, {}, "cannot open the window: no display"},
+        NowhereCase{"WindowOnADisplayNobodyServes",
+                    {"--window"},
+                    {"DISPLAY=:77"},
+                    "cannot open the window: no display"},
+        NowhereCase{"NeitherOnADisplayNobodyServes",
+                    {},
+                    {"DISPLAY=:77"},
+                    "cannot open the window: no display"},
+        NowhereCase{"WindowOnAWaylandNobodyServes",
+                    {"--window"},
+                    {"WAYLAND_DISPLAY=wayland-77", "XDG_RUNTIME_DIR=/tmp"},
+                    "cannot open the window: no display"}),
+    testing::ByName());
 
 struct UnwritableCase {
   const char* name;

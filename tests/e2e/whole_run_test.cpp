@@ -28,6 +28,10 @@ bool shows_title(GameSession& session) {
   return session.text().find("P r e s s   a n y   k e y") != std::string::npos;
 }
 
+bool shows_notice(GameSession& session) {
+  return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos;
+}
+
 bool in_play(GameSession& session) {
   const std::string status = session.screen().row_text(1);
   return status.find(" SCORE  0") == 0 && status.find("POWER  100 %") != std::string::npos;
@@ -126,9 +130,10 @@ std::string signal_name(int signal_number) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1,
-                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                           SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN, SIGRTMAX),
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT,
+                                           SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGXFSZ, SIGPWR, SIGSTKFLT, SIGSYS, SIGIO, SIGRTMIN,
+                                           SIGRTMAX),
                          [](const auto& instance) { return signal_name(instance.param); });
 
 // The terminal stops taking output (as a terminal whose user pressed Ctrl+S, or a stalled
@@ -225,8 +230,8 @@ TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   };
   const Case cases[] = {{{"--help"}, 0, "Supermegaultacannon"},
                         {{"--version"}, 0, "zorbellion 1.0.0"},
-                        {{"--fast"}, 2, "usage: "},
-                        {{"extra", "words"}, 2, "usage: "}};
+                        {{"--fast"}, 2, "unknown argument '--fast'; usage: "},
+                        {{"extra", "words"}, 2, "unknown argument 'extra'; usage: "}};
   for (const Case& c : cases) {
     SessionOptions options;
     options.args = c.args;
@@ -283,14 +288,71 @@ TEST(WholeRun, EndedBeforeTheFirstKeyPollLeavesNoTerminalAnswerForTheShell) {
   std::remove(leftover.c_str());
 }
 
-TEST(WholeRun, SigintFromOutsideDoesNotEndTheGame) {
+// Over a slow link the answers to the start-up questions come half a second late; a run ended
+// at once still waits for them, so the shell reads none of them as typed text.
+TEST(WholeRun, EndedAtOnceOverASlowLinkStillLeavesNoTerminalAnswerForTheShell) {
+  const std::string leftover = ::testing::TempDir() + "late_leftover_" + std::to_string(getpid());
+  SessionOptions options;
+  options.job_control = true;
+  options.leftover_input_file = leftover;
+  options.leftover_input_ms = 1500;
+  options.reply_delay = 500ms;
+  GameSession session(options);
+  ASSERT_TRUE(session.wait_until([&] { return !session.screen().cursor_visible(); }));
+  session.process().pump(50ms);
+  session.process().signal_foreground(SIGTERM);
+  const auto status = session.wait_exit(10s);
+  ASSERT_TRUE(status.has_value());
+  session.process().pump(1500ms);  // the late answers, and the shell's reading
+  ASSERT_TRUE(std::ifstream(leftover).good()) << "the stand-in shell read nothing back";
+  EXPECT_EQ(file_contents(leftover), "");
+  std::remove(leftover.c_str());
+}
+
+// The Linux console's F5 is ESC [ [ E: a function key, which the game ignores, not the E that
+// quits.
+TEST(WholeRun, TheLinuxConsolesFunctionKeysDoNotQuit) {
   GameSession session;
-  ASSERT_TRUE(session.wait_until([&] { return shows_title(session); }, 20s));
-  session.process().send_signal(SIGINT);
+  start_play(session);
+  session.key("\x1b[[A\x1b[[E");
   session.process().pump(300ms);
-  session.key(" ");
-  ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
+  EXPECT_FALSE(session.process().wait_exit(0ms).has_value()) << session.text();
+  EXPECT_TRUE(in_play(session)) << session.text();
   quit_from_play(session);
+}
+
+// Esc, then E 300 ms later while the cannon's tune holds the frame: two keys, and E quits. Read
+// together after the tune they would have been Alt+E.
+TEST(WholeRun, EscThenETypedDuringATuneQuits) {
+  GameSession session;
+  start_play(session);
+  session.key(" ");
+  session.process().pump(60ms);
+  session.key("\x1b");
+  session.process().pump(300ms);
+  session.key("E");
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << session.text();
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(session.screen().row_text(2).substr(0, 3), "╔");
+}
+
+// Ctrl+C typed in the game is a key (above); a SIGINT can only come from outside, and ends the
+// run in order wherever it waits: at the title screen and while the size notice holds the run.
+TEST(WholeRun, SigintFromOutsideEndsTheRunInOrderAtTheTitleAndAtTheSizeNotice) {
+  for (const int rows : {25, 24}) {
+    SessionOptions options;
+    options.rows = rows;
+    GameSession session(options);
+    ASSERT_TRUE(session.wait_until(
+        [&] { return rows == 25 ? shows_title(session) : shows_notice(session); }, 20s))
+        << session.text();
+    session.process().send_signal(SIGINT);
+    const auto status = session.wait_exit(5s);
+    ASSERT_TRUE(status.has_value()) << "SIGINT ignored, " << rows << " rows";
+    EXPECT_EQ(status->signal, SIGINT);
+    expect_terminal_as_before(session);
+  }
 }
 
 TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
@@ -308,10 +370,6 @@ TEST(WholeRun, TooSmallTerminalShowsTheNoticeAndHoldsUntilResized) {
   session.key(" ");
   ASSERT_TRUE(session.wait_until([&] { return in_play(session); }));
   quit_from_play(session);
-}
-
-bool shows_notice(GameSession& session) {
-  return session.text().find("80 x 25 (Esc or E: quit)") != std::string::npos;
 }
 
 // While the size notice holds the run, the keys it names end the run in order.
@@ -334,6 +392,44 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(instance.param == "E" ? "E" : instance.param == "\x03" ? "CtrlC" : "Esc");
     });
 
+// The notice's rows as one text, each row trimmed.
+std::string notice_text(GameSession& session) {
+  std::string text;
+  for (int row = 1; row <= session.screen().rows(); ++row) {
+    std::string line = session.screen().row_text(row);
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
+// On a narrow terminal the notice wraps: the size asked for and the way out stay whole on screen.
+TEST(WholeRun, TheSizeNoticeWrapsToANarrowTerminal) {
+  struct Case {
+    int rows;
+    int cols;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {20, 60, "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)"},
+      {5, 20, "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)"},
+      {5, 19, "80x25"},
+  };
+  for (const Case& c : cases) {
+    SessionOptions options;
+    options.rows = c.rows;
+    options.cols = c.cols;
+    GameSession session(options);
+    EXPECT_TRUE(session.wait_until([&] { return notice_text(session) == c.shown; }, 5s))
+        << c.cols << " x " << c.rows << "\n"
+        << session.text();
+    session.key("\x1b");
+    ASSERT_TRUE(session.wait_exit(5s).has_value());
+  }
+}
+
 TEST(WholeRun, TheEndOfRedirectedInputReadDuringTheSizeNoticeEndsTheRun) {
   SessionOptions options;
   options.rows = 24;
@@ -347,6 +443,59 @@ TEST(WholeRun, TheEndOfRedirectedInputReadDuringTheSizeNoticeEndsTheRun) {
   EXPECT_EQ(status->code, 0);
   expect_terminal_as_before(session);
 }
+
+// As `printf x | zorbellion`: the input ends in the first frame of play, and the shell's prompt
+// must come below the picture, as after a signal, not on the cows' row.
+TEST(WholeRun, TheEndOfRedirectedInputLeavesTheCursorOnAFreshLineBelowThePicture) {
+  SessionOptions options;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  session.key("x");
+  session.process().close_stdin();
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_NE(session.screen().row_text(1).find("╘º╛"), std::string::npos)
+      << "the cows' row stays, one row up\n"
+      << session.text();
+  EXPECT_EQ(session.screen().row_text(25), "");
+  EXPECT_EQ(session.screen().cursor_row(), 25);
+  EXPECT_EQ(session.screen().cursor_col(), 1);
+  expect_terminal_as_before(session);
+}
+
+// With the keys from a pipe that does not end (`sleep 1000 | zorbellion`), the terminal's signal
+// keys stay the way out: they end the run in order, by their signal, as in any pipeline.
+struct SignalKey {
+  const char* name;
+  const char* typed;
+  int signal_number;
+};
+
+void PrintTo(const SignalKey& key, std::ostream* os) {
+  *os << key.name;
+}
+
+class RedirectedInputSignalKey : public ::testing::TestWithParam<SignalKey> {};
+
+TEST_P(RedirectedInputSignalKey, TypedAtTheTerminalEndsTheRunInOrderByItsSignal) {
+  SessionOptions options;
+  options.stdin_pipe = true;
+  GameSession session(options);
+  session.key("x");
+  ASSERT_TRUE(session.wait_for_key_poll()) << session.text();
+  session.process().type(GetParam().typed);
+  const auto status = session.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "the keyboard has no way out";
+  EXPECT_EQ(status->signal, GetParam().signal_number);
+  EXPECT_EQ(session.screen().cursor_row(), 25) << "on a fresh line below the picture";
+  expect_terminal_as_before(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RedirectedInputSignalKey,
+                         ::testing::Values(SignalKey{"CtrlC", "\x03", SIGINT},
+                                           SignalKey{"CtrlBackslash", "\x1c", SIGQUIT}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(WholeRun, WithStdinAPipeEachByteIsOneFrameAndItsEndEndsTheProgram) {
   SessionOptions options;

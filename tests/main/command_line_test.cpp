@@ -80,5 +80,33 @@ TEST(CommandLine, UsageIsOneLineAndHelpNamesEveryControl) {
   }
 }
 
+TEST(CommandLine, TheUsageLineOfARefusalNamesTheArgumentRefused) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {{"--fast"}, "unknown argument '--fast'"},
+      {{"--window", "extra"}, "unknown argument 'extra'"},
+      {{""}, "unknown argument ''"},
+      {{"--window", "--help"}, "'--help' takes no other argument"},
+      {{"--log"}, "'--log' needs a FILE"},
+      {{"--log", "a", "--log", "b"}, "'--log' given twice"},
+      {{"--window", "--terminal"}, "'--window' and '--terminal': one of them, once"},
+      {{"\x1b]2;owned\x07"}, "unknown argument '\\x1b]2;owned\\x07'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"zorbellion"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const CommandLine command = parse_command_line(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(command.action, CommandAction::Refuse) << c.refusal;
+    EXPECT_EQ(command.refusal, c.refusal);
+    const std::string usage = usage_line("zorbellion", command.refusal);
+    EXPECT_EQ(usage.rfind(std::string("zorbellion: ") + c.refusal + "; usage: zorbellion ", 0), 0u)
+        << usage;
+    EXPECT_EQ(usage.find('\n'), usage.size() - 1) << "one line";
+  }
+}
+
 }  // namespace
 }  // namespace zorb

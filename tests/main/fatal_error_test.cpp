@@ -61,14 +61,17 @@ std::string all_text(const VtermScreen& screen) {
   return text;
 }
 
-TEST(FatalError, OnTheTerminalReportsAtTheCursorPromptsAndTakesOneKey) {
-  Child child{PtyOptions{}};
-  ASSERT_TRUE(child.process.pump_until(
+bool shows_the_prompt(Child& child) {
+  return child.process.pump_until(
       [&] {
         return all_text(child.screen).find("Hit any key to return to system") != std::string::npos;
       },
-      10s))
-      << all_text(child.screen);
+      10s);
+}
+
+TEST(FatalError, OnTheTerminalReportsAtTheCursorPromptsAndTakesOneKey) {
+  Child child{PtyOptions{}};
+  ASSERT_TRUE(shows_the_prompt(child)) << all_text(child.screen);
   EXPECT_EQ(child.screen.row_text(5), "  drawn before the failure");
   EXPECT_EQ(child.screen.row_text(6),
             "Illegal function call in module ZORBELL2 at address 0001:0010");
@@ -85,6 +88,18 @@ TEST(FatalError, OnTheTerminalReportsAtTheCursorPromptsAndTakesOneKey) {
   EXPECT_EQ(child.screen.row_text(6),
             "Illegal function call in module ZORBELL2 at address 0001:0010")
       << "the report stays readable";
+}
+
+// The prompt is a wait like any other: a signal from outside ends it, and the run by the signal.
+TEST(FatalError, ASigintAtThePromptEndsTheRunByTheSignalWithTheTerminalRestored) {
+  Child child{PtyOptions{}};
+  ASSERT_TRUE(shows_the_prompt(child)) << all_text(child.screen);
+  child.process.send_signal(SIGINT);
+  const auto status = child.process.wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "the prompt ignored SIGINT";
+  EXPECT_EQ(status->signal, SIGINT);
+  EXPECT_TRUE(child.screen.cursor_visible());
+  EXPECT_EQ(child.process.terminal_modes().c_lflag, testing::fresh_terminal_modes().c_lflag);
 }
 
 TEST(FatalError, WithStandardOutputInAFileWritesTheExactReportThereAndDoesNotWait) {

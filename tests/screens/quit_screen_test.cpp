@@ -108,30 +108,29 @@ TEST(QuitScreen, TheFixedRowsReadAsTheProgramWordsThem) {
   EXPECT_EQ(row_text(run.screen, 13), inner_row("       Send comments to:   Quillfen  "));
 }
 
-struct FreeRow {
+// The blanks that open each row of notices, whatever its words.
+struct RowIndent {
   int row;
-  int indent;          // blanks before the text
-  std::string starts;  // what follows the indent
+  int blanks;
 };
 
-TEST(QuitScreen, TheNoticesKeepTheirIndentsAndEndBeforeTheRightBorder) {
+TEST(QuitScreen, EveryRowOfNoticesKeepsItsIndentAndEndsBeforeTheRightBorder) {
   QuitRun run;
   run.run();
-  const std::vector<FreeRow> rows = {
-      {3, 4, "Zorbellion"}, {4, 3, "S"},   {8, 2, "Z"},
-      {9, 2, "c"},          {10, 2, "I"},  {11, 2, "Q"},
-      {14, 27, "s"},        {15, 27, "a"}, {17, 1, glyph_utf8(16) + " P"},
-      {18, 3, "P"},
+  const std::vector<RowIndent> rows = {
+      {3, 4},  {4, 10},  {8, 2},   {9, 2},  {10, 2}, {11, 2},
+      {13, 7}, {14, 27}, {15, 27}, {17, 1}, {18, 3},
   };
-  for (const FreeRow& free : rows) {
-    SCOPED_TRACE(free.row);
-    const std::string text = row_text(run.screen, free.row, 2, 79);
-    EXPECT_EQ(text.substr(0, static_cast<std::size_t>(free.indent)),
-              std::string(static_cast<std::size_t>(free.indent), ' '));
-    EXPECT_EQ(text.substr(static_cast<std::size_t>(free.indent), free.starts.size()), free.starts);
+  for (const RowIndent& indent : rows) {
+    SCOPED_TRACE(indent.row);
+    const std::string text = row_text(run.screen, indent.row, 2, 79);
+    const auto blanks = static_cast<std::size_t>(indent.blanks);
+    EXPECT_EQ(text.find_first_not_of(' '), blanks) << text;
     // Content of at most 76 characters leaves the two cells before the border blank.
-    EXPECT_EQ(row_text(run.screen, free.row, 78, 79), "  ");
+    EXPECT_EQ(row_text(run.screen, indent.row, 78, 79), "  ");
   }
+  // The advertisement opens with a pointer between blanks.
+  EXPECT_EQ(row_text(run.screen, 17, 2, 4), " " + glyph_utf8(16) + " ");
 }
 
 TEST(QuitScreen, TheRowsAroundTheBoxAreBlankWhateverTheGameShowed) {

@@ -106,13 +106,13 @@ TEST(DomKeys, AnArrowReportsItsPressRepeatAndRelease) {
   EXPECT_EQ(released[0].text, "");
 }
 
-TEST(DomKeys, ARepeatedLetterIsTypedAgainAndItsReleaseTypesNothing) {
+// The release types nothing; it names the key, so that a held 1 can let its button go.
+TEST(DomKeys, ARepeatedLetterIsTypedAgainAsARepeatAndItsReleaseNamesIt) {
   DomKeyEvent event = down(" ");
   event.repeat = true;
-  ASSERT_EQ(decoded(event).size(), 1U);
-  EXPECT_EQ(decoded(event)[0].text, " ");
+  EXPECT_EQ(decoded(event), (std::vector{KeyEvent{" ", Arrow::kNone, KeyAction::kRepeat}}));
   event.down = false;
-  EXPECT_TRUE(decoded(event).empty());
+  EXPECT_EQ(decoded(event), (std::vector{KeyEvent{" ", Arrow::kNone, KeyAction::kRelease}}));
 }
 
 }  // namespace

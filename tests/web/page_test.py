@@ -5,15 +5,19 @@ pixel-identical to the rasteriser's picture of the title's first pass; the sound
 the title once the intro's tones have been heard, and runs again, not late, for the next tone; a
 held arrow moves the gunner about one column per frame and stops on release; the page asks the
 browser for no gamepad until one is reported connected; a gamepad steers, fires and can be
-unplugged; Space fires the cannon; E shows the quit screen and the offer to play again, the sound
-device resting while the page waits, and Enter plays again; F11 shows the picture full screen;
-the sound worklet plays the intro's tones at their pitches.
+unplugged; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
+the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
+any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
+picture full screen; the sound worklet plays the intro's tones at their pitches. A page whose
+zorbellion.wasm is truncated, empty, corrupt or missing, or whose zorbellion.js is missing, says
+so in plain words that a click or a key does not take away.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
 
 import argparse
 import base64
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -37,6 +41,60 @@ for (var col = 1; col <= frame.width; col++)
   text += String.fromCharCode(frame.cells[((arguments[0] - 1) * 80 + col - 1) * 2]);
 return text;"""
 GUNNER = "\x11\x02\x10"
+
+# How far each pixel of the shown canvas strays from the picture's 720 x 400 pixels filtered
+# down to the canvas's size by area (each shown pixel the mean of the picture pixels it covers):
+# the largest difference of a colour channel as a share of the full range. Returns the canvas's
+# size and how many of its pixels stray by more than arguments[0], and the worst.
+STRAYS_SCRIPT = """
+var canvas = document.getElementById('screen');
+var width = canvas.width, height = canvas.height;
+var shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+var picture = zorbTest.framePixels();
+function spans(count, size) {
+  var out = [], step = size / count;
+  for (var i = 0; i < count; i++) {
+    var from = i * step, to = from + step, first = Math.floor(from), weights = [];
+    for (var p = first; p < to && p < size; p++)
+      weights.push((Math.min(to, p + 1) - Math.max(from, p)) / step);
+    out.push({first: first, weights: weights});
+  }
+  return out;
+}
+var across = spans(width, 720), down = spans(height, 400), off = 0, worst = 0;
+for (var y = 0; y < height; y++) {
+  var rows = down[y];
+  for (var x = 0; x < width; x++) {
+    var columns = across[x], stray = 0;
+    for (var c = 0; c < 3; c++) {
+      var mean = 0;
+      for (var dy = 0; dy < rows.weights.length; dy++)
+        for (var dx = 0; dx < columns.weights.length; dx++)
+          mean += rows.weights[dy] * columns.weights[dx] *
+                  picture[((rows.first + dy) * 720 + columns.first + dx) * 4 + c];
+      stray = Math.max(stray, Math.abs(shown[(y * width + x) * 4 + c] - mean) / 255);
+    }
+    if (stray > arguments[0]) off++;
+    worst = Math.max(worst, stray);
+  }
+}
+return {width: width, height: height, off: off, worst: worst,
+        rendering: canvas.style.imageRendering};"""
+
+# Records, for every picture shown from now on, when it came and how the cell at row 20, column 1
+# looks: its bottom two pixel rows and the row above them, as 0xRRGGBB.
+CURSOR_CELL_SCRIPT = """
+var hooks = zorbTest, frame = hooks.frame;
+hooks.cursorCell = [];
+hooks.frame = function (cells, width) {
+  frame(cells, width);
+  var pixels = hooks.framePixels();
+  function rgb(y) {
+    var at = ((19 * 16 + y) * 720 + 4) * 4;
+    return pixels[at] << 16 | pixels[at + 1] << 8 | pixels[at + 2];
+  }
+  hooks.cursorCell.push({ms: performance.now(), above: rgb(13), rows: [rgb(14), rgb(15)]});
+};"""
 
 
 def pixel_hash(data):
@@ -104,6 +162,7 @@ class PageTest(unittest.TestCase):
         self.held_arrow_moves_the_gunner_until_released(page, b)
         self.a_gamepad_steers_and_fires_and_can_be_unplugged(page, b)
         self.space_fires_the_cannon(page, b)
+        self.the_browsers_own_keys_stay_the_browsers(b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
         self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
         self.assertEqual(b.console_errors(), [])
@@ -129,8 +188,7 @@ class PageTest(unittest.TestCase):
               "  frame(cells, width);"
               "  var last = hooks.frames[hooks.frames.length - 1];"
               "  if (last.hash === hooks.keep && !hooks.kept) {"
-              "    hooks.kept = {at: hooks.frames.length - 1, pixels: document.getElementById("
-              "        'screen').getContext('2d').getImageData(0, 0, 720, 400).data};"
+              "    hooks.kept = {at: hooks.frames.length - 1, pixels: hooks.framePixels()};"
               "  }"
               "};")
         b.click("#overlay")
@@ -255,7 +313,22 @@ class PageTest(unittest.TestCase):
         self.assertIn([" ", True], b.run("return zorbPrevented"))
         self.the_first_tone_after_the_title_is_not_late(b)
 
+    def the_browsers_own_keys_stay_the_browsers(self, b):
+        """F5 (reload), F12 (the developer tools) and the keys with Ctrl or the system key keep
+        their meaning in the browser; every other key is the game's alone."""
+        keys = [{"key": "F5"}, {"key": "F12"}, {"key": "r", "ctrlKey": True},
+                {"key": "l", "metaKey": True}, {"key": "F1"}, {"key": "Tab"}, {"key": "x"},
+                {"key": "ArrowDown"}]
+        left = b.run("return arguments[0].map(function (key) {"
+                     "  var down = Object.assign({cancelable: true}, key);"
+                     "  var kept = window.dispatchEvent(new KeyboardEvent('keydown', down));"
+                     "  window.dispatchEvent(new KeyboardEvent('keyup', key));"
+                     "  return kept;"
+                     "});", keys)
+        self.assertEqual(left, [True, True, True, True, False, False, False, False])
+
     def e_shows_the_quit_screen_and_the_offer_to_play_again(self, page, b):
+        b.run(CURSOR_CELL_SCRIPT)
         b.press("e")
         b.wait_for("return zorbTest.ended !== null", 10)
         self.assertEqual(b.run("return zorbTest.ended"), 0)
@@ -263,6 +336,45 @@ class PageTest(unittest.TestCase):
         self.assertTrue(page.row(2).startswith("\xc9\xcd"))
         self.assertFalse(b.run("return document.getElementById('again').hidden"),
                          "the page offers to play again")
+        self.the_cursor_blinks_below_the_quit_screen(b)
+        self.the_picture_stays_legible_at_any_size(b)
+
+    def the_cursor_blinks_below_the_quit_screen(self, b):
+        """The PC's cursor where the program's stands, row 20, column 1: the cell's bottom two
+        pixel rows in its foreground colour (grey), shown and hidden in turn every 133.5 ms."""
+        time.sleep(1.5)
+        cells = b.run("return zorbTest.cursorCell")
+        grey, black = 0xAAAAAA, 0
+        first = next((i for i, cell in enumerate(cells) if cell["rows"] == [grey, grey]), None)
+        self.assertIsNotNone(first, "the cursor shows once the run has ended")
+        blinks = cells[first:]
+        self.assertGreaterEqual(len(blinks), 8, "the cursor blinks")
+        for i, cell in enumerate(blinks):
+            self.assertEqual(cell["rows"], [grey, grey] if i % 2 == 0 else [black, black],
+                             f"phase {i}: shown, then hidden, in turn")
+            self.assertEqual(cell["above"], black, "an underline")
+        phases = sorted(b2["ms"] - b1["ms"] for b1, b2 in zip(blinks, blinks[1:]))
+        self.assertAlmostEqual(phases[len(phases) // 2], 133.5, delta=30,
+                               msg="twice the rate of the blink attribute")
+
+    def the_picture_stays_legible_at_any_size(self, b):
+        """Shrunk to no multiple of 720 x 540, every glyph pixel row and column still shows; at a
+        whole multiple the canvas holds the picture's own pixels, shown as sharp blocks."""
+        stage = "document.getElementById('stage').style.width = arguments[0]"
+        size = "var c = document.getElementById('screen');" \
+               "return c.width === arguments[0] && c.height === arguments[1]"
+        b.run(stage, "520px")
+        b.wait_for(size, 5, 520, 390)
+        # Smooth filters stray from the area's by up to about a third of the full range where a
+        # line one pixel wide falls; a row or column dropped or doubled is off by half or more.
+        strays = b.run(STRAYS_SCRIPT, 0.4)
+        self.assertEqual(strays["off"], 0, f"pixels of the shrunken page off: {strays}")
+        b.run(stage, "720px")
+        b.wait_for(size, 5, 720, 400)
+        self.assertEqual(b.run("return document.getElementById('screen').style.imageRendering"),
+                         "pixelated")
+        self.assertEqual(b.run(STRAYS_SCRIPT, 0)["off"], 0, "the picture's own pixels")
+        b.run(stage, "")
 
     def enter_plays_again_and_f11_shows_the_picture_full_screen(self, page, b):
         b.wait_for("return zorbTest.audioState().state === 'suspended'", 10)  # it rests meanwhile
@@ -277,6 +389,54 @@ class PageTest(unittest.TestCase):
                                     "  document.fullscreenElement.id", 5), "stage")
         b.press("\ue03b")
         b.wait_for("return !document.fullscreenElement", 5)
+
+
+# Each broken page: what is done to the built page, and the file the message names.
+BROKEN_PAGES = [
+    ("a truncated program", "zorbellion.wasm", lambda data: data[:len(data) // 2]),
+    ("an empty program", "zorbellion.wasm", lambda data: b""),
+    ("a corrupt program", "zorbellion.wasm",
+     lambda data: data[:8] + bytes(b ^ 0x5A for b in data[8:4096]) + data[4096:]),
+    ("a missing program", "zorbellion.wasm", None),
+    ("a missing script", "zorbellion.js", None),
+]
+LOAD_FAILURE = "The game could not be loaded: {} is damaged or missing. Reload the page."
+MESSAGE_SCRIPT = """
+var overlay = document.getElementById('overlay'), detail = document.getElementById('detail');
+return {shown: !overlay.hidden, prompt: document.getElementById('prompt').textContent,
+        detail: detail.hidden ? '' : detail.textContent};"""
+
+
+class BrokenPageTest(unittest.TestCase):
+    """The page served by a server of the test's own, with one of its files damaged or gone."""
+
+    def test_a_page_that_did_not_load_says_so_and_ignores_the_start_prompt(self):
+        with browser.Browser() as b:
+            for name, damaged, damage in BROKEN_PAGES:
+                with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                    shutil.copytree(ARGS.page, folder, dirs_exist_ok=True)
+                    target = os.path.join(folder, damaged)
+                    if damage is None:
+                        os.remove(target)
+                    else:
+                        with open(target, "rb") as original:
+                            data = original.read()
+                        with open(target, "wb") as out:
+                            out.write(damage(data))
+                    self.says_it_could_not_load(b, folder, damaged)
+
+    def says_it_could_not_load(self, b, folder, damaged):
+        expected = LOAD_FAILURE.format(damaged)
+        with browser.serve(folder) as (url, _):
+            b.open(url)
+            message = b.wait_for("var m = (function () {" + MESSAGE_SCRIPT + "})();"
+                                 "return m.prompt === arguments[0] && m;", 20, expected)
+            self.assertTrue(message["shown"])
+            self.assertNotEqual(message["detail"], "", "the technical detail, on its own line")
+            self.assertNotIn("ASSERTIONS", message["detail"])
+            b.click("#overlay")
+            b.press(browser.SPACE)
+            self.assertEqual(b.run(MESSAGE_SCRIPT), message, "the message stays")
 
 
 def main():

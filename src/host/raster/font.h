@@ -12,7 +12,7 @@ inline constexpr int kGlyphCount = 256;
 // One glyph of the PC's text mode: a byte per pixel row from the top, bit 7 the leftmost pixel.
 using GlyphBitmap = std::array<std::uint8_t, kGlyphHeight>;
 
-// The code page 437 glyphs by code, made at build time from the installed bitmap font. Codes 0,
+// The code page 437 glyphs by code, made at build time from the PC screen font installed. Codes 0,
 // 32 and 255 are blank.
 extern const std::array<GlyphBitmap, kGlyphCount> kFontGlyphs;
 

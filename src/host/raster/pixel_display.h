@@ -22,16 +22,20 @@ class FrameSink {
 // pixels. Blinking cells show their glyph, then only their background, kBlinkPhaseNs each, from
 // the display's start on the clock's time line; the front end's wait calls tick() when
 // next_due_ns() has come. Only frames in which a pixel changed are presented. After the run the
-// picture stays, blinking cells in their shown phase.
+// picture stays, blinking cells in their shown phase, and the cursor blinks where the program's
+// cursor stands, as the PC's does once the program has handed the screen back.
 class PixelDisplay final : public Display {
  public:
   static constexpr std::int64_t kNever = INT64_MAX;
+  // The PC's cursor blinks twice as fast as its blinking text: shown, then hidden, this long each.
+  static constexpr std::int64_t kCursorPhaseNs = kBlinkPhaseNs / 2;
 
   // Blinking starts in the shown phase now.
   PixelDisplay(FrameSink& sink, const Clock& clock)
       : sink_(sink), clock_(clock), start_ns_(clock.now_ns()) {}
 
   void show(const Picture& picture) override;
+  // The cursor shows from now on, in its shown phase first.
   void release(int cursor_row, int cursor_col) override;
 
   // Ends the game's drawing, so that a report can be written over the picture as a terminal
@@ -42,7 +46,7 @@ class PixelDisplay final : public Display {
   // Presents the last frame again, as after a window was uncovered or resized.
   void present_again();
 
-  // The next blink phase, when it has come.
+  // The next blink phase, or the cursor's, when it has come.
   void tick(std::int64_t now_ns);
   // When tick() next has something to do; kNever while nothing blinks.
   std::int64_t next_due_ns() const;
@@ -50,9 +54,14 @@ class PixelDisplay final : public Display {
   const Picture& picture() const { return picture_; }
 
  private:
-  bool blink_shown_at(std::int64_t now_ns) const {
-    return ((now_ns - start_ns_) / kBlinkPhaseNs) % 2 == 0;
+  static bool first_phase_at(std::int64_t now_ns, std::int64_t from_ns, std::int64_t phase_ns) {
+    return ((now_ns - from_ns) / phase_ns) % 2 == 0;
   }
+  static std::int64_t next_phase_after(std::int64_t now_ns, std::int64_t from_ns,
+                                       std::int64_t phase_ns) {
+    return from_ns + ((now_ns - from_ns) / phase_ns + 1) * phase_ns;
+  }
+  void freeze();
   void present();
 
   FrameSink& sink_;
@@ -66,6 +75,9 @@ class PixelDisplay final : public Display {
   bool presented_ = false;
   bool console_output_started_ = false;
   TeletypeCursor console_cursor_;
+  CursorCell cursor_;  // row 0 until the run has ended
+  std::int64_t cursor_since_ns_ = 0;
+  bool cursor_shown_ = false;
 };
 
 }  // namespace zorb::host

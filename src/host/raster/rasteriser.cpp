@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::uint8_t kAllButBlink = 0x7F;
 constexpr std::uint8_t kBackgroundBits = 0x70;
+// The PC's text-mode cursor: the cell's bottom two pixel rows.
+constexpr std::size_t kCursorTopRow = kGlyphHeight - 2;
 
 // The colour's bytes R, G, B, A in memory order, whatever the machine's byte order.
 std::uint32_t rgba_word(std::uint32_t rgb) {
@@ -80,18 +82,28 @@ std::span<const std::uint8_t> Rasteriser::pixels() const {
 }
 
 // A blinking cell in its shown phase looks like the same cell without blink; in the other phase
-// like a blank in its background.
-Rasteriser::Look Rasteriser::look_of(Cell cell, bool blink_shown) {
+// like a blank in its background, or, under the cursor, a blank whose cursor keeps the colour.
+Rasteriser::Look Rasteriser::look_of(Cell cell, bool blink_shown, bool cursor) {
   std::uint8_t code = cell.code;
   std::uint8_t attr = cell.attr;
   if ((attr & kBlinkBit) != 0) {
-    attr = blink_shown ? attr & kAllButBlink : attr & kBackgroundBits;
+    attr = blink_shown || cursor ? attr & kAllButBlink : attr & kBackgroundBits;
     if (!blink_shown) code = ' ';
   }
-  return static_cast<Look>(code | attr << 8);
+  return static_cast<Look>(code | attr << 8) | (cursor ? kCursorLook : 0);
 }
 
-bool Rasteriser::draw(const Picture& picture, bool blink_shown) {
+Rasteriser::CellRows Rasteriser::rows_of(Look look) const {
+  CellRows rows = cell_rows_[look & 0xFF];
+  if ((look & kCursorLook) != 0) {
+    for (std::size_t y = kCursorTopRow; y < rows.size(); ++y) {
+      rows[y] = static_cast<std::uint16_t>(kRowPatterns - 1);
+    }
+  }
+  return rows;
+}
+
+bool Rasteriser::draw(const Picture& picture, bool blink_shown, CursorCell cursor) {
   const int columns = picture.width == 40 ? 40 : kMaxColumns;
   if (columns != drawn_width_) {
     drawn_.fill(kUnknownLook);  // every cell moves
@@ -101,7 +113,8 @@ bool Rasteriser::draw(const Picture& picture, bool blink_shown) {
   bool changed = false;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= columns; ++col) {
-      const Look look = look_of(picture.at(row, col), blink_shown);
+      const bool cursor_here = row == cursor.row && col == cursor.col;
+      const Look look = look_of(picture.at(row, col), blink_shown, cursor_here);
       Look& drawn = drawn_[static_cast<std::size_t>((row - 1) * kMaxColumns + (col - 1))];
       if (look == drawn) continue;
       if (drawn == kUnknownLook) {
@@ -118,8 +131,8 @@ bool Rasteriser::draw(const Picture& picture, bool blink_shown) {
 
 // Whether two looks give the same pixels: where either glyph shows, the colours seen agree.
 bool Rasteriser::looks_alike(Look a, Look b) const {
-  const CellRows& rows_a = cell_rows_[a & 0xFF];
-  const CellRows& rows_b = cell_rows_[b & 0xFF];
+  const CellRows rows_a = rows_of(a);
+  const CellRows rows_b = rows_of(b);
   constexpr auto kAllColumns = static_cast<unsigned>(kRowPatterns - 1);
   unsigned both = 0, only_a = 0, only_b = 0, neither = 0;
   for (std::size_t y = 0; y < rows_a.size(); ++y) {
@@ -137,7 +150,8 @@ bool Rasteriser::looks_alike(Look a, Look b) const {
 }
 
 std::uint32_t Rasteriser::draw_cell(int row, int col, int scale, Look look, bool compare) {
-  const std::uint16_t* rows = cell_rows_[look & 0xFF].data();
+  const CellRows cell_rows = rows_of(look);
+  const std::uint16_t* rows = cell_rows.data();
   const std::uint32_t fg = colours_[(look >> 8) & 0x0F];
   const std::uint32_t bg = colours_[(look >> 12) & 0x07];
   std::uint32_t* out =

@@ -54,6 +54,8 @@ namespace zorb::host {
   FUNCTION(set_window_minimum_size, SDL_SetWindowMinimumSize)                       \
   FUNCTION(create_texture, SDL_CreateTexture)                                       \
   FUNCTION(set_texture_scale_mode, SDL_SetTextureScaleMode)                         \
+  FUNCTION(set_texture_blend_mode, SDL_SetTextureBlendMode)                         \
+  FUNCTION(set_render_target, SDL_SetRenderTarget)                                  \
   FUNCTION(get_renderer_info, SDL_GetRendererInfo)                                  \
   FUNCTION(gl_get_proc_address, SDL_GL_GetProcAddress)                              \
   FUNCTION(create_renderer, SDL_CreateRenderer)                                     \

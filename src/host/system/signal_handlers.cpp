@@ -120,7 +120,6 @@ void install(int signal_number, void (*handler)(int), int flags) {
 
 void (*handler_for(int signal_number))(int) {
   switch (signal_number) {
-    case SIGINT:
     case SIGPIPE:
       return SIG_IGN;
     case SIGTSTP:
@@ -143,6 +142,15 @@ void install_alternate_stack() {
 }
 
 }  // namespace
+
+void note_termination_signals() {
+  for_each_ending_signal([](int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = on_termination;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  });
+}
 
 void install_signal_handlers(const SignalTargets& targets) {
   g_targets = targets;

@@ -21,9 +21,13 @@ struct SignalTargets {
   int real_stderr_fd = -1;
 };
 
+// From the start of a run until install_signal_handlers(): a signal that would end the run is kept
+// (termination_signal()) rather than ending the process with the terminal half set up or being
+// lost, and the run ends by it at its first wait.
+void note_termination_signals();
 // Installs the program's handlers on the calling (game) thread:
-// - SIGINT is ignored for the whole run (Ctrl+C is a key in raw mode anyway), and SIGPIPE too;
-// - SIGTERM, SIGHUP, SIGQUIT and every other signal whose default action ends the process
+// - SIGPIPE is ignored for the whole run;
+// - SIGTERM, SIGINT, SIGHUP, SIGQUIT and every other signal whose default action ends the process
 //   (SIGUSR1, SIGALRM, SIGXCPU, the real-time signals, ...) end the run in order through
 //   check_termination() (host/system/termination.h); a second one while the first is still being
 //   handled restores the terminal and ends at once;

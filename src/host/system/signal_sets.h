@@ -11,11 +11,13 @@ namespace zorb::host {
 inline constexpr std::array kCrashSignals{SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                                           SIGABRT, SIGTRAP, SIGSYS};
 // Every other signal whose default action ends the process ends the run in order; the real-time
-// signals join them at run time. SIGINT and SIGPIPE are ignored instead.
-inline constexpr std::array kEndingSignals{SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
-                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                           SIGIO,   SIGSTKFLT, SIGPWR};
-inline constexpr std::array kOtherSignals{SIGINT, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
+// signals join them at run time. SIGINT is one of them: on the terminal Ctrl+C is a key and
+// sends none, so any SIGINT that comes was sent from outside (kill, timeout, the Ctrl+C of a
+// terminal that only started the run). SIGPIPE is ignored instead.
+inline constexpr std::array kEndingSignals{SIGTERM, SIGINT,  SIGHUP,    SIGQUIT, SIGUSR1,
+                                           SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                           SIGXFSZ, SIGIO,   SIGSTKFLT, SIGPWR};
+inline constexpr std::array kOtherSignals{SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
 
 inline bool is_crash_signal(int signal_number) {
   return std::find(kCrashSignals.begin(), kCrashSignals.end(), signal_number) !=

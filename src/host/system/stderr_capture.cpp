@@ -12,8 +12,11 @@ namespace zorb::host {
 
 namespace {
 
-// The prefixes of the libraries' chatter. ALSA prints its own, "ALSA lib file:line:(function)".
-constexpr std::array<std::string_view, 1> kChatterPrefixes{"ALSA lib "};
+// The prefixes of the libraries' chatter. ALSA prints its own, "ALSA lib file:line:(function)";
+// the Wayland client library says this whenever SDL looks for a compositor in a session without
+// a runtime folder, which the program's own line about the display already covers.
+constexpr std::array<std::string_view, 2> kChatterPrefixes{
+    "ALSA lib ", "error: XDG_RUNTIME_DIR is invalid or not set in the environment."};
 
 // How long the end waits for a terminal that takes no output before it gives the lines up.
 constexpr int kShowWaitMs = 500;

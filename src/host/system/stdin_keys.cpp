@@ -43,7 +43,7 @@ void StdinKeys::read_ahead() {
   std::array<char, 256> bytes;
   const ssize_t n = ::read(input_fd_, bytes.data(), bytes.size());
   if (n > 0) ahead_.append(bytes.data(), static_cast<std::size_t>(n));
-  if (n == 0) throw ProgramEnd::exit_code(0);
+  if (n == 0) throw ProgramEnd::input_ended();
   if (n < 0 && errno != EINTR && errno != EAGAIN) throw ProgramEnd::input_error(errno);
 }
 
@@ -92,7 +92,7 @@ bool StdinKeys::read_input_byte(char& byte) {
   }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
   if (n < 0) throw ProgramEnd::input_error(errno);
-  throw ProgramEnd::exit_code(0);
+  throw ProgramEnd::input_ended();
 }
 
 void StdinKeys::terminal_gone() {

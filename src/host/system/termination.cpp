@@ -22,11 +22,22 @@ pthread_t g_game_thread;
 std::atomic<int> g_wake_read_fd{-1};
 std::atomic<int> g_wake_write_fd{-1};
 
+void wake_the_waits() noexcept {
+  if (const int fd = g_wake_write_fd.load(); fd >= 0) {
+    const int saved_errno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    errno = saved_errno;
+  }
+}
+
 void open_wake_pipe() noexcept {
   int fds[2];
   if (g_wake_read_fd.load() >= 0 || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   g_wake_write_fd.store(fds[1]);
   g_wake_read_fd.store(fds[0]);
+  // A signal that came before the pipe was there.
+  if (g_termination_signal.load() != 0) wake_the_waits();
 }
 
 void close_wake_pipe() noexcept {
@@ -42,12 +53,7 @@ namespace detail {
 bool note_termination_signal(int signal_number) noexcept {
   int expected = 0;
   if (!g_termination_signal.compare_exchange_strong(expected, signal_number)) return false;
-  if (const int fd = g_wake_write_fd.load(); fd >= 0) {
-    const int saved_errno = errno;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
-    errno = saved_errno;
-  }
+  wake_the_waits();
   return true;
 }
 

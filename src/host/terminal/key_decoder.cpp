@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/pc_keys.h"
+#include "console/utf8.h"
 
 namespace zorb::host {
 
@@ -128,7 +129,7 @@ std::optional<PcKey> letter_key(char final) {
     case 'Q':
       return PcKey::kF2;
     case 'R':
-      return PcKey::kF3;  // we never ask for the cursor position, so this is F3
+      return PcKey::kF3;
     case 'S':
       return PcKey::kF4;
     case 'Z':
@@ -178,7 +179,11 @@ std::string kitty_char_text(std::uint32_t code, int shifted, unsigned mods) {
 void push_kitty_key(std::vector<TerminalEvent>& out, const CsiParams& params) {
   const int code = params.value(0, 0, 0);
   if (code >= 57344) return push_kitty_functional(out, code, params.mods(), params.action());
-  if (params.action() == KeyAction::kRelease) return;
+  if (params.action() == KeyAction::kRelease) {
+    // Named by the plain character, as the text of its press was typed without Alt or Ctrl.
+    return push_key(out, typed_key_text(static_cast<std::uint32_t>(code)), Arrow::kNone,
+                    KeyAction::kRelease);
+  }
   push_key(out,
            kitty_char_text(static_cast<std::uint32_t>(code), params.value(0, 1, -1), params.mods()),
            Arrow::kNone, params.action());
@@ -203,6 +208,18 @@ void push_reply(std::vector<TerminalEvent>& out, std::string_view body, char fin
   }
 }
 
+// CSI row ; column R: a terminal may answer our question in this form, which is also F3 with
+// modifiers. Whoever knows whether an answer is owed decides.
+void push_cursor_position_or_key(std::vector<TerminalEvent>& out, const CsiParams& params) {
+  TerminalEvent event{
+      TerminalEvent::Kind::kCursorPositionReply, {}, params.value(0, 0, 0), params.value(1, 0, 0)};
+  if (auto key = pc_key_event(PcKey::kF3, params.mods(), params.action())) {
+    event.key = std::move(*key);
+    event.may_be_key = true;
+  }
+  out.push_back(std::move(event));
+}
+
 void decode_csi_body(std::string_view body, char final, std::vector<TerminalEvent>& out) {
   if (!body.empty() && body[0] == '?') return push_reply(out, body.substr(1), final);
   for (const char c : body) {
@@ -210,6 +227,7 @@ void decode_csi_body(std::string_view body, char final, std::vector<TerminalEven
   }
   const CsiParams params(body);
   if (final == 'u') return push_kitty_key(out, params);
+  if (final == 'R' && params.value(1, 0, -1) >= 0) return push_cursor_position_or_key(out, params);
   const std::optional<PcKey> key =
       final == '~' ? tilde_key(params.value(0, 0, -1)) : letter_key(final);
   if (key) push_pc_key(out, *key, params.mods(), params.action());
@@ -221,6 +239,18 @@ bool is_final(unsigned char c) {
 
 bool is_parameter_or_intermediate(char c) {
   return c >= 0x20 && c <= 0x3f;
+}
+
+// ESC [ [ and one more byte: the Linux console's F1 to F5 (A to E). The byte belongs to the
+// sequence whatever it is, so an unknown one is dropped with it rather than typed.
+std::size_t decode_console_function_key(std::string_view s, std::vector<TerminalEvent>& out) {
+  if (s.size() < 4) return 0;
+  const char key = s[3];
+  if (key >= 'A' && key <= 'E') {
+    push_pc_key(out, static_cast<PcKey>(static_cast<int>(PcKey::kF1) + (key - 'A')), 0,
+                KeyAction::kPress);
+  }
+  return is_final(static_cast<unsigned char>(key)) ? 4 : 3;
 }
 
 // ESC [ params intermediates final. Returns the bytes used, 0 while unfinished. A sequence too
@@ -235,6 +265,7 @@ std::size_t decode_csi(std::string_view s, std::vector<TerminalEvent>& out,
     return s.size();
   }
   if (!is_final(static_cast<unsigned char>(s[i]))) return i;  // broken: dropped
+  if (i == 2 && s[i] == '[') return decode_console_function_key(s, out);
   if (i == 2 && s[i] == 'M') {
     // An X10 mouse report: button, column and row follow as three raw bytes.
     return s.size() < 6 ? 0 : 6;
@@ -262,9 +293,29 @@ std::size_t skip_long_csi(std::string_view s, KeyDecoder::Skip& skip) {
   return is_final(static_cast<unsigned char>(s[i])) ? i + 1 : i;
 }
 
+// ESC and a byte that starts no sequence: Alt and that key, or Esc when Alt gives no key with it.
+// Returns the bytes used: 2 for Alt, 1 for Esc, the byte then being a key of its own.
+std::size_t push_escaped(std::vector<TerminalEvent>& out, char next) {
+  if (next != kEsc) {
+    if (auto scan = alt_scan_code(static_cast<unsigned char>(next))) {
+      push_key(out, extended(*scan));
+      return 2;
+    }
+  }
+  push_key(out, one(27));
+  return 1;
+}
+
+// A string that ended before anything was in it was no string: Alt and its introducer.
+void give_back_introducer(std::vector<TerminalEvent>& out, char introducer) {
+  if (push_escaped(out, introducer) == 1)
+    push_key(out, one(static_cast<unsigned char>(introducer)));
+}
+
 // A string's bytes up to its end: BEL, ST, or CAN and SUB, which cancel it. Any other ESC cuts it
 // off and starts a sequence of its own, decoded as usual. Returns the bytes used.
-std::size_t skip_string(std::string_view s, KeyDecoder::Skip& skip) {
+std::size_t skip_string(std::string_view s, KeyDecoder::Skip& skip,
+                        std::vector<TerminalEvent>& out) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == kBel || c == kCan || c == kSub) {
@@ -273,16 +324,23 @@ std::size_t skip_string(std::string_view s, KeyDecoder::Skip& skip) {
     }
     if (c == kEsc) {
       if (i + 1 == s.size()) return i;  // ST or another sequence: the next byte tells
+      if (s[i + 1] == '\\') {
+        skip = {};
+        return i + 2;
+      }
+      if (!skip.has_content) give_back_introducer(out, skip.introducer);
       skip = {};
-      return s[i + 1] == '\\' ? i + 2 : i;
+      return i;
     }
     skip.has_content = true;
   }
   return s.size();
 }
 
-std::size_t skip_bytes(std::string_view s, KeyDecoder::Skip& skip) {
-  return skip.kind == KeyDecoder::Skip::Kind::kCsi ? skip_long_csi(s, skip) : skip_string(s, skip);
+std::size_t skip_bytes(std::string_view s, KeyDecoder::Skip& skip,
+                       std::vector<TerminalEvent>& out) {
+  return skip.kind == KeyDecoder::Skip::Kind::kCsi ? skip_long_csi(s, skip)
+                                                   : skip_string(s, skip, out);
 }
 
 std::optional<std::string> ss3_keypad_text(char final) {
@@ -309,33 +367,40 @@ std::optional<std::string> ss3_keypad_text(char final) {
   }
 }
 
-// ESC O final: cursor keys, F1 to F4 and the keypad in application mode.
+bool is_parameter(char c) {
+  return c >= 0x30 && c <= 0x3f;
+}
+
+// The modifiers of ESC O params final: some terminals send them as the one number ("ESC O 5 A"),
+// others as xterm's second one ("ESC O 1 ; 5 A").
+unsigned ss3_modifiers(std::string_view params) {
+  if (params.empty()) return 0;
+  const CsiParams numbers(params);
+  if (params.find(';') != std::string_view::npos) return numbers.mods();
+  const int m = numbers.value(0, 0, 1);
+  return m >= 1 ? static_cast<unsigned>(m - 1) : 0;
+}
+
+// ESC O params final: cursor keys, F1 to F4 and the keypad in application mode, with modifiers
+// where the terminal sends them. Every byte up to the final belongs to the sequence: an unknown
+// key is dropped whole, never typed in pieces.
 std::size_t decode_ss3(std::string_view s, std::vector<TerminalEvent>& out) {
-  if (s.size() < 3) return 0;
-  const char final = s[2];
+  std::size_t i = 2;
+  while (i < s.size() && is_parameter(s[i])) ++i;
+  if (i == s.size()) return s.size() <= kMaxSequence ? 0 : s.size();
+  const char final = s[i];
   if (!is_final(static_cast<unsigned char>(final))) {
+    if (i > 2) return i;  // broken: dropped
     push_key(out, extended(*alt_scan_code('o')));
     return 2;
   }
-  if (auto text = ss3_keypad_text(final)) {
+  const std::string_view params = s.substr(2, i - 2);
+  if (auto text = ss3_keypad_text(final); text && params.empty()) {
     push_key(out, *text);
   } else if (auto key = letter_key(final)) {
-    push_pc_key(out, *key, 0, KeyAction::kPress);
+    push_pc_key(out, *key, ss3_modifiers(params), KeyAction::kPress);
   }
-  return 3;
-}
-
-// ESC and a byte that starts no sequence: Alt and that key, or Esc when Alt gives no key with it.
-// Returns the bytes used: 2 for Alt, 1 for Esc, the byte then being a key of its own.
-std::size_t push_escaped(std::vector<TerminalEvent>& out, char next) {
-  if (next != kEsc) {
-    if (auto scan = alt_scan_code(static_cast<unsigned char>(next))) {
-      push_key(out, extended(*scan));
-      return 2;
-    }
-  }
-  push_key(out, one(27));
-  return 1;
+  return i + 1;
 }
 
 std::size_t decode_escape(std::string_view s, std::vector<TerminalEvent>& out,
@@ -351,29 +416,11 @@ std::size_t decode_escape(std::string_view s, std::vector<TerminalEvent>& out,
   return push_escaped(out, next);
 }
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 2;
-  if (lead >= 0xe0 && lead <= 0xef) return 3;
-  if (lead >= 0xf0 && lead <= 0xf4) return 4;
-  return 1;
-}
-
-// One UTF-8 character as one key; a byte that starts no valid character is a key of its own.
+// One UTF-8 character as one key; a malformed sequence is one key too, U+FFFD's.
 std::size_t decode_utf8(std::string_view s, std::vector<TerminalEvent>& out) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  const std::size_t length = utf8_length(lead);
-  std::uint32_t code = lead & (0x7f >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == s.size()) return 0;
-    const auto next = static_cast<unsigned char>(s[k]);
-    if ((next & 0xc0) != 0x80) {
-      push_key(out, one(lead));
-      return 1;
-    }
-    code = (code << 6) | (next & 0x3f);
-  }
-  push_key(out, length == 1 ? one(lead) : typed_key_text(code));
-  return length;
+  const Utf8Character character = read_utf8(s);
+  if (character.complete()) push_key(out, typed_key_text(character.code));
+  return character.length;
 }
 
 std::size_t decode_one(std::string_view s, std::vector<TerminalEvent>& out,
@@ -390,14 +437,16 @@ std::size_t decode_one(std::string_view s, std::vector<TerminalEvent>& out,
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns,
                       std::vector<TerminalEvent>& out) {
   if (bytes.empty()) return;
+  // What came before, and then nothing for the timeout, ended before these bytes arrived.
+  expire(now_ns, out);
   pending_.append(bytes);
   last_byte_ns_ = now_ns;
   const std::string_view all(pending_);
   std::size_t used = 0;
   while (used < all.size()) {
     const bool skipping = skip_.kind != Skip::Kind::kNone;
-    const std::size_t n =
-        skipping ? skip_bytes(all.substr(used), skip_) : decode_one(all.substr(used), out, skip_);
+    const std::size_t n = skipping ? skip_bytes(all.substr(used), skip_, out)
+                                   : decode_one(all.substr(used), out, skip_);
     // Nothing used and the same state: the rest is unfinished and waits for more bytes.
     if (n == 0 && skipping == (skip_.kind != Skip::Kind::kNone)) break;
     used += n;
@@ -408,15 +457,14 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns,
 void KeyDecoder::expire(std::int64_t now_ns, std::vector<TerminalEvent>& out) {
   if (deadline_ns() < 0 || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
   const std::string_view unfinished(pending_);
-  if (skip_.kind == Skip::Kind::kString && !skip_.has_content && unfinished.empty()) {
-    // ESC and the introducer alone: typed with Alt, not a string.
-    if (push_escaped(out, skip_.introducer) == 1) {
-      push_key(out, one(static_cast<unsigned char>(skip_.introducer)));
-    }
+  if (skip_.kind == Skip::Kind::kString && !skip_.has_content) {
+    // ESC and the introducer alone, or followed by a lone ESC: typed keys, not a string.
+    give_back_introducer(out, skip_.introducer);
+    if (!unfinished.empty()) push_key(out, one(27));
   } else if (skip_.kind != Skip::Kind::kNone) {
     // A string or a long sequence cut off: dropped with what it held.
   } else if (unfinished[0] != kEsc) {
-    for (const char c : unfinished) push_key(out, one(static_cast<unsigned char>(c)));
+    push_key(out, typed_key_text(kReplacementCharacter));  // a character cut short
   } else if (unfinished.size() == 1) {
     push_key(out, one(27));
   } else if (unfinished.size() == 2) {

@@ -71,8 +71,14 @@ bool write_fully(int fd, const char* bytes, std::size_t length) noexcept {
   return true;
 }
 
-termios raw_modes(termios modes) {
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+termios raw_modes(termios modes, bool signal_keys) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  if (signal_keys) {
+    // A signal key must not flush the output: half an escape sequence would garble the restore.
+    modes.c_lflag |= ISIG | NOFLSH;
+  } else {
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  }
   // Enter reads as 13 and Ctrl+S, Ctrl+Q as keys, as on the PC keyboard.
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | PARMRK);
   modes.c_cc[VMIN] = 0;
@@ -81,11 +87,12 @@ termios raw_modes(termios modes) {
 }
 
 // tcsetattr reports success when any one change was made, so read the modes back.
-bool is_raw(int fd) {
+bool is_raw(int fd, bool signal_keys) {
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
-  return (now.c_lflag & (ECHO | ICANON | ISIG)) == 0 && (now.c_iflag & IXON) == 0 &&
-         now.c_cc[VMIN] == 0 && now.c_cc[VTIME] == 0;
+  const bool signals = (now.c_lflag & ISIG) != 0;
+  return (now.c_lflag & (ECHO | ICANON)) == 0 && signals == signal_keys &&
+         (now.c_iflag & IXON) == 0 && now.c_cc[VMIN] == 0 && now.c_cc[VTIME] == 0;
 }
 
 }  // namespace
@@ -122,13 +129,13 @@ Terminal::~Terminal() {
   if (fd_ >= 0) close(fd_);
 }
 
-void Terminal::take_over() {
+void Terminal::take_over(bool signal_keys) {
   if (state_->taken_over.load()) return;
   // Checked first: the modes found on a terminal another instance holds are its raw ones.
   if (!lock_.acquire(fd_)) throw TerminalInUse();
   if (tcgetattr(fd_, &state_->saved) != 0) throw StartupFailure();
-  state_->raw = raw_modes(state_->saved);
-  if (tcsetattr(fd_, TCSANOW, &state_->raw) != 0 || !is_raw(fd_)) {
+  state_->raw = raw_modes(state_->saved, signal_keys);
+  if (tcsetattr(fd_, TCSANOW, &state_->raw) != 0 || !is_raw(fd_, signal_keys)) {
     tcsetattr(fd_, TCSANOW, &state_->saved);
     throw StartupFailure();
   }

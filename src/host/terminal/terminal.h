@@ -43,8 +43,10 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   // Throws StartupFailure, after putting back whatever it had changed, and TerminalInUse,
-  // before changing anything, when another instance holds the terminal.
-  void take_over();
+  // before changing anything, when another instance holds the terminal. signal_keys: the keys
+  // come from elsewhere (redirected standard input), so Ctrl+C, Ctrl+\ and Ctrl+Z keep sending
+  // their signals, the one way out from the keyboard.
+  void take_over(bool signal_keys = false);
   void restore();  // idempotent; leaves the cursor where set_exit_cursor said
   // Async-signal-safe: one write of the precomputed string, then tcsetattr, then the input left
   // unread is discarded. resume() takes the terminal over again afterwards (SIGTSTP, SIGCONT).

@@ -8,13 +8,16 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/system/termination.h"
 #include "host/system/thread_name.h"
 #include "host/terminal/cursor_moves.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/size_notice.h"
 
 namespace zorb::host {
 
@@ -43,8 +46,6 @@ constexpr std::size_t kLargestBareBatch = 256;
 constexpr std::string_view kBeginBatch = "\x1b[?2026h";
 constexpr std::string_view kEndBatch = "\x1b[?2026l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
-constexpr std::string_view kNotice =
-    "Please enlarge the terminal to at least 80 x 25 (Esc or E: quit)";
 // A box line (East Asian Ambiguous), written at the top left, then the question where the cursor
 // stands.
 constexpr std::string_view kAmbiguousWidthProbe = "\xe2\x94\x80\x1b[?6n";
@@ -175,9 +176,10 @@ void TerminalDisplay::call_after_first_picture(std::function<void()> action) {
   after_first_picture_ = std::move(action);
 }
 
-void TerminalDisplay::ask_for_ambiguous_width() {
+void TerminalDisplay::ask_for_ambiguous_width(std::function<void()> asked) {
   std::lock_guard lock(mutex_);
   ask_for_width_ = true;
+  width_asked_ = std::move(asked);
 }
 
 void TerminalDisplay::cursor_position_reported(int row, int column) {
@@ -285,6 +287,7 @@ void TerminalDisplay::bring_up_to_date_locked() {
     if (std::exchange(ask_for_width_, false)) {
       batch += absolute_move(1, 1);
       batch += kAmbiguousWidthProbe;
+      if (width_asked_) width_asked_();
     }
     // Clears beyond the picture too, so a larger terminal shows blank around it.
     batch += kClear;
@@ -311,12 +314,15 @@ void TerminalDisplay::check_size_locked(bool forced) {
 
 void TerminalDisplay::draw_notice_locked(Terminal::Size size) {
   notice_size_ = size;
-  const std::string_view text = kNotice.substr(0, static_cast<std::size_t>(size.cols));
-  const int row = (size.rows + 1) / 2;
-  const int col = (size.cols - static_cast<int>(text.size())) / 2 + 1;
+  const std::vector<std::string> lines = size_notice_lines(size.rows, size.cols);
+  const int count = static_cast<int>(lines.size());
   std::string batch(kClear);
-  batch += absolute_move(row, col);
-  batch += text;
+  for (int at = 0; at < count; ++at) {
+    const std::string& text = lines[static_cast<std::size_t>(at)];
+    batch += absolute_move((size.rows - count) / 2 + 1 + at,
+                           (size.cols - static_cast<int>(text.size())) / 2 + 1);
+    batch += text;
+  }
   write_batch(batch);
   encoder_.forget();
   needs_clear_ = true;

@@ -67,7 +67,8 @@ class TerminalDisplay final : public Display {
   void call_after_first_picture(std::function<void()> action);
   // Asks the terminal, within the first picture, where a glyph of ambiguous width leaves the
   // cursor (DECXCPR); only when the terminal's answers are read: see cursor_position_reported().
-  void ask_for_ambiguous_width();
+  // `asked` is called when the question goes out, which is when its answer becomes owed.
+  void ask_for_ambiguous_width(std::function<void()> asked = {});
   // The terminal's answer: one column on means such glyphs are drawn one column wide, so the
   // column after every glyph is known from then on. Other positions change nothing.
   void cursor_position_reported(int row, int column);
@@ -112,7 +113,8 @@ class TerminalDisplay final : public Display {
   bool blink_shown_ = true;
   bool needs_clear_ = true;
   bool too_small_ = false;
-  bool ask_for_width_ = false;                     // with the next batch
+  bool ask_for_width_ = false;  // with the next batch
+  std::function<void()> width_asked_;
   std::optional<Steady::time_point> present_due_;  // of a picture shown soon
   bool finished_ = false;
   bool hold_given_up_ = false;  // the run is ending: a too small terminal holds it no more

@@ -44,14 +44,29 @@ TerminalKeys::TerminalKeys(Terminal& terminal, Clock& clock, RunLog* log,
       log_(log),
       on_cursor_position_(std::move(on_cursor_position)) {
   terminal_.write_all(kQueries);
+  last_question_ns_.store(clock_.now_ns());
+}
+
+void TerminalKeys::note_cursor_question() {
+  last_question_ns_.store(clock_.now_ns());
+  cursor_answers_owed_.fetch_add(1);
 }
 
 void TerminalKeys::take_events(std::vector<KeyEvent>& out) {
-  read_arrived(&out);
+  read_arrived(&arrived_keys_);
+  out.insert(out.end(), std::make_move_iterator(arrived_keys_.begin()),
+             std::make_move_iterator(arrived_keys_.end()));
+  arrived_keys_.clear();
 }
 
-// Decodes what has arrived; keys go to `keys` unless it is null. A sequence left unfinished for
-// the escape timeout is resolved here too, so a lone Esc becomes a key.
+void TerminalKeys::take_in_arrived() {
+  read_arrived(&arrived_keys_);
+}
+
+// Decodes what has arrived, stamped with the moment it is read, which is when it arrived: this
+// runs whenever the terminal becomes readable while the game waits. Keys go to `keys` unless it
+// is null. A sequence left unfinished for the escape timeout is resolved here too, so a lone Esc
+// becomes a key.
 void TerminalKeys::read_arrived(std::vector<KeyEvent>* keys) {
   std::array<char, kReadChunk> chunk;
   for (std::size_t n; (n = read_now(chunk)) > 0;) {
@@ -71,12 +86,29 @@ void TerminalKeys::take(const TerminalEvent& event, std::vector<KeyEvent>* keys)
       note_answered();
       return;
     case TerminalEvent::Kind::kCursorPositionReply:
+      if (event.may_be_key && cursor_answers_owed_.load() <= 0) return take_key(event.key, keys);
+      if (cursor_answers_owed_.load() > 0) cursor_answers_owed_.fetch_sub(1);
       if (on_cursor_position_) on_cursor_position_(event.row, event.column);
       return;
     case TerminalEvent::Kind::kKey:
-      if (keys != nullptr) keys->push_back(event.key);
-      return;
+      return take_key(event.key, keys);
   }
+}
+
+// With the protocol on, a character key's repeats arrive as its text again, like its press; the
+// release in between tells them apart.
+void TerminalKeys::take_key(KeyEvent key, std::vector<KeyEvent>* keys) {
+  if (pushed_ && key.arrow == Arrow::kNone && !key.text.empty()) {
+    const auto held = std::find(held_texts_.begin(), held_texts_.end(), key.text);
+    if (key.action == KeyAction::kRelease) {
+      if (held != held_texts_.end()) held_texts_.erase(held);
+    } else if (held != held_texts_.end()) {
+      key.action = KeyAction::kRepeat;
+    } else if (held_texts_.size() < kMostKeptEvents) {
+      held_texts_.push_back(key.text);
+    }
+  }
+  if (keys != nullptr && keys->size() < kMostKeptEvents) keys->push_back(std::move(key));
 }
 
 std::size_t TerminalKeys::read_now(std::span<char> buffer) {
@@ -111,9 +143,10 @@ void TerminalKeys::wait_readable(std::int64_t deadline_ns) {
 
 void TerminalKeys::finish(std::int64_t deadline_ns) {
   ending_ = true;
+  deadline_ns = std::max(deadline_ns, last_question_ns_.load() + kAnswerWaitNs);
   for (;;) {
     read_arrived(nullptr);
-    if (answered_ || clock_.now_ns() >= deadline_ns) return;
+    if (!answers_owed() || clock_.now_ns() >= deadline_ns) return;
     wait_readable(deadline_ns);
   }
 }

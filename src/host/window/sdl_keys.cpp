@@ -114,6 +114,7 @@ void SdlKeys::take_key(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& out)
   const KeyAction action = action_of(key);
   const unsigned modifiers = modifiers_of(key.keysym.mod);
   drop_next_text_ = true;
+  if (action == KeyAction::kRelease && let_go_typed(key.keysym.scancode, out)) return;
   // A release always counts, so that no arrow stays held.
   const bool not_the_games =
       (key.keysym.mod & KMOD_GUI) != 0 || window_command_of(key) != WindowCommand::kNone;
@@ -133,6 +134,7 @@ void SdlKeys::take_key(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& out)
   } else if (action != KeyAction::kRelease) {
     drop_next_text_ = false;  // its text event types it
     next_text_action_ = action;
+    next_text_key_ = key.keysym.scancode;
   }
   if (!event) return;
   note_arrow(*event);
@@ -146,8 +148,19 @@ void SdlKeys::take_text(const char* utf8, std::vector<KeyEvent>& out) {
   next_text_action_ = KeyAction::kPress;
   if (drop) return;
   for (const std::uint32_t character : code_points_of(utf8)) {
-    if (auto event = character_key_event(character, 0, action)) out.push_back(std::move(*event));
+    auto event = character_key_event(character, 0, action);
+    if (!event) continue;
+    typed_[next_text_key_] = event->text;
+    out.push_back(std::move(*event));
   }
+}
+
+bool SdlKeys::let_go_typed(SDL_Scancode key, std::vector<KeyEvent>& out) {
+  const auto typed = typed_.find(key);
+  if (typed == typed_.end()) return false;
+  out.push_back(KeyEvent{std::move(typed->second), Arrow::kNone, KeyAction::kRelease});
+  typed_.erase(typed);
+  return true;
 }
 
 void SdlKeys::note_arrow(const KeyEvent& event) {
@@ -161,6 +174,10 @@ void SdlKeys::let_go(std::vector<KeyEvent>& out) {
     held_arrows_[arrow] = false;
     out.push_back(KeyEvent{"", static_cast<Arrow>(arrow), KeyAction::kRelease});
   }
+  for (auto& [key, text] : typed_) {
+    out.push_back(KeyEvent{std::move(text), Arrow::kNone, KeyAction::kRelease});
+  }
+  typed_.clear();
 }
 
 }  // namespace zorb::host

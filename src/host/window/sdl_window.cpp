@@ -115,8 +115,8 @@ void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlApi& sdl, RunLog& log) {
-  // Sharp pixels whatever the renderer, and the desktop's screen saver left alone: a game left
-  // at its game-over wait should not keep the screen awake.
+  // Sharp pixels for every texture that asks for no other filter, and the desktop's screen saver
+  // left alone: a game left at its game-over wait should not keep the screen awake.
   sdl.set_hint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.set_hint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_Window* window = create_window(sdl);
@@ -165,10 +165,14 @@ bool SdlWindow::make_texture() {
   return true;
 }
 
+// The textures go with their renderer.
 void SdlWindow::drop_renderer() {
+  if (enlarged_ != nullptr) sdl_.destroy_texture(enlarged_);
   if (texture_ != nullptr) sdl_.destroy_texture(texture_);
   if (renderer_ != nullptr) sdl_.destroy_renderer(renderer_);
   if (canvas_surface_ != nullptr) sdl_.free_surface(canvas_surface_);
+  enlarged_ = nullptr;
+  enlarged_for_ = Scaling{};
   texture_ = nullptr;
   renderer_ = nullptr;
   canvas_surface_ = nullptr;
@@ -212,12 +216,39 @@ void SdlWindow::redraw() {
   int h = 0;
   sdl_.get_renderer_output_size(renderer_, &w, &h);
   const PixelRect place = letterbox(w, h);
+  SDL_Texture* shown = frame_ != nullptr ? picture_scaled_for(scaling_for(place)) : nullptr;
   const SDL_Rect target{place.x, place.y, place.w, place.h};
   sdl_.set_render_draw_color(renderer_, 0, 0, 0, 255);
   sdl_.render_clear(renderer_);
-  if (frame_ != nullptr) sdl_.render_copy(renderer_, texture_, nullptr, &target);
+  if (shown != nullptr) sdl_.render_copy(renderer_, shown, nullptr, &target);
   sdl_.render_present(renderer_);
   if (canvas_ != nullptr) canvas_->show();
+}
+
+// The texture to draw into the picture's place: the picture itself, sharp, at whole multiples;
+// else the picture enlarged by the whole factors, which the renderer filters down to the place
+// (the picture itself, sharp, when the renderer cannot draw into a texture).
+SDL_Texture* SdlWindow::picture_scaled_for(const Scaling& scaling) {
+  if (!scaling.smooth) return texture_;
+  SDL_Texture* enlarged = enlarged_texture(scaling);
+  if (enlarged == nullptr || sdl_.set_render_target(renderer_, enlarged) != 0) return texture_;
+  sdl_.render_copy(renderer_, texture_, nullptr, nullptr);  // nearest, by whole factors
+  sdl_.set_render_target(renderer_, nullptr);
+  return enlarged;
+}
+
+SDL_Texture* SdlWindow::enlarged_texture(const Scaling& scaling) {
+  if (scaling == enlarged_for_) return enlarged_;
+  if (enlarged_ != nullptr) sdl_.destroy_texture(enlarged_);
+  enlarged_for_ = scaling;
+  enlarged_ =
+      sdl_.create_texture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          Rasteriser::kWidth * scaling.across, Rasteriser::kHeight * scaling.down);
+  if (enlarged_ != nullptr) {
+    sdl_.set_texture_scale_mode(enlarged_, SDL_ScaleModeLinear);
+    sdl_.set_texture_blend_mode(enlarged_, SDL_BLENDMODE_NONE);
+  }
+  return enlarged_;
 }
 
 bool SdlWindow::fullscreen() const {

@@ -9,16 +9,18 @@
 #include "host/sdl/sdl_api.h"
 #include "host/system/run_log.h"
 #include "host/window/shared_memory_canvas.h"
+#include "host/window/window_geometry.h"
 
 namespace zorb::host {
 
 // The game's window: SDL's video on the calling thread, which must be the main thread and the
 // only one that makes SDL's event calls from then on. It shows the text mode's 720 x 400 frames
 // at 4:3 in the middle of the window, black around them, each picture pixel drawn as a sharp
-// block; resizable, full screen on request (the desktop's resolution, no mode change), drawn at
-// the drawable's own resolution on high-DPI displays. Titled "Zorbellion", with the cow as icon.
-// On X11 SDL's renderer draws into memory the X server shares, which is shown without a round
-// trip to the server (SharedMemoryCanvas); elsewhere SDL presents the picture itself.
+// block at whole multiples of 720 x 540 and smoothly scaled at other sizes; resizable, full
+// screen on request (the desktop's resolution, no mode change), drawn at the drawable's own
+// resolution on high-DPI displays. Titled "Zorbellion", with the cow as icon. On X11 SDL's
+// renderer draws into memory the X server shares, which is shown without a round trip to the
+// server (SharedMemoryCanvas); elsewhere SDL presents the picture itself.
 class SdlWindow final : public FrameSink {
  public:
   // Opens the window on SDL with its video up, or nullptr when it cannot be made (the reason goes
@@ -53,6 +55,9 @@ class SdlWindow final : public FrameSink {
   void drop_renderer();
   void fit_canvas();
 
+  SDL_Texture* picture_scaled_for(const Scaling& scaling);
+  SDL_Texture* enlarged_texture(const Scaling& scaling);
+
   const SdlApi& sdl_;
   SDL_Window* window_;
   RunLog& log_;
@@ -60,6 +65,8 @@ class SdlWindow final : public FrameSink {
   SDL_Surface* canvas_surface_ = nullptr;       // the canvas's memory, which the renderer draws on
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;  // the picture enlarged by whole factors, filtered when drawn
+  Scaling enlarged_for_;             // what enlarged_ was made for, even when it could not be
   const std::uint8_t* frame_ = nullptr;  // the last frame uploaded; until the first, black shows
 };
 

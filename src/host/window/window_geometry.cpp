@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/raster/rasteriser.h"
+
 namespace zorb::host {
 
 PixelRect letterbox(int drawable_w, int drawable_h) {
@@ -19,6 +21,17 @@ PixelRect letterbox(int drawable_w, int drawable_h) {
                          kShownWidth);
   }
   return PixelRect{(drawable_w - w) / 2, (drawable_h - h) / 2, w, h};
+}
+
+Scaling scaling_for(const PixelRect& place) {
+  if (place.w <= 0 || place.h <= 0) return Scaling{};
+  const bool whole =
+      place.w % kShownWidth == 0 && static_cast<long long>(place.h) * kShownWidth ==
+                                        static_cast<long long>(place.w) * kShownHeight;
+  if (whole) return Scaling{};
+  const auto at_least = [](int shown, int picture) { return (shown + picture - 1) / picture; };
+  return Scaling{true, at_least(place.w, Rasteriser::kWidth),
+                 at_least(place.h, Rasteriser::kHeight)};
 }
 
 int initial_scale(int usable_w, int usable_h) {

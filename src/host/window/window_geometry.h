@@ -20,6 +20,20 @@ inline constexpr int kShownHeight = 540;
 // rest left black. Empty for an empty drawable.
 PixelRect letterbox(int drawable_w, int drawable_h);
 
+// How the 720 x 400 picture is brought to the size it is shown at. At whole multiples of 720 x 540
+// each picture pixel becomes a sharp block, as many window pixels across as the multiple (and,
+// down, the one or two more rows that 4:3 asks). At any other size that would drop or repeat
+// rows and columns unevenly and garble the glyphs, so the picture is enlarged by whole factors to
+// at least the shown size and then filtered smoothly down to it: every glyph pixel is seen, its
+// edges at most a window pixel soft.
+struct Scaling {
+  bool smooth = false;
+  int across = 1;  // when smooth, the whole factors of the enlarged picture
+  int down = 1;
+  friend bool operator==(const Scaling&, const Scaling&) = default;
+};
+Scaling scaling_for(const PixelRect& place);
+
 // Room kept below the usable area's height for the window's own title bar and frame.
 inline constexpr int kFrameAllowance = 64;
 

@@ -5,23 +5,14 @@
 #include "web/page/js_page.h"
 #include "web/page/page_machine.h"
 
-namespace {
-
-void wait_for_start() {
-  while (!zorb::web::js::start_requested()) zorb::web::js::wait_idle(1000.0);
-}
-
-}  // namespace
-
 int main() {
   for (bool first = true;; first = false) {
     auto machine = std::make_unique<zorb::web::PageMachine>();
     machine->prepare();
-    if (first) wait_for_start();  // the page is loaded: its first frame shows
+    if (first) machine->wait_for_start();  // the page is loaded: its first frame shows
     const int exit_code = machine->run();
-    // The canvas keeps the last picture until the next run draws.
-    machine.reset();
     zorb::web::js::run_ended(exit_code);
-    wait_for_start();
+    // The canvas keeps the last picture until the next run draws.
+    machine->wait_for_start();
   }
 }

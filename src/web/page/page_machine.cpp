@@ -1,5 +1,6 @@
 #include "web/page/page_machine.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/main_sequence.h"
@@ -13,6 +14,8 @@ namespace {
 
 // The prompt's short pause, so that a key already on its way does not answer it.
 constexpr std::int64_t kPromptPause = 200 * kNanosPerMilli;
+// The longest the page waits for the player at a time; a click or a key ends the wait at once.
+constexpr std::int64_t kLongestIdleWaitNs = 1 * kNanosPerSecond;
 
 }  // namespace
 
@@ -44,6 +47,15 @@ int PageMachine::run() {
       [&] { main_sequence(console_, game_, screens_); },
       [this](const ProgramEnd& end) { return end_in_order(end.code()); },
       [this](int number, ErrorSite site) { return report_fatal(number, site); });
+}
+
+void PageMachine::wait_for_start() {
+  while (!js::start_requested()) {
+    const std::int64_t now = clock_.now_ns();
+    display_.tick(now);
+    const std::int64_t wake = std::min(display_.next_due_ns(), now + kLongestIdleWaitNs);
+    js::wait_idle(static_cast<double>(wake - now) / static_cast<double>(kNanosPerMilli));
+  }
 }
 
 int PageMachine::end_in_order(int exit_code) {

@@ -35,6 +35,9 @@ class PageMachine {
   void prepare();
   // Runs the game until an orderly end or a fatal error; returns the exit code.
   int run();
+  // Waits until the player asks to play. After a run the last picture stays meanwhile, its
+  // cursor blinking after an orderly end.
+  void wait_for_start();
 
  private:
   int end_in_order(int exit_code);

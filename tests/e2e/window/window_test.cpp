@@ -3,9 +3,13 @@
 // a window manager sends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -25,6 +29,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kStatusBlue = 0x0000AA;
 constexpr auto kFramePeriod = 25ms;
+constexpr int kCellHeight = 16;
 
 std::string screen_file(const std::string& name) {
   return std::string(ZORBELLION_SOURCE_DIR) + "/tests/e2e/screens/" + name;
@@ -33,10 +38,10 @@ std::string screen_file(const std::string& name) {
 // A virtual display with the game in its window, found and given the keyboard.
 class WindowTest : public ::testing::Test {
  protected:
-  void start(WindowGame::Input input) {
+  void start(WindowGame::Input input, std::vector<std::string> args = {}) {
     ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
     client_ = std::make_unique<XClient>(server_.display().c_str());
-    game_ = std::make_unique<WindowGame>(server_.display(), input);
+    game_ = std::make_unique<WindowGame>(server_.display(), input, std::move(args));
     ASSERT_TRUE(
         wait_until([&] { return (window_ = client_->window_of(game_->pid())).has_value(); }, 30s))
         << game_->output();
@@ -44,6 +49,54 @@ class WindowTest : public ::testing::Test {
   }
 
   XImageCopy shot() { return client_->capture(*window_); }
+
+  // The PC's cursor: the cell's bottom two pixel rows in its foreground colour (grey on the
+  // cleared rows below the quit screen's box), shown and hidden in turn at twice the blink
+  // attribute's rate.
+  void expect_the_cursor_blinks_at(int row, int col) {
+    std::vector<SteadyClock::time_point> changes;
+    std::optional<bool> last;
+    const auto until = SteadyClock::now() + 2s;
+    while (SteadyClock::now() < until) {
+      const TextModePixels now = text_mode();
+      const bool shown = shows_cursor(now, row, col, 0xAAAAAA);
+      ASSERT_TRUE(shown || shows_cursor(now, row, col, 0)) << "the cell shows only its cursor";
+      if (last.has_value() && *last != shown) changes.push_back(SteadyClock::now());
+      last = shown;
+    }
+    ASSERT_GE(changes.size(), 6u) << "the cursor blinks";
+    std::vector<SteadyClock::duration> phases;
+    for (std::size_t i = 1; i < changes.size(); ++i) phases.push_back(changes[i] - changes[i - 1]);
+    const auto middle = phases.begin() + static_cast<std::ptrdiff_t>(phases.size() / 2);
+    std::nth_element(phases.begin(), middle, phases.end());
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    EXPECT_NEAR(Milliseconds(*middle).count(), 133.5, 30) << "the cursor's phase";
+  }
+
+  // The window shrunk to 520 x 390, no multiple of 720 x 540: every glyph pixel row and column
+  // of the picture's first rows still shows, so they look like the sharp picture filtered down
+  // by area. Smooth filters stray from that by up to about a third of the full range where a
+  // line one pixel wide falls; a row or column that nearest-neighbour scaling drops or doubles is
+  // off by half or more.
+  void expect_legible_when_shrunk(const TextModePixels& sharp, int rows) {
+    constexpr int kWidth = 520;
+    constexpr int kHeight = 390;
+    client_->resize(*window_, kWidth, kHeight);
+    std::string seen;
+    const auto legible = [&] {
+      const XImageCopy small = shot();
+      seen = std::to_string(small.width) + " x " + std::to_string(small.height);
+      if (small.width != kWidth || small.height != kHeight) return false;
+      const std::vector<double> strays = strays_from_area_scaled(small, sharp);
+      const auto end = strays.begin() + rows * kCellHeight * kHeight / 400 * kWidth;
+      const auto off = std::count_if(strays.begin(), end, [](double s) { return s > 0.4; });
+      seen += ", " + std::to_string(off) + " pixels off by more than 40 %, the worst by " +
+              std::to_string(*std::max_element(strays.begin(), end));
+      return off == 0;
+    };
+    EXPECT_TRUE(wait_until(legible, 20s)) << "the shrunken window is legible: " << seen;
+  }
+
   TextModePixels text_mode() { return unscaled(shot()); }
   bool in_play() { return text_mode().at(0, 0) == kStatusBlue; }
   std::optional<int> gunner() { return gunner_column(text_mode()); }
@@ -54,7 +107,7 @@ class WindowTest : public ::testing::Test {
   std::optional<unsigned long> window_;
 };
 
-TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResized) {
+TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeSharpOrSmoothWhenResized) {
   // Keys from a pipe that gives none: the title's first pass stays until the input ends.
   start(WindowGame::Input::kPipe);
   EXPECT_EQ(client_->name_of(*window_), "Zorbellion");
@@ -87,13 +140,15 @@ TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeAlsoWhenResiz
   EXPECT_TRUE(wait_until(letterboxed, 20s))
       << "the resized window shows the title at 4:3: " << seen;
 
+  expect_legible_when_shrunk(title, kScreenRows);
+
   game_->close_input();
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "the end of the input ends the run at once";
   EXPECT_EQ(end->code, 0) << game_->output();
 }
 
-TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuits) {
+TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuitsWithTheCursorShown) {
   start(WindowGame::Input::kNothing);
   // A key leaves the title once it shows; one at a time, so that none fires in play.
   ASSERT_TRUE(wait_until(
@@ -133,6 +188,9 @@ TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuits) {
       20s))
       << "the quit screen";
   EXPECT_FALSE(game_->wait_exit(300ms).has_value()) << "the last picture stays for the player";
+  expect_the_cursor_blinks_at(20, 1);
+  // The box's rows, without the blinking cursor below them.
+  expect_legible_when_shrunk(text_mode(), 19);
   ASSERT_TRUE(game_->xdotool({"key", "x"}));
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "any key closes it";
@@ -161,9 +219,16 @@ TEST_F(WindowTest, F11AndAltEnterSwitchToTheWholeScreenLetterboxedAndBack) {
     SCOPED_TRACE(toggle);
     ASSERT_TRUE(game_->xdotool({"key", toggle}));
     ASSERT_TRUE(shows_at(1280, 1024)) << "the whole screen";
-    const XImageCopy whole = shot();
-    EXPECT_TRUE(black(part_of(whole, 0, 0, 1280, 32)) && black(part_of(whole, 0, 992, 1280, 32)));
-    EXPECT_FALSE(black(part_of(whole, 0, 32, 1280, 960))) << "the picture between the bars";
+    // The window manager grants the size before the program has drawn into it: a busy machine
+    // may show the first look at the new size unpainted.
+    EXPECT_TRUE(wait_until(
+        [&] {
+          const XImageCopy whole = shot();
+          return black(part_of(whole, 0, 0, 1280, 32)) && black(part_of(whole, 0, 992, 1280, 32)) &&
+                 !black(part_of(whole, 0, 32, 1280, 960));
+        },
+        20s))
+        << "black bars above and below, the picture between them";
     ASSERT_TRUE(game_->xdotool({"key", toggle}));
     EXPECT_TRUE(shows_at(720, 540)) << "the window again";
   }
@@ -179,14 +244,39 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunWithZeroAndLeavesNoProcess) {
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
 
-TEST_F(WindowTest, SigtermEndsTheRunInOrderByTheSignal) {
-  start(WindowGame::Input::kNothing);
-  ASSERT_EQ(kill(game_->pid(), SIGTERM), 0);
+// The X server ended under the game (killed, or its connection closed): the run ends at once with
+// its own status, says why in the log, and shows what it held back of standard error.
+TEST_F(WindowTest, LosingTheDisplayEndsTheRunWith129AndSaysSoInTheLog) {
+  const std::string log = ::testing::TempDir() + "lost_display_" + std::to_string(getpid());
+  start(WindowGame::Input::kNothing, {"--log", log});
+  client_.reset();
+  server_.stop();
   const auto end = game_->wait_exit(20s);
-  ASSERT_TRUE(end.has_value()) << "still running after SIGTERM";
-  EXPECT_EQ(end->signal, SIGTERM) << game_->output();
+  ASSERT_TRUE(end.has_value()) << "still running without its display";
+  EXPECT_EQ(end->signal, 0);
+  EXPECT_EQ(end->code, 129) << game_->output();
+  std::ostringstream logged_text;
+  logged_text << std::ifstream(log).rdbuf();
+  const std::string logged = logged_text.str();
+  EXPECT_NE(logged.find("\nwindow: the display went away\n"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("\nend: exit status 129\n"), std::string::npos) << logged;
+  std::remove(log.c_str());
+}
+
+// SIGINT too: the Ctrl+C of the terminal that started the window, or kill -INT.
+class WindowSignal : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowSignal, EndsTheRunInOrderByTheSignal) {
+  start(WindowGame::Input::kNothing);
+  ASSERT_EQ(kill(game_->pid(), GetParam()), 0);
+  const auto end = game_->wait_exit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after " << sigabbrev_np(GetParam());
+  EXPECT_EQ(end->signal, GetParam()) << game_->output();
   EXPECT_FALSE(client_->window_of(game_->pid()).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& instance) { return sigabbrev_np(instance.param); });
 
 }  // namespace
 }  // namespace zorb::testing

@@ -144,17 +144,70 @@ void scramble(Picture& picture, std::mt19937& random, int cells) {
 
 TEST(Rasteriser, RedrawingOnlyChangedCellsGivesTheSamePixelsAsAFullDraw) {
   std::mt19937 random(1986);
+  std::uniform_int_distribution<int> cursor_row(0, kScreenRows);
+  std::uniform_int_distribution<int> cursor_col(1, 40);
   Picture picture;
   Rasteriser rasteriser;
   bool shown = true;
+  CursorCell cursor;
   for (int step = 0; step < 40; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     if (step % 7 == 3) picture.width = picture.width == 80 ? 40 : 80;
     if (step % 3 == 0) shown = !shown;
+    if (step % 4 == 1) cursor = CursorCell{cursor_row(random), cursor_col(random)};
     scramble(picture, random, step % 5 == 0 ? 2000 : step % 4);
-    rasteriser.draw(picture, shown);
-    ASSERT_EQ(first_difference(drawn(rasteriser), reference_pixels(picture, shown)), "");
+    rasteriser.draw(picture, shown, cursor);
+    ASSERT_EQ(first_difference(drawn(rasteriser), reference_pixels(picture, shown, cursor)), "");
   }
+}
+
+TEST(Rasteriser, TheCursorUnderlinesTheBottomTwoPixelRowsOfItsCellInTheForegroundColour) {
+  struct Case {
+    const char* what;
+    int width;
+    Cell cell;
+    bool blink_shown;
+  };
+  const Case cases[] = {
+      {"a blank in grey on black", 80, {' ', attribute(7, 0)}, true},
+      {"a letter, yellow on blue", 80, {'g', attribute(14, 1)}, true},
+      {"a line-drawing code, whose ninth column repeats", 80, {0xC4, attribute(15, 4)}, true},
+      {"a cell twice as wide", 40, {'A', attribute(10, 0)}, true},
+      {"a blinking cell in its hidden phase", 80, {'B', attribute(30, 1)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture picture = all_codes(c.width, attribute(12, 0));
+    picture.at(20, 1) = c.cell;
+    const CursorCell cursor{20, 1};
+    Rasteriser rasteriser;
+    rasteriser.draw(picture, c.blink_shown, cursor);
+    EXPECT_EQ(first_difference(drawn(rasteriser), reference_pixels(picture, c.blink_shown, cursor)),
+              "");
+    const std::uint32_t fg = testing::kTextModeRgb[c.cell.attr & 0x0F];
+    const int cell_width = 720 / c.width;
+    for (int x = 0; x < cell_width; ++x) {
+      EXPECT_EQ(rgb_at(rasteriser, x, 19 * 16 + 14), fg) << x;
+      EXPECT_EQ(rgb_at(rasteriser, x, 19 * 16 + 15), fg) << x;
+    }
+  }
+}
+
+TEST(Rasteriser, TheCursorMovesAndGoesWithTheCellsItLeftDrawnAgain) {
+  const Picture picture = all_codes(80, attribute(11, 1));
+  Rasteriser rasteriser;
+  EXPECT_TRUE(rasteriser.draw(picture, true));
+  EXPECT_TRUE(rasteriser.draw(picture, true, CursorCell{20, 1})) << "the cursor shows";
+  EXPECT_FALSE(rasteriser.draw(picture, true, CursorCell{20, 1}));
+  EXPECT_TRUE(rasteriser.draw(picture, true, CursorCell{3, 80})) << "it moves";
+  EXPECT_EQ(first_difference(drawn(rasteriser), reference_pixels(picture, true, CursorCell{3, 80})),
+            "");
+  EXPECT_TRUE(rasteriser.draw(picture, true)) << "it goes";
+  EXPECT_EQ(first_difference(drawn(rasteriser), reference_pixels(picture, true)), "");
+  Picture dark = picture;
+  dark.at(20, 1) = Cell{' ', attribute(0, 0)};
+  rasteriser.draw(dark, true);
+  EXPECT_FALSE(rasteriser.draw(dark, true, CursorCell{20, 1})) << "black on black shows nothing";
 }
 
 TEST(Rasteriser, DrawSaysWhetherAnyPixelChanged) {

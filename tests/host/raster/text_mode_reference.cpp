@@ -28,7 +28,8 @@ bool glyph_pixel_lit(std::uint8_t code, int x, int y) {
   return code >= 0xC0 && code <= 0xDF && (row & 1) != 0;
 }
 
-std::vector<std::uint8_t> reference_pixels(const Picture& picture, bool blink_shown) {
+std::vector<std::uint8_t> reference_pixels(const Picture& picture, bool blink_shown,
+                                           host::CursorCell cursor) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth * kHeight) * 4);
   const int columns = picture.width;
   const int stretch = 80 / columns;  // screen pixels per glyph pixel, across
@@ -38,7 +39,9 @@ std::vector<std::uint8_t> reference_pixels(const Picture& picture, bool blink_sh
       const bool blinking = (cell.attr & 0x80) != 0;
       for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 9 * stretch; ++x) {
-          const bool lit = glyph_pixel_lit(cell.code, x / stretch, y) && (!blinking || blink_shown);
+          const bool under_cursor = row == cursor.row && col == cursor.col && y >= 14;
+          const bool lit = under_cursor || (glyph_pixel_lit(cell.code, x / stretch, y) &&
+                                            (!blinking || blink_shown));
           const int colour = lit ? cell.attr & 0x0F : (cell.attr >> 4) & 0x07;
           put_pixel(pixels, (col - 1) * 9 * stretch + x, (row - 1) * 16 + y, colour);
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/display.h"
+#include "host/raster/rasteriser.h"
 
 namespace zorb::testing {
 
@@ -19,8 +20,10 @@ inline constexpr std::array<std::uint32_t, 16> kTextModeRgb = {
 bool glyph_pixel_lit(std::uint8_t code, int x, int y);
 
 // The 720 x 400 RGBA pixels of a picture, built cell by cell and pixel by pixel as plainly as
-// possible, to hold the rasteriser against.
-std::vector<std::uint8_t> reference_pixels(const Picture& picture, bool blink_shown);
+// possible, to hold the rasteriser against. The cursor lights the bottom two pixel rows of its
+// cell in the cell's foreground colour, whatever the blink.
+std::vector<std::uint8_t> reference_pixels(const Picture& picture, bool blink_shown,
+                                           host::CursorCell cursor = {});
 
 // The first pixel where two 720 x 400 RGBA images differ, as "x, y: got ..., want ...", or "".
 std::string first_difference(const std::vector<std::uint8_t>& got,

@@ -7,19 +7,10 @@
 #include <string>
 
 #include "host/system/run_log.h"
+#include "support/file_text.h"
 
 namespace zorb::host {
 namespace {
-
-std::string written_to(int fd) {
-  std::string text;
-  char buffer[256];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
 
 TEST(StderrCapture, TheSoundLibrarysChatterIsDroppedAndEveryLineLogged) {
   const int file = memfd_create("log", 0);
@@ -33,7 +24,8 @@ TEST(StderrCapture, TheSoundLibrarysChatterIsDroppedAndEveryLineLogged) {
       "no line end";
   EXPECT_EQ(shown_after_the_run(held_back, log),
             "a library complains\nnot ALSA lib at the start\nno line end");
-  EXPECT_EQ(written_to(file),
+  log.finish();
+  EXPECT_EQ(testing::whole_file(file),
             "ALSA lib confmisc.c:855:(parse_card) cannot find card '0'\n"
             "a library complains\n"
             "ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n"

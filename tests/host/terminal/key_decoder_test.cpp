@@ -15,23 +15,28 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-// A readable line per event: "a", "<13>", "NUL 75", "release left", "kitty reply", "DA reply",
-// "cursor at 5,2".
-std::string describe(const TerminalEvent& event) {
-  if (event.kind == TerminalEvent::Kind::kKeyboardProtocolReply) return "kitty reply";
-  if (event.kind == TerminalEvent::Kind::kDeviceAttributesReply) return "DA reply";
-  if (event.kind == TerminalEvent::Kind::kCursorPositionReply) {
-    return "cursor at " + std::to_string(event.row) + "," + std::to_string(event.column);
-  }
-  const std::string& t = event.key.text;
-  if (t.empty()) {
-    static const char* const kArrows[] = {"none", "left", "right", "up", "down"};
-    return std::string("release ") + kArrows[static_cast<int>(event.key.arrow)];
-  }
+std::string describe_text(const std::string& t) {
   const auto byte = [](char c) { return static_cast<unsigned char>(c); };
   if (t.size() == 2) return "NUL " + std::to_string(byte(t[1]));
   if (byte(t[0]) > 32 && byte(t[0]) < 127) return t;
   return "<" + std::to_string(byte(t[0])) + ">";
+}
+
+// A readable line per event: "a", "<13>", "NUL 75", "release left", "release 1", "kitty reply",
+// "DA reply", "cursor at 5,2", "cursor at 1,2 or NUL 86".
+std::string describe(const TerminalEvent& event) {
+  if (event.kind == TerminalEvent::Kind::kKeyboardProtocolReply) return "kitty reply";
+  if (event.kind == TerminalEvent::Kind::kDeviceAttributesReply) return "DA reply";
+  if (event.kind == TerminalEvent::Kind::kCursorPositionReply) {
+    return "cursor at " + std::to_string(event.row) + "," + std::to_string(event.column) +
+           (event.may_be_key ? " or " + describe_text(event.key.text) : "");
+  }
+  const std::string& t = event.key.text;
+  if (event.key.action == KeyAction::kRelease) {
+    static const char* const kArrows[] = {"none", "left", "right", "up", "down"};
+    return "release " + (t.empty() ? kArrows[static_cast<int>(event.key.arrow)] : describe_text(t));
+  }
+  return describe_text(t);
 }
 
 // Feeds each chunk as one read, 1 ms apart, then lets any unfinished sequence time out.
@@ -71,17 +76,23 @@ const std::string kSs3 = "\x1bO";
 
 INSTANTIATE_TEST_SUITE_P(
     PlainBytes, KeyDecoderTable,
-    ::testing::Values(Case{"LettersAndSpace", {"e E "}, {"e", "<32>", "E", "<32>"}},
-                      Case{"ControlsStayCodes", {"\r\t\x03\x1a"}, {"<13>", "<9>", "<3>", "<26>"}},
-                      Case{"BackspaceIs8", {"\x7f\x08"}, {"<8>", "<8>"}},
-                      Case{"NulIsCtrlAt", {std::string(1, '\0')}, {"NUL 3"}},
-                      Case{"Utf8CharacterIsOneKey", {"\xc3\xa9x"}, {"<130>", "x"}},
-                      Case{"WideCharacterIsOneKey", {"\xe2\x82\xac"}, {"?"}},
-                      Case{"StrayContinuationByte", {"\xa9"}, {"<169>"}},
-                      Case{"BrokenUtf8KeepsNextKey",
-                           {"\xc3"
-                            "a"},
-                           {"<195>", "a"}}),
+    ::testing::Values(
+        Case{"LettersAndSpace", {"e E "}, {"e", "<32>", "E", "<32>"}},
+        Case{"ControlsStayCodes", {"\r\t\x03\x1a"}, {"<13>", "<9>", "<3>", "<26>"}},
+        Case{"BackspaceIs8", {"\x7f\x08"}, {"<8>", "<8>"}},
+        Case{"NulIsCtrlAt", {std::string(1, '\0')}, {"NUL 3"}},
+        Case{"Utf8CharacterIsOneKey", {"\xc3\xa9x"}, {"<130>", "x"}},
+        Case{"WideCharacterIsOneKey", {"\xe2\x82\xac"}, {"?"}},
+        // Malformed UTF-8 is U+FFFD's key, which the code page lacks.
+        Case{"StrayContinuationByte", {"\xa9\x80"}, {"?", "?"}},
+        Case{"BrokenUtf8KeepsNextKey",
+             {"\xc3"
+              "a"},
+             {"?", "a"}},
+        Case{"OverlongNulIsNoCtrlAt", {"\xc0\x80"}, {"?", "?"}},
+        Case{"SurrogateIsReplaced", {"\xed\xa0\x80"}, {"?", "?", "?"}},
+        Case{"BeyondTheLastCodeIsReplaced", {"\xf4\x90\x80\x80"}, {"?", "?", "?", "?"}},
+        Case{"CharacterCutShortByTheTimeout", {"\xe2\x82"}, {"?"}}),
     testing::ByName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
              {kCsi + "15~" + kCsi + "17~" + kCsi + "18~" + kCsi + "19~" + kCsi + "20~" + kCsi +
               "21~" + kCsi + "23~" + kCsi + "24~"},
              {"NUL 63", "NUL 64", "NUL 65", "NUL 66", "NUL 67", "NUL 68", "NUL 133", "NUL 134"}},
+        Case{"LinuxConsoleF1ToF5",
+             {kCsi + "[A" + kCsi + "[B" + kCsi + "[C" + kCsi + "[D" + kCsi + "[E"},
+             {"NUL 59", "NUL 60", "NUL 61", "NUL 62", "NUL 63"}},
+        Case{"Ss3WithModifiers",
+             {kSs3 + "2P" + kSs3 + "1;5A" + kSs3 + "5D"},
+             {"NUL 84", "NUL 141", "NUL 115"}},
+        // No byte of a sequence whose key is unknown is typed: "2" would fire, "E" would quit.
+        Case{"UnknownKeysOfKnownFormsVanishWhole",
+             {kCsi + "[Z" + kSs3 + "2z" + kSs3 + "1;2G" + "x"},
+             {"x"}},
         Case{"ModifiedKeys",
              {kCsi + "1;5D" + kCsi + "1;3A" + kCsi + "1;2P" + kCsi + "15;5~" + kCsi + "24;2~"},
              {"NUL 115", "NUL 152", "NUL 84", "NUL 98", "NUL 136"}},
@@ -132,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CtrlLetters", {kCsi + "99;5u" + kCsi + "122;5u"}, {"<3>", "<26>"}},
                       Case{"AltLetters", {kCsi + "101;3u" + kCsi + "109;3u"}, {"NUL 18", "NUL 50"}},
                       Case{"ShiftedLetter", {kCsi + "97:65;2u"}, {"A"}},
-                      Case{"ReleasesTypeNothing", {kCsi + "27;1:3u" + kCsi + "99;5:3u"}, {}},
+                      Case{"ReleasesNameTheirPlainKey",
+                           {kCsi + "27;1:3u" + kCsi + "99;5:3u" + kCsi + "49;3:3u"},
+                           {"release <27>", "release c", "release 1"}},
                       Case{"RepeatsAreTyped", {kCsi + "13;1:2u"}, {"<13>"}},
                       Case{"ArrowPressRepeatRelease",
                            {kCsi + "D" + kCsi + "1;1:2D" + kCsi + "1;1:3D"},
@@ -166,10 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"RepliesBetweenArrows",
                            {kCsi + "D\x1b[?3u\x1b[?62c" + kCsi + "C"},
                            {"NUL 75", "kitty reply", "DA reply", "NUL 77"}},
-                      // Not Shift+F3 (CSI 1 ; 2 R): the extended form with its question mark.
+                      // The extended form with its question mark is an answer; the plain one may
+                      // be Shift+F3 (CSI 1 ; 2 R) as well.
                       Case{"CursorPositionReply",
                            {"\x1b[?5;2R", "\x1b[?12;3;1R", "\x1b[1;2R"},
-                           {"cursor at 5,2", "cursor at 12,3", "NUL 86"}}),
+                           {"cursor at 5,2", "cursor at 12,3", "cursor at 1,2 or NUL 86"}}),
     testing::ByName());
 
 const std::string kSt = "\x1b\\";
@@ -205,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AltOfAnIntroducerAlone",
              {"\x1b"
               "P"},
-             {"NUL 25"}}),
+             {"NUL 25"}},
+        Case{"AltOfAnIntroducerCutOffByAKey", {"\x1b]" + kCsi + "D"}, {"NUL 27", "NUL 75"}}),
     testing::ByName());
 
 // Esc alone, with the clock stepped by hand.
@@ -274,6 +299,33 @@ TEST(KeyDecoderEscape, LongSequenceOrStringCutOffByTheTimeoutIsDroppedAndKeysFol
     EXPECT_THAT(t.at(50), IsEmpty());
     EXPECT_EQ(t.decoder.deadline_ns(), -1);
     EXPECT_THAT(t.at(51, "5e"), ElementsAre("5", "e"));
+  }
+}
+
+// Bytes fed with the moment each arrived, and no look at the decoder between them: as a terminal
+// read late, after a tune, hands them over.
+std::vector<std::string> arrived(const std::vector<std::pair<std::int64_t, std::string>>& bytes) {
+  KeyDecoder decoder;
+  std::vector<TerminalEvent> events;
+  for (const auto& [ms, chunk] : bytes) decoder.feed(chunk, ms * kNanosPerMilli, events);
+  std::vector<std::string> lines;
+  lines.reserve(events.size());
+  for (const TerminalEvent& event : events) lines.push_back(describe(event));
+  return lines;
+}
+
+TEST(KeyDecoderEscape, EscAndALetterThatArrivedApartAreTwoKeysHoweverLateRead) {
+  EXPECT_THAT(arrived({{0, "\x1b"}, {300, "E"}}), ElementsAre("<27>", "E"));
+  EXPECT_THAT(arrived({{0, "\x1b"}, {49, "E"}}), ElementsAre("NUL 18")) << "Alt+E";
+}
+
+TEST(KeyDecoderEscape, AStringIntroducerThatArrivedAloneSwallowsNoLaterKey) {
+  for (const char introducer : {']', 'P', 'X', '^', '_'}) {
+    SCOPED_TRACE(introducer);
+    const std::vector<std::string> keys =
+        arrived({{0, std::string("\x1b") + introducer}, {300, "e"}, {400, " "}});
+    ASSERT_GE(keys.size(), 3u) << "Alt and the introducer, or Esc and it";
+    EXPECT_THAT(std::vector(keys.end() - 2, keys.end()), ElementsAre("e", "<32>"));
   }
 }
 

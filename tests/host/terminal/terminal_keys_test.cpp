@@ -160,6 +160,39 @@ TEST_F(TerminalKeysTest, ACursorPositionReplyGoesToWhoAskedAndIsNoKey) {
   EXPECT_EQ(reported, (std::pair<int, int>{1, 2}));
 }
 
+// With the protocol a character key's press and repeats are its text, its release is reported.
+TEST_F(TerminalKeysTest, WithTheProtocolAHeldOneIsAHeldButtonAndItsRepeatsAreRepeats) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  input.joystick_button(0);
+  type("\x1b[?0u\x1b[?62c  \x1b[32;1:3u 1111");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), " ");
+  EXPECT_EQ(input.read_key(), " ") << "pressed again after its release";
+  EXPECT_EQ(input.read_key(), "1") << "the rest are repeats of the key waiting";
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(input.joystick_button(1), -1) << "held";
+  type("\x1b[49;1:3u");
+  await_bytes(keys);
+  EXPECT_EQ(input.joystick_button(1), 0) << "let go";
+}
+
+TEST_F(TerminalKeysTest, APlainCursorPositionIsTheAnswerWhileOneIsOwedAndShiftF3Otherwise) {
+  std::pair<int, int> reported{0, 0};
+  TerminalKeys keys(*terminal_, clock_, nullptr, [&](int row, int column) {
+    reported = {row, column};
+  });
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("\x1b[1;2R");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), std::string("\0V", 2)) << "Shift+F3: nothing was asked";
+  keys.note_cursor_question();
+  type("\x1b[1;2R");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(reported, (std::pair<int, int>{1, 2}));
+}
+
 TEST_F(TerminalKeysTest, TerminalGoneEndsTheRunWithExitCode129) {
   TerminalKeys keys(*terminal_, clock_);
   close(master_);

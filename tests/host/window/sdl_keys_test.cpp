@@ -116,14 +116,16 @@ TEST(SdlKeys, AnArrowReportsItsPressItsRepeatsAndItsRelease) {
   EXPECT_EQ(keys[2], (KeyEvent{"", Arrow::kRight, KeyAction::kRelease}));
 }
 
-TEST(SdlKeys, ALetterRepeatsByItsKeysRepeatAndItsReleaseTypesNothing) {
+// The release names the key by what it typed, so that a held 1 can let its button go.
+TEST(SdlKeys, ACharacterRepeatsByItsKeysRepeatAndItsReleaseNamesWhatItTyped) {
   const std::vector<KeyEvent> keys =
       keys_of({key_event(SDLK_1), text_event("1"), key_event(SDLK_1, KMOD_NONE, true, true),
                text_event("1"), key_event(SDLK_1, KMOD_NONE, false)});
-  ASSERT_EQ(keys.size(), 2U);
+  ASSERT_EQ(keys.size(), 3U);
   EXPECT_EQ(keys[0].action, KeyAction::kPress);
   EXPECT_EQ(keys[1].action, KeyAction::kRepeat);
   EXPECT_EQ(keys[1].text, "1");
+  EXPECT_EQ(keys[2], (KeyEvent{"1", Arrow::kNone, KeyAction::kRelease}));
 }
 
 TEST(SdlKeys, TextWithoutAKeyIsTypedAsPressesOneCharacterEach) {
@@ -132,16 +134,19 @@ TEST(SdlKeys, TextWithoutAKeyIsTypedAsPressesOneCharacterEach) {
   EXPECT_EQ(keys[1], (KeyEvent{"b", Arrow::kNone, KeyAction::kPress}));
 }
 
-TEST(SdlKeys, LosingTheKeyboardLetsTheHeldArrowsGo) {
+TEST(SdlKeys, LosingTheKeyboardLetsTheHeldArrowsAndCharacterKeysGo) {
   SdlKeys keys;
   std::vector<KeyEvent> out;
   keys.take(key_event(SDLK_LEFT), out);
   keys.take(key_event(SDLK_UP), out);
   keys.take(key_event(SDLK_UP, KMOD_NONE, false), out);
+  keys.take(key_event(SDLK_2), out);
+  keys.take(text_event("2"), out);
   out.clear();
   keys.let_go(out);
-  ASSERT_EQ(out.size(), 1U);
+  ASSERT_EQ(out.size(), 2U);
   EXPECT_EQ(out[0], (KeyEvent{"", Arrow::kLeft, KeyAction::kRelease}));
+  EXPECT_EQ(out[1], (KeyEvent{"2", Arrow::kNone, KeyAction::kRelease}));
   out.clear();
   keys.let_go(out);
   EXPECT_TRUE(out.empty());

@@ -33,6 +33,27 @@ INSTANTIATE_TEST_SUITE_P(
                       LetterboxCase{"Empty", 0, 0, {0, 0, 0, 0}}),
     testing::ByName());
 
+TEST(Scaling, SharpAtWholeMultiplesAndEnlargedByWholeFactorsThenFilteredElsewhere) {
+  struct Case {
+    PixelRect place;
+    Scaling scaling;
+  };
+  const Case cases[] = {
+      {{0, 0, 720, 540}, {}},
+      {{240, 0, 1440, 1080}, {}},
+      {{0, 0, 2160, 1620}, {}},
+      {{0, 0, 1000, 750}, {true, 2, 2}},   // between multiples
+      {{0, 0, 1920, 1440}, {true, 3, 4}},  // the picture's 400 rows need four times to fill it
+      {{0, 0, 480, 360}, {true, 1, 1}},    // below 720 x 540: filtered down from the picture
+      {{0, 0, 360, 270}, {true, 1, 1}},    // the window's smallest
+      {{0, 0, 720, 539}, {true, 1, 2}},    // not 4:3, so not a multiple
+      {{0, 0, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scaling_for(c.place), c.scaling) << c.place.w << " x " << c.place.h;
+  }
+}
+
 TEST(InitialScale, TheLargestWholeMultipleThatFitsWithItsFrameAndAtLeastOne) {
   EXPECT_EQ(initial_scale(1280, 1024), 1);
   EXPECT_EQ(initial_scale(1920, 1050), 1);

@@ -301,12 +301,18 @@ TEST_F(WindowLoopWakeUpTest, NothingBlinkingAKeyWaitBlocksOnceWithoutADeadline) 
   EXPECT_EQ(wait_.blocks, std::vector<std::int64_t>{WindowLoop::kNoDeadline});
 }
 
-TEST_F(WindowLoopWakeUpTest, TheLastPictureWaitsForItsDismissalInOneBlock) {
+// After the run only the cursor blinks: the wait for the dismissal blocks once per cursor phase.
+TEST_F(WindowLoopWakeUpTest, TheLastPictureWaitsForItsDismissalBlockingOncePerCursorPhase) {
   show(true);
-  display_->release(25, 1);  // the run is over: nothing blinks any more
-  wait_.at(kStart + 30 * kNanosPerSecond, of_type(SDL_MOUSEBUTTONDOWN));
+  display_->release(25, 1);
+  std::vector<std::int64_t> expected;
+  for (int phase = 1; phase <= 4; ++phase) {
+    expected.push_back(kStart + phase * PixelDisplay::kCursorPhaseNs);
+  }
+  wait_.at(kStart + 3 * PixelDisplay::kCursorPhaseNs + kNanosPerMilli,
+           of_type(SDL_MOUSEBUTTONDOWN));
   loop_->wait_for_dismissal();
-  EXPECT_EQ(wait_.blocks, std::vector<std::int64_t>{WindowLoop::kNoDeadline});
+  EXPECT_EQ(wait_.blocks, expected);
 }
 
 }  // namespace

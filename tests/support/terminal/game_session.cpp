@@ -31,14 +31,30 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   pty.stdout_file = options_.stdout_file;
   pty.stdin_file = options_.stdin_file;
   pty.leftover_input_file = options_.leftover_input_file;
+  pty.leftover_input_ms = options_.leftover_input_ms;
   pty.job_control = options_.job_control;
   pty.env = environment(options_.truecolor, options_.env);
   process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,
                                           [this](std::string_view bytes) {
                                             screen_->feed(bytes);
-                                            const std::string replies = screen_->take_replies();
-                                            if (!replies.empty()) process_->type(replies);
+                                            reply(screen_->take_replies());
                                           });
+  if (options_.reply_delay.count() > 0) process_->set_on_pump([this] { type_due_replies(); });
+}
+
+void GameSession::reply(const std::string& replies) {
+  if (replies.empty()) return;
+  if (options_.reply_delay.count() == 0) return process_->type(replies);
+  held_replies_.emplace_back(std::chrono::steady_clock::now() + options_.reply_delay, replies);
+}
+
+void GameSession::type_due_replies() {
+  while (!held_replies_.empty() &&
+         held_replies_.front().first <= std::chrono::steady_clock::now()) {
+    const std::string replies = std::move(held_replies_.front().second);
+    held_replies_.pop_front();
+    process_->type(replies);
+  }
 }
 
 bool GameSession::wait_for_text(int row, const std::string& text,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/terminal/pty_process.h"
@@ -20,6 +22,9 @@ struct SessionOptions {
   std::string stdout_file;
   std::string stdin_file;
   std::string leftover_input_file;  // with job_control; see PtyOptions
+  int leftover_input_ms = 0;
+  // The emulator's replies reach the program this much later, as over a slow link.
+  std::chrono::milliseconds reply_delay{0};
   std::vector<std::string> args;
   // NAME=value entries added to the program's environment, or replacing one of the same name.
   std::vector<std::string> env;
@@ -46,7 +51,11 @@ class GameSession {
   std::string text() const;  // the whole screen, one line per row
 
  private:
+  void reply(const std::string& replies);
+  void type_due_replies();
+
   SessionOptions options_;
+  std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> held_replies_;
   std::unique_ptr<VtermScreen> screen_;
   std::unique_ptr<PtyProcess> process_;
 };

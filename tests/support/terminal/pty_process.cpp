@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +53,7 @@ void redirect_streams(const PtyOptions& options, int stdin_read) {
 
 // What a shell would read next from the terminal, read without waiting for a line end. As a
 // shell does, it takes the terminal back into the foreground first.
-void record_leftover_input(const std::string& path) {
+void record_leftover_input(const std::string& path, int for_ms) {
   tcsetpgrp(STDIN_FILENO, getpgrp());
   termios modes{};
   tcgetattr(STDIN_FILENO, &modes);
@@ -61,7 +63,17 @@ void record_leftover_input(const std::string& path) {
   immediate.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &immediate);
   char buffer[4096];
-  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  ssize_t n = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(for_ms);
+  do {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (poll(&ready, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) break;
+    const ssize_t got = read(STDIN_FILENO, buffer + n, sizeof buffer - static_cast<std::size_t>(n));
+    if (got <= 0) break;
+    n += got;
+  } while (std::chrono::steady_clock::now() < until && n < static_cast<ssize_t>(sizeof buffer));
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   std::ofstream file(path, std::ios::binary);
   if (n > 0) file.write(buffer, n);
@@ -71,7 +83,7 @@ void record_leftover_input(const std::string& path) {
 // The pty's session leader stands in for a shell: it runs the program in a foreground process
 // group of its own and ends as the program ended.
 void run_as_job(const std::function<void(int)>& child, int stdin_read,
-                const std::string& leftover_input_file) {
+                const std::string& leftover_input_file, int leftover_input_ms) {
   const pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
@@ -84,7 +96,7 @@ void run_as_job(const std::function<void(int)>& child, int stdin_read,
   int wait_status = 0;
   while (waitpid(job, &wait_status, 0) < 0 && errno == EINTR) {
   }
-  if (!leftover_input_file.empty()) record_leftover_input(leftover_input_file);
+  if (!leftover_input_file.empty()) record_leftover_input(leftover_input_file, leftover_input_ms);
   if (WIFSIGNALED(wait_status)) {
     signal(WTERMSIG(wait_status), SIG_DFL);
     raise(WTERMSIG(wait_status));
@@ -138,7 +150,9 @@ void PtyProcess::start(const std::function<void(int stdin_read)>& child,
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty");
   if (pid_ == 0) {
-    if (options.job_control) run_as_job(child, pipe_fds[0], options.leftover_input_file);
+    if (options.job_control) {
+      run_as_job(child, pipe_fds[0], options.leftover_input_file, options.leftover_input_ms);
+    }
     child(pipe_fds[0]);
     _exit(127);
   }
@@ -162,10 +176,14 @@ void PtyProcess::pump(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   char buffer[65536];
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (on_pump_) on_pump_();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (on_pump_) left = std::min(left, std::chrono::milliseconds(2));
     pollfd poll_fd{master_, POLLIN, 0};
-    if (poll(&poll_fd, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return;
+    if (poll(&poll_fd, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) {
+      if (on_pump_ && Clock::now() < deadline) continue;
+      return;
+    }
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return;  // EIO once the program and its children closed the terminal
     if (sink_) sink_(std::string_view(buffer, static_cast<std::size_t>(n)));

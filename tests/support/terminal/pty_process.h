@@ -32,6 +32,9 @@ struct PtyOptions {
   // With job_control: once the program has ended, the stand-in shell writes to this file what it
   // would read from the terminal as typed text.
   std::string leftover_input_file;
+  // How long the stand-in shell goes on taking what arrives before it writes that file: a shell
+  // reads its terminal for as long as it runs.
+  int leftover_input_ms = 0;
 };
 
 // A program running on a pseudo-terminal of its own, as a person's terminal would run it. The
@@ -53,6 +56,8 @@ class PtyProcess {
 
   // Reads what the program wrote within the time (or until nothing more comes) into the sink.
   void pump(std::chrono::milliseconds timeout);
+  // Called every few milliseconds while pumping, also once nothing more comes.
+  void set_on_pump(std::function<void()> on_pump) { on_pump_ = std::move(on_pump); }
   // Pumps until the predicate holds or the time is up; returns whether it held.
   bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
@@ -83,6 +88,7 @@ class PtyProcess {
   int master_ = -1;
   int stdin_write_ = -1;
   Sink sink_;
+  std::function<void()> on_pump_;
   std::optional<ExitStatus> status_;
 };
 

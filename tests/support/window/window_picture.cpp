@@ -1,5 +1,6 @@
 #include "support/window/window_picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/raster/rasteriser.h"
@@ -41,6 +42,33 @@ bool matches_at(const XImageCopy& shown, const TextModePixels& expected, int x, 
   return false;
 }
 
+// How much of each of `shown_size` equal spans of [0, source_size) lies on each source pixel:
+// the spans' weights, from the first source pixel each covers.
+struct Span {
+  int first = 0;
+  std::vector<double> weights;
+};
+
+std::vector<Span> spans(int shown_size, int source_size) {
+  std::vector<Span> out(static_cast<std::size_t>(shown_size));
+  const double step = static_cast<double>(source_size) / shown_size;
+  for (int i = 0; i < shown_size; ++i) {
+    const double from = i * step;
+    const double to = from + step;
+    Span& span = out[static_cast<std::size_t>(i)];
+    span.first = static_cast<int>(from);
+    for (int p = span.first; p < to && p < source_size; ++p) {
+      span.weights.push_back((std::min(to, p + 1.0) - std::max(from, static_cast<double>(p))) /
+                             step);
+    }
+  }
+  return out;
+}
+
+double channel(std::uint32_t rgb, int shift) {
+  return static_cast<double>((rgb >> shift) & 0xFF);
+}
+
 }  // namespace
 
 TextModePixels rasterised(const Picture& picture) {
@@ -62,6 +90,34 @@ int scaled_mismatches(const XImageCopy& shown, const TextModePixels& expected) {
     for (int x = 0; x < shown.width; ++x) mismatches += matches_at(shown, expected, x, y) ? 0 : 1;
   }
   return shown.width == 0 ? -1 : mismatches;
+}
+
+std::vector<double> strays_from_area_scaled(const XImageCopy& shown,
+                                            const TextModePixels& expected) {
+  const std::vector<Span> across = spans(shown.width, TextModePixels::kWidth);
+  const std::vector<Span> down = spans(shown.height, TextModePixels::kHeight);
+  std::vector<double> strays;
+  strays.reserve(shown.pixels.size());
+  for (int y = 0; y < shown.height; ++y) {
+    const Span& rows = down[static_cast<std::size_t>(y)];
+    for (int x = 0; x < shown.width; ++x) {
+      const Span& columns = across[static_cast<std::size_t>(x)];
+      double stray = 0;
+      for (const int shift : {16, 8, 0}) {
+        double mean = 0;
+        for (std::size_t dy = 0; dy < rows.weights.size(); ++dy) {
+          for (std::size_t dx = 0; dx < columns.weights.size(); ++dx) {
+            const std::uint32_t rgb = expected.at(columns.first + static_cast<int>(dx),
+                                                  rows.first + static_cast<int>(dy));
+            mean += rows.weights[dy] * columns.weights[dx] * channel(rgb, shift);
+          }
+        }
+        stray = std::max(stray, std::abs(channel(shown.at(x, y), shift) - mean) / 255.0);
+      }
+      strays.push_back(stray);
+    }
+  }
+  return strays;
 }
 
 TextModePixels unscaled(const XImageCopy& shown) {
@@ -89,6 +145,16 @@ bool shows_cell(const TextModePixels& pixels, int row, int col, std::uint8_t cod
   for (int y = (row - 1) * kCellHeight; y < row * kCellHeight; ++y) {
     for (int x = (col - 1) * kCellWidth; x < col * kCellWidth; ++x) {
       if (pixels.at(x, y) != expected.at(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+bool shows_cursor(const TextModePixels& pixels, int row, int col, std::uint32_t rgb) {
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = (col - 1) * kCellWidth; x < col * kCellWidth; ++x) {
+      const std::uint32_t want = y >= kCellHeight - 2 ? rgb : 0;
+      if (pixels.at(x, (row - 1) * kCellHeight + y) != want) return false;
     }
   }
   return true;

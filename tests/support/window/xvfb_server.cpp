@@ -40,9 +40,14 @@ XvfbServer::XvfbServer() {
 }
 
 XvfbServer::~XvfbServer() {
+  stop();
+}
+
+void XvfbServer::stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 }  // namespace zorb::testing

@@ -18,6 +18,8 @@ class XvfbServer {
 
   // ":N", or "" when the server did not start.
   const std::string& display() const { return display_; }
+  // Ends the server now, as a display that goes away under its clients. Idempotent.
+  void stop();
 
  private:
   pid_t pid_ = -1;
