@@ -9,10 +9,10 @@
 #include <numeric>
 #include <vector>
 
-#include "host/synth/square_synth.h"
-#include "host/synth/tone_renderer.h"
 #include "support/alias_meter.h"
 #include "support/manual_clock.h"
+#include "synth/square_synth.h"
+#include "synth/tone_renderer.h"
 
 namespace {
 

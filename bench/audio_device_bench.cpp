@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "host/sdl/sdl_session.h"
+#include "linux/sdl/sdl_session.h"
 #include "support/audio/monitor_recording.h"
 #include "support/audio/pulse_server.h"
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/display.h"
 #include "console/random.h"
 #include "console/text_screen.h"
 #include "game/frame.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
-#include "host/system/monotonic_clock.h"
+#include "linux/system/monotonic_clock.h"
+#include "ports/display.h"
 
 namespace {
 

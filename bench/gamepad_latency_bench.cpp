@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "host/gamepad/gamepads.h"
-#include "host/sdl/sdl_session.h"
+#include "linux/gamepad/gamepads.h"
+#include "linux/sdl/sdl_session.h"
 
 namespace {
 

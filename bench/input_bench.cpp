@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "console/input_devices.h"
-#include "host/system/monotonic_clock.h"
-#include "host/terminal/terminal.h"
-#include "host/terminal/terminal_keys.h"
+#include "linux/system/monotonic_clock.h"
 #include "support/fake_joystick_port.h"
 #include "support/fake_key_source.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

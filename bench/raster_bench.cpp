@@ -6,11 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "console/display.h"
 #include "console/text_screen.h"
 #include "game/frame.h"
 #include "game/game_state.h"
-#include "host/raster/rasteriser.h"
+#include "pixels/rasteriser.h"
+#include "ports/display.h"
 
 namespace {
 

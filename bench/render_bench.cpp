@@ -22,9 +22,9 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/display.h"
-#include "host/terminal/terminal.h"
-#include "host/terminal/terminal_display.h"
+#include "ports/display.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_display.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/music_player.h"
-#include "host/system/monotonic_clock.h"
+#include "linux/system/monotonic_clock.h"
 
 // Counts every allocation, to show that playing music allocates nothing once running.
 std::atomic<std::int64_t> g_allocations{0};

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/display.h"
 #include "console/text_screen.h"
+#include "ports/display.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(here, "..", "tests", "page"))
 import browser  # noqa: E402
 
 PAGE_FILES = ["index.html", "zorbellion.js", "zorbellion.wasm"]

@@ -30,9 +30,16 @@ if(ZORBELLION_FUZZ)
 endif()
 
 # One library per layer, from the sources of its folder; a layer links only the layers below it.
+# A folder of headers alone is an interface library.
 function(zorbellion_layer name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE zorbellion_options)
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC zorbellion_options)

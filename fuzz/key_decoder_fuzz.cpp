@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keyboard_stick.h"
-#include "host/terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 

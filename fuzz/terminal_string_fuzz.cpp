@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 

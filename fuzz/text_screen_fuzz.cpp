@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/display.h"
 #include "console/runtime_error.h"
 #include "console/sound.h"
 #include "console/text_screen.h"
+#include "ports/display.h"
 
 namespace zorb {
 namespace {

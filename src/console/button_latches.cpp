@@ -1,6 +1,6 @@
 #include "console/button_latches.h"
 
-#include "console/clock.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

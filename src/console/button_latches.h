@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "console/joystick_port.h"
+#include "ports/joystick_port.h"
 
 namespace zorb {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
 #include "console/controls.h"
 #include "console/random.h"
 #include "console/sound.h"
 #include "console/text_screen.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/clock.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

@@ -99,7 +99,6 @@ void InputDevices::discard_pending_keys() {
 }
 
 void InputDevices::check_keys_while_held() {
-  if (keys_.bytes_are_keys()) return keys_.take_in_while_held();
   holding_ = true;
   try {
     pump();

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "console/button_latches.h"
-#include "console/clock.h"
 #include "console/controls.h"
 #include "console/hold_keys.h"
-#include "console/joystick_port.h"
 #include "console/key_buttons.h"
-#include "console/key_event.h"
-#include "console/key_source.h"
 #include "console/keyboard_stick.h"
 #include "console/runtime_error.h"
 #include "console/screen_refresh.h"
+#include "ports/clock.h"
+#include "ports/joystick_port.h"
+#include "ports/key_event.h"
+#include "ports/key_source.h"
 
 namespace zorb {
 
@@ -50,7 +50,8 @@ class InputDevices final : public Controls, public HoldKeys {
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
-  // Ctrl+C, Esc and E typed while the display holds the run end it; other keys stay queued.
+  // Ctrl+C, Esc and E typed at the keyboard while the display holds the run end it; other keys
+  // stay queued. Redirected input is not read here: the shell that holds the run reads it ahead.
   void check_keys_while_held() override;
   // The run is ending: what the key source still owes (a terminal's answers to its queries) is
   // taken in until deadline_ns on the clock at the latest, so that none of it reaches the shell.

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/key_event.h"
+#include "ports/key_event.h"
 
 namespace zorb {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
-#include "console/key_event.h"
+#include "ports/clock.h"
+#include "ports/key_event.h"
 
 namespace zorb {
 

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <string_view>
 
-#include "console/clock.h"
 #include "console/music_state.h"
 #include "console/screen_refresh.h"
 #include "console/sound.h"
 #include "console/sound_engine.h"
-#include "console/tone_sink.h"
+#include "ports/clock.h"
+#include "ports/tone_sink.h"
 
 namespace zorb {
 

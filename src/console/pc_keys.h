@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_event.h"
+#include "ports/key_event.h"
 
 namespace zorb {
 

@@ -13,7 +13,7 @@ class ProgramEnd : public std::exception {
  public:
   static ProgramEnd exit_code(int code) noexcept { return ProgramEnd(code, 0, 0); }
   // The end of redirected standard input: exit 0, and like a signal an end the game did not
-  // choose, so the shell goes on below the picture.
+  // choose, so the command shell goes on below the picture.
   static ProgramEnd input_ended() noexcept {
     ProgramEnd end(0, 0, 0);
     end.input_ended_ = true;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/clock.h"
 #include "console/music_pitch.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

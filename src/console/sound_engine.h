@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/note_queue.h"
-#include "console/tone_sink.h"
+#include "ports/tone_sink.h"
 
 namespace zorb {
 

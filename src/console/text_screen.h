@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/display.h"
 #include "console/screen_refresh.h"
+#include "ports/clock.h"
+#include "ports/display.h"
 
 namespace zorb {
 

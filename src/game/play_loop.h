@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
 #include "console/console.h"
 #include "game/frame.h"
 #include "game/game_state.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/clock.h"
 #include "console/console.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

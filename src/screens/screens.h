@@ -1,12 +1,12 @@
 #pragma once
 
 #include "console/console.h"
-#include "game/front_end.h"
+#include "game/screens_around_play.h"
 
 namespace zorb {
 
-// The front-end screens on the program's one console, for main_sequence.
-class Screens final : public FrontEnd {
+// The screens around play on the program's one console, for main_sequence.
+class Screens final : public ScreensAroundPlay {
  public:
   explicit Screens(Console& console) : console_(console) {}
 

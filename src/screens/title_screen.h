@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
 #include "console/console.h"
+#include "ports/clock.h"
 
 namespace zorb {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/clock.h"
+#include "ports/clock.h"
 #include "support/fake_joystick_port.h"
 #include "support/param_names.h"
 

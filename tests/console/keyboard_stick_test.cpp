@@ -46,6 +46,13 @@ std::vector<Arrival> legacy_hold(Arrow arrow, std::int64_t delay_ns, std::int64_
   return arrivals;
 }
 
+// Left held on such a terminal until its first repeats have come, at 566 ms.
+void hold_left_into_its_repeats(KeyboardStick& stick) {
+  for (std::int64_t t : {0, 500, 533, 566}) {
+    stick.on_arrow(Arrow::kLeft, KeyAction::kPress, t * kMs);
+  }
+}
+
 TEST(KeyboardStickLegacy, SinglePressDeflectsTheNextTwoReadingsOnly) {
   KeyboardStick stick;
   stick.on_arrow(Arrow::kLeft, KeyAction::kPress, 0);
@@ -99,51 +106,48 @@ TEST(KeyboardStickLegacy, RepeatsReadTogetherAfterALongFrameKeepTheStickDeflecte
 
 TEST(KeyboardStickLegacy, DownCentresALingeringStick) {
   KeyboardStick stick;
-  for (std::int64_t t : {0, 500, 533, 566})
-    stick.on_arrow(Arrow::kLeft, KeyAction::kPress, t * kMs);
+  hold_left_into_its_repeats(stick);
   stick.on_arrow(Arrow::kDown, KeyAction::kPress, 570 * kMs);
   EXPECT_EQ(stick.take_reading(570 * kMs), KeyboardStick::kNotDeflected);
 }
 
 TEST(KeyboardStickLegacy, OtherDirectionStartsAFreshPress) {
   KeyboardStick stick;
-  for (std::int64_t t : {0, 500, 533, 566})
-    stick.on_arrow(Arrow::kLeft, KeyAction::kPress, t * kMs);
+  hold_left_into_its_repeats(stick);
   stick.on_arrow(Arrow::kRight, KeyAction::kPress, 580 * kMs);
   EXPECT_EQ(stick.take_reading(580 * kMs), KeyboardStick::kFullRight);
   EXPECT_EQ(stick.take_reading(580 * kMs), KeyboardStick::kFullRight);
   EXPECT_EQ(stick.take_reading(580 * kMs), KeyboardStick::kNotDeflected);
 }
 
-TEST(KeyboardStickReported, DeflectsFromPressToRelease) {
+// A keyboard that reports releases, as the window's, the page's and kitty's do.
+class KeyboardStickReported : public ::testing::Test {
+ protected:
+  KeyboardStickReported() { stick.set_releases_reported(true); }
   KeyboardStick stick;
-  stick.set_releases_reported(true);
+};
+
+TEST_F(KeyboardStickReported, DeflectsFromPressToRelease) {
   const std::vector<int> columns =
       play(stick, {{0, Arrow::kRight}, {300 * kMs, Arrow::kRight, KeyAction::kRelease}}, 20);
   EXPECT_EQ(columns[11], 52);  // frames at 0 to 275 ms
   EXPECT_EQ(columns[19], 52);
 }
 
-TEST(KeyboardStickReported, TapShorterThanAFrameStillMovesOneColumn) {
-  KeyboardStick stick;
-  stick.set_releases_reported(true);
+TEST_F(KeyboardStickReported, TapShorterThanAFrameStillMovesOneColumn) {
   const std::vector<int> columns =
       play(stick, {{10 * kMs, Arrow::kLeft}, {20 * kMs, Arrow::kLeft, KeyAction::kRelease}}, 6);
   EXPECT_EQ(columns, (std::vector<int>{40, 39, 39, 39, 39, 39}));
 }
 
-TEST(KeyboardStickReported, ReleaseOfTheOtherArrowKeepsTheNewOneHeld) {
-  KeyboardStick stick;
-  stick.set_releases_reported(true);
+TEST_F(KeyboardStickReported, ReleaseOfTheOtherArrowKeepsTheNewOneHeld) {
   stick.on_arrow(Arrow::kLeft, KeyAction::kPress, 0);
   stick.on_arrow(Arrow::kRight, KeyAction::kPress, 10 * kMs);
   stick.on_arrow(Arrow::kLeft, KeyAction::kRelease, 20 * kMs);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(stick.take_reading(30 * kMs), KeyboardStick::kFullRight);
 }
 
-TEST(KeyboardStickReported, HoldWhoseReleaseWasLostEndsAfterTheSilentLimit) {
-  KeyboardStick stick;
-  stick.set_releases_reported(true);
+TEST_F(KeyboardStickReported, HoldWhoseReleaseWasLostEndsAfterTheSilentLimit) {
   stick.on_arrow(Arrow::kLeft, KeyAction::kPress, 0);
   stick.take_reading(0);
   stick.take_reading(0);

@@ -20,9 +20,9 @@ constexpr const char* kLaserTune = "music t255 l62 o1 fcdefcefd";
 struct QuitScreenShown {};
 
 // The screens around play, reduced to log lines and a look at the screen they were handed.
-class FakeFrontEnd final : public FrontEnd {
+class FakeScreensAroundPlay final : public ScreensAroundPlay {
  public:
-  FakeFrontEnd(testing::EventLog& log, TextScreen& screen) : log_(log), screen_(screen) {}
+  FakeScreensAroundPlay(testing::EventLog& log, TextScreen& screen) : log_(log), screen_(screen) {}
   void run_intro() override {
     log_.push_back("intro");
     screens_at_intro.push_back(row_view(screen_, 10, 34, 36));
@@ -57,7 +57,7 @@ class MainSequence : public ::testing::Test {
   }
   testing::TestConsole t;
   GameState game;
-  FakeFrontEnd front_end{t.log, t.screen};
+  FakeScreensAroundPlay screens{t.log, t.screen};
 };
 
 // The first game ends in its first frame (its laser shot drains the power, and the button is
@@ -76,11 +76,11 @@ TEST_F(MainSequence, GameOverLeadsBackThroughIntroAndTitleAndALatchedButtonFires
   t.controls.press(0);
   t.controls.keys = {"", "E", "e"};
 
-  EXPECT_THROW(main_sequence(t.console, game, front_end), QuitScreenShown);
+  EXPECT_THROW(main_sequence(t.console, game, screens), QuitScreenShown);
 
   EXPECT_THAT(milestones(), ElementsAre("intro", "title", "key", kLaserTune, "wait key", "intro",
                                         "title", "key", kLaserTune, "quit screen"));
-  EXPECT_THAT(front_end.screens_at_intro,
+  EXPECT_THAT(screens.screens_at_intro,
               ElementsAre("    | 7*3", "    | 30*3"))  // cleared in 7 on 0, then in 14 on 1
       << "the game over message is gone before the intro";
   EXPECT_EQ(game.power, 10) << "the second game was set up afresh";

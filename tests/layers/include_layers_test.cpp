@@ -25,7 +25,7 @@ bool is_source(const fs::path& path) {
   return path.extension() == ".cpp" || path.extension() == ".h";
 }
 
-TEST(IncludeLayers, NoSourceIncludesALayerAboveItsOwnOrTheHostFromTheCore) {
+TEST(IncludeLayers, NoSourceIncludesWhatItsFolderMayNot) {
   const fs::path src = fs::path(ZORBELLION_SOURCE_DIR) / "src";
   int files = 0;
   std::string found;
@@ -64,81 +64,111 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"EachLayerIncludesItsOwnAndTheOnesBelow",
                     "screens/intro.cpp",
                     "#include \"screens/intro.h\"\n#include <string>\n"
-                    "#include \"console/console.h\"\n  #  include \"game/game_state.h\"\n",
+                    "#include \"console/console.h\"\n  #  include \"game/game_state.h\"\n"
+                    "#include \"ports/display.h\"\n",
                     {}},
         IncludeCase{"ALayerAbove",
                     "game/frame.cpp",
                     "#include \"game/frame.h\"\n\n#include \"screens/intro.h\"\n",
                     {"src/game/frame.cpp:3: includes screens/intro.h: game may include only its "
-                     "own folders and console"}},
-        IncludeCase{"TheHostFromTheCore",
-                    "console/input_devices.h",
-                    "#pragma once\n#include \"host/gamepad/gamepads.h\"\n",
-                    {"src/console/input_devices.h:2: includes host/gamepad/gamepads.h: console may "
-                     "include only its own folders"}},
+                     "own folders and ports, console"}},
+        IncludeCase{"TheConsoleFromThePorts",
+                    "ports/key_source.h",
+                    "#pragma once\n#include \"console/program_end.h\"\n",
+                    {"src/ports/key_source.h:2: includes console/program_end.h: ports may include "
+                     "only its own folders"}},
+        IncludeCase{
+            "ADeviceFromTheCore",
+            "console/input_devices.h",
+            "#pragma once\n#include \"linux/gamepad/gamepads.h\"\n",
+            {"src/console/input_devices.h:2: includes linux/gamepad/gamepads.h: console may "
+             "include only its own folders and ports"}},
         IncludeCase{"SdlFromTheCore",
                     "game/weapons.cpp",
                     "#include <SDL.h>\n",
                     {"src/game/weapons.cpp:1: includes SDL.h: game uses no SDL"}},
-        IncludeCase{"TheProgramFrameTakesTheHostAndItsFolders",
-                    "main/machine.cpp",
-                    "#include \"host/terminal/terminal.h\"\n#include \"host/window/window.h\"\n"
+        IncludeCase{"TheLinuxProgramTakesTheShellsTheFrameAndItsOwnFolders",
+                    "linux/machine.cpp",
+                    "#include \"terminal/terminal.h\"\n#include \"window/window_loop.h\"\n"
+                    "#include \"linux/audio/audio_output.h\"\n#include \"frame/run_ends.h\"\n"
                     "#include <SDL.h>\n",
                     {}},
-        IncludeCase{"TheProgramFrameFromTheHost",
-                    "host/terminal/terminal.cpp",
-                    "#include \"console/display.h\"\n#include \"main/machine.h\"\n",
-                    {"src/host/terminal/terminal.cpp:2: includes main/machine.h: host/terminal may "
-                     "include only its own folders and console, host/system"}},
-        IncludeCase{"TheRasterUsesNoSdlAndNoWindowOrTerminal",
-                    "host/raster/rasteriser.cpp",
-                    "#include \"host/raster/font.h\"\n#include <SDL.h>\n"
-                    "#include \"host/window/window.h\"\n#include \"host/terminal/grid.h\"\n",
-                    {"src/host/raster/rasteriser.cpp:2: includes SDL.h: host/raster uses no SDL",
-                     "src/host/raster/rasteriser.cpp:3: includes host/window/window.h: host/raster "
-                     "may include only its own folders and console",
-                     "src/host/raster/rasteriser.cpp:4: includes host/terminal/grid.h: host/raster "
-                     "may include only its own folders and console"}},
-        IncludeCase{"AHostFolderTakesItsSubFolders",
-                    "host/raster/generators/font_gen.cpp",
-                    "#include \"host/raster/font.h\"\n#include \"console/cp437.h\"\n"
-                    "#include \"host/terminal/grid.h\"\n",
-                    {"src/host/raster/generators/font_gen.cpp:3: includes host/terminal/grid.h: "
-                     "host/raster may include only its own folders and console"}},
-        IncludeCase{"TheWindowDrawsThroughTheRasterOnSdlAndDrivesTheGamepads",
-                    "host/window/window.cpp",
-                    "#include \"host/raster/rasteriser.h\"\n#include \"host/system/clock.h\"\n"
-                    "#include \"host/sdl/sdl_session.h\"\n#include <SDL.h>\n"
-                    "#include \"host/gamepad/gamepads.h\"\n",
+        IncludeCase{"TheLinuxProgramTakesNothingOfThePage",
+                    "linux/program.cpp",
+                    "#include \"page/dom_keys.h\"\n",
+                    {"src/linux/program.cpp:1: includes page/dom_keys.h: linux may include only "
+                     "its own folders and ports, console, game, screens, frame, pixels, synth, vt, "
+                     "terminal, window"}},
+        IncludeCase{"TheLinuxProgramFromAShell",
+                    "terminal/terminal.cpp",
+                    "#include \"ports/display.h\"\n#include \"linux/machine.h\"\n",
+                    {"src/terminal/terminal.cpp:2: includes linux/machine.h: terminal may include "
+                     "only its own folders and ports, console, frame, vt, linux/system, linux/sdl, "
+                     "linux/gamepad"}},
+        IncludeCase{"ThePortableLibrariesTakeOnlyTheCore",
+                    "pixels/rasteriser.cpp",
+                    "#include \"pixels/font.h\"\n#include <SDL.h>\n"
+                    "#include \"window/sdl_window.h\"\n#include \"vt/terminal_grid.h\"\n"
+                    "#include \"linux/system/monotonic_clock.h\"\n",
+                    {"src/pixels/rasteriser.cpp:2: includes SDL.h: pixels uses no SDL",
+                     "src/pixels/rasteriser.cpp:3: includes window/sdl_window.h: pixels may "
+                     "include only its own folders and ports, console",
+                     "src/pixels/rasteriser.cpp:4: includes vt/terminal_grid.h: pixels may "
+                     "include only its own folders and ports, console",
+                     "src/pixels/rasteriser.cpp:5: includes linux/system/monotonic_clock.h: "
+                     "pixels may include only its own folders and ports, console"}},
+        IncludeCase{"AFolderTakesItsSubFolders",
+                    "pixels/generators/font_gen.cpp",
+                    "#include \"pixels/font.h\"\n#include \"console/cp437.h\"\n"
+                    "#include \"vt/glyph_table.h\"\n",
+                    {"src/pixels/generators/font_gen.cpp:3: includes vt/glyph_table.h: pixels may "
+                     "include only its own folders and ports, console"}},
+        IncludeCase{"TheWindowDrawsThroughThePixelsOnSdlAndDrivesTheGamepads",
+                    "window/sdl_window.cpp",
+                    "#include \"pixels/rasteriser.h\"\n#include \"linux/system/run_log.h\"\n"
+                    "#include \"linux/sdl/sdl_session.h\"\n#include <SDL.h>\n"
+                    "#include \"linux/gamepad/gamepads.h\"\n#include \"frame/run_ends.h\"\n",
                     {}},
-        IncludeCase{"TheWindowTakesNothingOfTheTerminal",
-                    "host/window/window_keys.cpp",
-                    "#include \"host/terminal/key_decoder.h\"\n",
-                    {"src/host/window/window_keys.cpp:1: includes host/terminal/key_decoder.h: "
-                     "host/window may include only its own folders and console, host/system, "
-                     "host/raster, host/sdl, host/gamepad"}},
-        IncludeCase{"TheSystemFolderIncludesNoOtherHostFolder",
-                    "host/system/signal_handlers.cpp",
-                    "#include \"host/system/wake_pipe.h\"\n#include \"host/terminal/terminal.h\"\n",
-                    {"src/host/system/signal_handlers.cpp:2: includes host/terminal/terminal.h: "
-                     "host/system may include only its own folders and console"}},
-        IncludeCase{"TheBrowserPageUsesNoDeviceOfThisMachine",
-                    "web/page/page_machine.cpp",
-                    "#include \"host/raster/rasteriser.h\"\n#include \"host/sdl/sdl_session.h\"\n",
-                    {"src/web/page/page_machine.cpp:2: includes host/sdl/sdl_session.h: web may "
-                     "include only its own folders and console, game, screens, main, host/raster, "
-                     "host/synth"}},
-        IncludeCase{"NothingStandsDirectlyInHost",
-                    "host/terminal.cpp",
-                    "#include \"console/display.h\"\n",
-                    {"src/host/terminal.cpp: no layer rule names its folder"}},
+        IncludeCase{"AShellTakesNothingOfAnotherShell",
+                    "window/window_keys.cpp",
+                    "#include \"terminal/terminal_keys.h\"\n#include \"page/dom_keys.h\"\n",
+                    {"src/window/window_keys.cpp:1: includes terminal/terminal_keys.h: window may "
+                     "include only its own folders and ports, console, frame, pixels, "
+                     "linux/system, linux/sdl, linux/gamepad",
+                     "src/window/window_keys.cpp:2: includes page/dom_keys.h: window may include "
+                     "only its own folders and ports, console, frame, pixels, linux/system, "
+                     "linux/sdl, linux/gamepad"}},
+        IncludeCase{"TheTerminalsEncodingsTakeNothingOfTheTty",
+                    "vt/frame_encoder.cpp",
+                    "#include \"vt/sgr.h\"\n#include \"terminal/terminal.h\"\n",
+                    {"src/vt/frame_encoder.cpp:2: includes terminal/terminal.h: vt may include "
+                     "only its own folders and ports, console"}},
+        IncludeCase{"TheSystemFolderIncludesNoOtherLinuxFolder",
+                    "linux/system/signal_handlers.cpp",
+                    "#include \"linux/system/wake_pipe.h\"\n#include \"linux/sdl/sdl_api.h\"\n",
+                    {"src/linux/system/signal_handlers.cpp:2: includes linux/sdl/sdl_api.h: "
+                     "linux/system may include only its own folders and ports, console"}},
+        IncludeCase{"ThePageTakesNothingOfTheLinuxSide",
+                    "page/browser/page_machine.cpp",
+                    "#include \"pixels/pixel_display.h\"\n#include \"frame/run_ends.h\"\n"
+                    "#include \"linux/sdl/sdl_session.h\"\n#include \"window/window_loop.h\"\n",
+                    {"src/page/browser/page_machine.cpp:3: includes linux/sdl/sdl_session.h: page "
+                     "may include only its own folders and ports, console, game, screens, frame, "
+                     "pixels, synth",
+                     "src/page/browser/page_machine.cpp:4: includes window/window_loop.h: page "
+                     "may include only its own folders and ports, console, game, screens, frame, "
+                     "pixels, synth"}},
+        IncludeCase{"NothingStandsDirectlyInSrc",
+                    "main.cpp",
+                    "#include \"linux/program.h\"\n",
+                    {"src/main.cpp: no layer rule names its folder"}},
         IncludeCase{"AFolderWithoutARule",
-                    "tools/dump.cpp",
-                    "#include \"console/console.h\"\n",
-                    {"src/tools/dump.cpp: no layer rule names its folder"}},
+                    "host/terminal/terminal.cpp",
+                    "#include \"ports/display.h\"\n",
+                    {"src/host/terminal/terminal.cpp: no layer rule names its folder"}},
         IncludeCase{"CommentsAndStringsAreNotIncludes",
                     "console/strings.cpp",
-                    "// #include \"host/terminal.h\"\nconst char* s = \"#include <SDL.h>\";\n",
+                    "// #include \"terminal/terminal.h\"\nconst char* s = \"#include <SDL.h>\";\n",
                     {}}),
     ByName());
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 namespace zorb::testing {
 
 namespace {
 
-// The layers from the bottom up. Each may include the ones before it; the first three are the
-// core, which never touches a device.
-constexpr std::array<std::string_view, 4> kLayerOrder = {"console", "game", "screens", "main"};
-constexpr std::size_t kCoreLayers = 3;
+// The core from the bottom up: the ports a front end provides, the machine as the game sees it,
+// the game, its screens. Each may include the ones before it; none touches a device.
+constexpr std::array<std::string_view, 4> kCore = {"ports", "console", "game", "screens"};
 
 // What the files of a folder and its sub-folders may include besides each other: folders of src/
 // (each with its sub-folders), and whether SDL.
@@ -21,39 +21,50 @@ struct FolderRule {
   bool sdl;
 };
 
-// The real machine beside the layers, linked only by the program frames. Each folder serves one
-// front end or concern: system (clock, signals, pipes, standard streams) lies under all of them;
-// raster (cells to pixels) and synth (the speaker's samples) need no device, so the browser page,
-// which has no SDL, shares them; sdl is SDL itself, which audio, gamepad and window share. The
-// window's event loop is the one taker of SDL's events on the main thread, so it hands the
-// gamepads theirs. No file stands directly in host/.
-std::vector<FolderRule> host_rules() {
+std::vector<std::string_view> with(std::vector<std::string_view> folders,
+                                   std::initializer_list<std::string_view> others) {
+  folders.insert(folders.end(), others);
+  return folders;
+}
+// The whole core, or the two folders of it that a device needs: the ports it implements and the
+// machine it serves.
+std::vector<std::string_view> core_and(std::initializer_list<std::string_view> others) {
+  return with({kCore.begin(), kCore.end()}, others);
+}
+std::vector<std::string_view> machine_and(std::initializer_list<std::string_view> others) {
+  return with({"ports", "console"}, others);
+}
+
+// Above the core: the run frame, which makes no system call; the libraries that several front
+// ends share and that need no device (pixels: cells to pixels; synth: the speaker's samples; vt:
+// the terminal's encodings); the Linux side's services (system: clock, signals, pipes, standard
+// streams; sdl: SDL itself, which audio, gamepad and the window share); the shells of the front
+// ends, none of which includes another's files, the page nothing of the Linux side; and the
+// Linux program, which wires the terminal or the window to the frame.
+std::vector<FolderRule> rules_above_the_core() {
   return {
-      {"host/system", {"console"}, false},
-      {"host/raster", {"console"}, false},
-      {"host/synth", {"console"}, false},
-      {"host/terminal", {"console", "host/system"}, false},
-      {"host/sdl", {"console", "host/system"}, true},
-      {"host/audio", {"console", "host/system", "host/synth", "host/sdl"}, true},
-      {"host/gamepad", {"console", "host/system", "host/sdl"}, true},
-      {"host/window", {"console", "host/system", "host/raster", "host/sdl", "host/gamepad"}, true},
+      {"frame", core_and({}), false},
+      {"pixels", machine_and({}), false},
+      {"synth", machine_and({}), false},
+      {"vt", machine_and({}), false},
+      {"linux/system", machine_and({}), false},
+      {"linux/sdl", machine_and({"linux/system"}), true},
+      {"linux/audio", machine_and({"linux/system", "synth", "linux/sdl"}), true},
+      {"linux/gamepad", machine_and({"linux/system", "linux/sdl"}), true},
+      {"terminal", machine_and({"frame", "vt", "linux/system", "linux/sdl", "linux/gamepad"}),
+       false},
+      {"window", machine_and({"frame", "pixels", "linux/system", "linux/sdl", "linux/gamepad"}),
+       true},
+      {"page", core_and({"frame", "pixels", "synth"}), false},
+      {"linux", core_and({"frame", "pixels", "synth", "vt", "terminal", "window"}), true},
   };
 }
 
 std::vector<FolderRule> all_rules() {
-  std::vector<FolderRule> rules = host_rules();
-  for (std::size_t rank = 0; rank < kLayerOrder.size(); ++rank) {
-    FolderRule rule{kLayerOrder[rank], {kLayerOrder.begin(), kLayerOrder.begin() + rank}, false};
-    if (rank >= kCoreLayers) {
-      rule.may_include.push_back("host");
-      rule.sdl = true;
-    }
-    rules.push_back(rule);
+  std::vector<FolderRule> rules = rules_above_the_core();
+  for (std::size_t rank = 0; rank < kCore.size(); ++rank) {
+    rules.push_back({kCore[rank], {kCore.begin(), kCore.begin() + rank}, false});
   }
-  // The browser page's program frame, beside main: the same layers and the host code that needs no
-  // device of this machine, and no SDL.
-  rules.push_back(
-      {"web", {"console", "game", "screens", "main", "host/raster", "host/synth"}, false});
   return rules;
 }
 

@@ -17,11 +17,12 @@ struct IncludeViolation {
   std::string describe() const;
 };
 
-// The includes of one source file, of src/ at `file`, that break the rules of its folder: a layer
-// includes only its own folder and the layers below it (console <- game <- screens <- main); the
-// core (console, game, screens) includes neither host nor SDL; each host folder includes only
-// what its own rule allows. A file in a folder that no rule names is a violation too, so that a
-// new folder gets its rule before its code.
+// The includes of one source file, of src/ at `file`, that break the rules of its folder: the
+// core (ports <- console <- game <- screens) includes only its own layers below, no shell, no
+// device and no SDL; the portable libraries (pixels, synth, vt) include only the core; a shell
+// (terminal, window, page) includes no other shell's files, and the page nothing of the Linux
+// side; each folder includes only what its own rule allows. A file in a folder that no rule names
+// is a violation too, so that a new folder gets its rule before its code.
 std::vector<IncludeViolation> check_includes(std::string_view file, std::string_view text);
 
 }  // namespace zorb::testing

@@ -11,14 +11,14 @@ namespace {
 struct ScreensRun {
   testing::TestConsole fakes;
   Screens screens{fakes.console};
-  FrontEnd& front_end = screens;
+  ScreensAroundPlay& around_play = screens;
 
   ScreensRun() { fakes.screen.init_screen(); }
 };
 
 TEST(Screens, TheIntroRunsOnTheConsoleItWasGiven) {
   ScreensRun run;
-  run.front_end.run_intro();
+  run.around_play.run_intro();
   EXPECT_EQ(run.fakes.screen.width(), 40);
   EXPECT_EQ(run.fakes.clock.sleeps(), 46);
 }
@@ -26,7 +26,7 @@ TEST(Screens, TheIntroRunsOnTheConsoleItWasGiven) {
 TEST(Screens, TheTitleScreenReturnsAfterAKeyAt80Columns) {
   ScreensRun run;
   run.fakes.controls.keys = {" "};
-  run.front_end.run_title_screen();
+  run.around_play.run_title_screen();
   EXPECT_EQ(run.fakes.screen.width(), 80);
   EXPECT_TRUE(run.fakes.controls.keys.empty());
 }
@@ -34,7 +34,7 @@ TEST(Screens, TheTitleScreenReturnsAfterAKeyAt80Columns) {
 TEST(Screens, TheQuitScreenEndsTheProgramInOrder) {
   ScreensRun run;
   try {
-    run.front_end.run_quit_screen();
+    run.around_play.run_quit_screen();
     FAIL() << "the quit screen returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.code(), 0);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/joystick_port.h"
+#include "ports/joystick_port.h"
 
 namespace zorb::testing {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_source.h"
 #include "console/program_end.h"
+#include "ports/key_source.h"
 
 namespace zorb::testing {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "console/clock.h"
+#include "ports/clock.h"
 
 namespace zorb::testing {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "console/tone_sink.h"
+#include "ports/tone_sink.h"
 
 namespace zorb::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/display.h"
+#include "ports/display.h"
 #include "support/expected_screen.h"
 
 namespace zorb::testing {

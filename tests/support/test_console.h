@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/display.h"
 #include "console/random.h"
 #include "console/text_screen.h"
+#include "ports/display.h"
 #include "support/event_log.h"
 #include "support/manual_clock.h"
 #include "support/recording_sound.h"

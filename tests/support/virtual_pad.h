@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "host/gamepad/gamepads.h"
+#include "linux/gamepad/gamepads.h"
 
 namespace zorb::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/raster/rasteriser.h"
+#include "pixels/rasteriser.h"
 
 namespace zorb::testing {
 

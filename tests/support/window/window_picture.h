@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/display.h"
+#include "ports/display.h"
 #include "support/window/x_client.h"
 
 namespace zorb::testing {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ports/key_event.h"
+
+namespace zorb::web {
+
+// A browser keyboard event as the page sees it: KeyboardEvent.key and its flags.
+struct DomKeyEvent {
+  std::string key;  // "a", "A", " ", "ArrowLeft", "F1", "Enter", ...
+  bool down = true;
+  bool repeat = false;
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool meta = false;
+};
+
+// The PC key of the event, pressed, repeated or let go; nothing for events that give the game
+// nothing (modifier keys alone, dead keys, the system key's combinations, the release of a key
+// that is neither an arrow nor one that types a character).
+std::optional<KeyEvent> key_event_of(const DomKeyEvent& event);
+
+}  // namespace zorb::web

@@ -1,0 +1,64 @@
+// The sound worklet's module: the speaker's changes, timed on the audio context's clock, played
+// by the same renderer and band-limited square wave as the native audio output. The worklet calls
+// it once per render quantum; it needs nothing from its host.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "ports/clock.h"
+#include "synth/tone_renderer.h"
+
+namespace {
+
+// The audio context's time line: the frame about to be rendered, in nanoseconds.
+class ContextClock final : public zorb::Clock {
+ public:
+  std::int64_t now_ns() const override { return now_ns_; }
+  void sleep_until(std::int64_t) override {}
+  void set(double seconds) { now_ns_ = std::llround(seconds * 1e9); }
+
+ private:
+  std::int64_t now_ns_ = 0;
+};
+
+constexpr std::size_t kMaxFrames = 1024;
+
+}  // namespace
+
+struct Speaker {
+  ContextClock clock;
+  zorb::host::ToneRenderer renderer;
+  float samples[kMaxFrames] = {};
+
+  Speaker(std::uint32_t rate, std::int64_t lead_ns) : renderer(clock, rate, lead_ns) {}
+};
+
+// `lead_ms`: how long after its time on the context's clock a change sounds, which covers the
+// page's send interval and the worklet's own buffering.
+extern "C" __attribute__((export_name("speaker_create"))) Speaker* speaker_create(
+    std::uint32_t rate, double lead_ms) {
+  return new Speaker(rate, std::llround(lead_ms * 1e6));
+}
+
+extern "C" __attribute__((export_name("speaker_change"))) void speaker_change(
+    Speaker* speaker, double at_seconds, std::uint32_t period_clocks) {
+  speaker->renderer.push(std::llround(at_seconds * 1e9), period_clocks);
+}
+
+// Silence from `at_seconds` on, taking back every change sent for then or later: the speaker was
+// stopped.
+extern "C" __attribute__((export_name("speaker_silence"))) void speaker_silence(Speaker* speaker,
+                                                                                double at_seconds) {
+  speaker->renderer.silence_from(std::llround(at_seconds * 1e9));
+}
+
+// Renders `frames` samples (at most 1024) starting at context time `now_seconds`; returns where
+// they are.
+extern "C" __attribute__((export_name("speaker_render"))) float* speaker_render(Speaker* speaker,
+                                                                                double now_seconds,
+                                                                                int frames) {
+  const auto count = std::min(static_cast<std::size_t>(frames), kMaxFrames);
+  speaker->clock.set(now_seconds);
+  speaker->renderer.render(std::span<float>(speaker->samples, count));
+  return speaker->samples;
+}

@@ -1,0 +1,267 @@
+#include "linux/gamepad/gamepads.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "console/stick_scale.h"
+#include "linux/sdl/sdl_session.h"
+#include "support/virtual_pad.h"
+
+namespace zorb::host {
+namespace {
+
+using std::chrono::milliseconds;
+
+using testing::VirtualPad;
+
+constexpr auto kController = VirtualPad::Kind::kController;
+constexpr auto kPlain = VirtualPad::Kind::kPlain;
+
+bool reads_low(int value) {
+  return value >= 0 && value < 50;
+}
+bool reads_rest(int value) {
+  return value >= 50 && value <= 100;
+}
+bool reads_high(int value) {
+  return value > 100;
+}
+
+class GamepadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session_.gamepads()); }
+
+  template <class Condition>
+  bool eventually(Condition condition) {
+    return testing::eventually(pads_, condition);
+  }
+
+  testing::DummyAudio dummy_audio_;
+  SdlSession session_;
+  Gamepads pads_{session_};
+};
+
+TEST_F(GamepadsTest, NoDeviceReportsNoJoystick) {
+  pads_.start();
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_EQ(pads_.axis(n), -1);
+    EXPECT_FALSE(pads_.button_held(n));
+  }
+  EXPECT_EQ(pads_.take_presses(), 0u);
+}
+
+TEST(GamepadsWithoutSubsystem, ReportNoJoystickAndStartNoThread) {
+  Gamepads pads;
+  pads.start();
+  EXPECT_EQ(pads.axis(0), -1);
+  EXPECT_FALSE(pads.button_held(0));
+  EXPECT_EQ(pads.take_presses(), 0u);
+  EXPECT_FALSE(pads.wait_for_update(0, milliseconds(20)));
+  pads.stop();
+}
+
+TEST_F(GamepadsTest, NumbersOutsideThePortReadAsNothing) {
+  VirtualPad pad(kController);
+  pads_.start();
+  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
+  EXPECT_EQ(pads_.axis(-1), -1);
+  EXPECT_EQ(pads_.axis(4), -1);
+  EXPECT_FALSE(pads_.button_held(-1));
+  EXPECT_FALSE(pads_.button_held(4));
+}
+
+TEST_F(GamepadsTest, ADeviceConnectedBeforeStartIsJoystickAAtRest) {
+  VirtualPad pad(kController);
+  pads_.start();
+  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
+  EXPECT_TRUE(reads_rest(pads_.axis(0)));
+  EXPECT_TRUE(reads_rest(pads_.axis(1)));
+  EXPECT_EQ(pads_.axis(2), -1);
+  EXPECT_EQ(pads_.axis(3), -1);
+}
+
+// Which raw stick positions the game takes as left, still and right.
+TEST_F(GamepadsTest, LeftStickPositionsAsTheGameReadsThem) {
+  struct Case {
+    int raw;
+    bool (*reads)(int);
+  };
+  const Case cases[] = {
+      {-32768, reads_low}, {-(kStickDeadZone + 1), reads_low}, {-kStickDeadZone, reads_rest},
+      {0, reads_rest},     {kStickDeadZone, reads_rest},       {kStickDeadZone + 1, reads_high},
+      {32767, reads_high},
+  };
+  VirtualPad pad(kController);
+  pads_.start();
+  for (const int axis : {0, 1}) {
+    for (const Case& c : cases) {
+      // From the opposite end first, so the reading below is a fresh one.
+      const bool from_low = c.reads != reads_low;
+      pad.set_axis(axis, from_low ? -32768 : 32767);
+      ASSERT_TRUE(eventually([&] { return reads_low(pads_.axis(axis)) == from_low; }));
+      pad.set_axis(axis, c.raw);
+      EXPECT_TRUE(eventually([&] { return c.reads(pads_.axis(axis)); }))
+          << "axis " << axis << " raw " << c.raw << " read " << pads_.axis(axis);
+    }
+  }
+}
+
+TEST_F(GamepadsTest, FullTravelSpansNearZeroTo150) {
+  VirtualPad pad(kController);
+  pads_.start();
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  EXPECT_TRUE(eventually([&] { return pads_.axis(0) == 0; }));
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_TRUE(eventually([&] { return pads_.axis(0) >= 150; }));
+}
+
+TEST_F(GamepadsTest, TheDpadOverridesTheStick) {
+  VirtualPad pad(kController);
+  pads_.start();
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  ASSERT_TRUE(eventually([&] { return reads_high(pads_.axis(0)) && reads_high(pads_.axis(1)); }));
+  pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(0)) && reads_low(pads_.axis(1)); }));
+  pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)) && reads_high(pads_.axis(1)); }));
+}
+
+TEST_F(GamepadsTest, ButtonsAAndBAreButtonsOneAndTwoOfJoystickA) {
+  VirtualPad pad(kController);
+  pads_.start();
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(eventually([&] { return pads_.button_held(0); }));
+  EXPECT_FALSE(pads_.button_held(2));
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_TRUE(eventually([&] { return pads_.button_held(2); }));
+  EXPECT_EQ(pads_.take_presses(), 0b0101u);
+  // Held on, they are not pressed again.
+  EXPECT_EQ(pads_.take_presses(), 0u);
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, false);
+  EXPECT_TRUE(eventually([&] { return !pads_.button_held(0) && !pads_.button_held(2); }));
+  EXPECT_EQ(pads_.take_presses(), 0u);
+}
+
+TEST_F(GamepadsTest, APressOverBeforeAnyoneLooksIsStillTaken) {
+  VirtualPad pad(kController);
+  pads_.start();
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
+  ASSERT_TRUE(eventually([&] { return pads_.button_held(2); }));
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, false);
+  ASSERT_TRUE(eventually([&] { return !pads_.button_held(2); }));
+  EXPECT_EQ(pads_.take_presses(), 0b0100u);
+  EXPECT_EQ(pads_.take_presses(), 0u);
+}
+
+TEST_F(GamepadsTest, OtherControllerButtonsPressNothing) {
+  VirtualPad pad(kController);
+  pads_.start();
+  for (const int button : {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
+                           SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK}) {
+    pad.set_button(button, true);
+  }
+  // A last press that does count, to know the others have been seen.
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  ASSERT_TRUE(eventually([&] { return pads_.button_held(0); }));
+  EXPECT_EQ(pads_.take_presses(), 0b0001u);
+  EXPECT_FALSE(pads_.button_held(2));
+}
+
+TEST_F(GamepadsTest, ASecondControllerIsJoystickB) {
+  VirtualPad first(kController);
+  VirtualPad second(kController);
+  pads_.start();
+  second.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  second.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(2)) && reads_high(pads_.axis(3)); }));
+  EXPECT_TRUE(reads_rest(pads_.axis(0)));
+  EXPECT_TRUE(reads_rest(pads_.axis(1)));
+  second.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  second.set_button(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_TRUE(eventually([&] { return pads_.button_held(1) && pads_.button_held(3); }));
+  EXPECT_EQ(pads_.take_presses(), 0b1010u);
+  EXPECT_FALSE(pads_.button_held(0));
+  EXPECT_FALSE(pads_.button_held(2));
+}
+
+TEST_F(GamepadsTest, APlainJoystickGivesItsFirstAxesAndButtons) {
+  VirtualPad stick(kPlain);
+  pads_.start();
+  stick.set_axis(0, 32767);
+  stick.set_axis(1, -32768);
+  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)) && reads_low(pads_.axis(1)); }));
+  stick.set_button(0, true);
+  EXPECT_TRUE(eventually([&] { return pads_.button_held(0); }));
+  stick.set_button(1, true);
+  EXPECT_TRUE(eventually([&] { return pads_.button_held(2); }));
+  EXPECT_EQ(pads_.take_presses(), 0b0101u);
+}
+
+TEST_F(GamepadsTest, AControllerPluggedInWhileRunningBecomesJoystickA) {
+  pads_.start();
+  EXPECT_EQ(pads_.axis(0), -1);
+  VirtualPad pad(kController);
+  EXPECT_TRUE(eventually([&] { return reads_rest(pads_.axis(0)); }));
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(0)); }));
+}
+
+TEST_F(GamepadsTest, AnUnpluggedJoystickReadsCentredWithButtonsUp) {
+  VirtualPad pad(kController);
+  pads_.start();
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  ASSERT_TRUE(eventually([&] { return reads_low(pads_.axis(0)) && pads_.button_held(0); }));
+  pad.unplug();
+  EXPECT_TRUE(eventually([&] { return pads_.axis(0) == kStickRest; }));
+  EXPECT_EQ(pads_.axis(1), kStickRest);
+  EXPECT_FALSE(pads_.button_held(0));
+  // The press made before the cable came out still counts.
+  EXPECT_EQ(pads_.take_presses(), 0b0001u);
+}
+
+TEST_F(GamepadsTest, APadPluggedInAgainIsJoystickAAgain) {
+  auto pad = std::make_unique<VirtualPad>(kController);
+  pads_.start();
+  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
+  pad->unplug();
+  pad = std::make_unique<VirtualPad>(kController);
+  pad->set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)); }));
+  EXPECT_EQ(pads_.axis(2), -1);
+}
+
+TEST_F(GamepadsTest, JoystickBStaysBWhenAIsUnpluggedAndAThirdDeviceTakesA) {
+  VirtualPad first(kController);
+  VirtualPad second(kController);
+  VirtualPad third(kPlain);
+  pads_.start();
+  ASSERT_TRUE(eventually([&] { return pads_.axis(2) != -1; }));
+  first.unplug();
+  // The waiting third device fills the free joystick A; B's reading stays B's.
+  third.set_axis(0, 32767);
+  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)); }));
+  second.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(2)); }));
+  EXPECT_TRUE(reads_high(pads_.axis(0)));
+}
+
+TEST_F(GamepadsTest, StopIsIdempotentAndStartResumes) {
+  VirtualPad pad(kController);
+  pads_.start();
+  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
+  pads_.stop();
+  pads_.stop();
+  pads_.start();
+  pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)); }));
+}
+
+}  // namespace
+}  // namespace zorb::host

@@ -1,0 +1,210 @@
+#include "terminal/terminal_keys.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/input_devices.h"
+#include "console/program_end.h"
+#include "linux/system/monotonic_clock.h"
+#include "support/fake_joystick_port.h"
+
+namespace zorb::host {
+namespace {
+
+class NoRefresh final : public ScreenRefresh {
+ public:
+  void refresh() override {}
+};
+
+// A terminal taken over on a pseudo-terminal; the test plays the person's terminal on the master.
+class TerminalKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int slave = -1;
+    ASSERT_EQ(openpty(&master_, &slave, nullptr, nullptr, nullptr), 0);
+    terminal_ = std::make_unique<Terminal>(slave);
+    terminal_->take_over();
+  }
+  void TearDown() override {
+    terminal_.reset();
+    if (master_ >= 0) close(master_);
+  }
+
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the program wrote to the terminal so far (a marker written last shows the end).
+  std::string written() {
+    const std::string marker = "#end#";
+    terminal_->write_all(marker);
+    std::string out;
+    char buffer[1024];
+    while (!out.ends_with(marker)) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 5000) <= 0) break;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out.substr(0, out.size() - std::min(out.size(), marker.size()));
+  }
+  // Bytes written to the master reach the slave a moment later.
+  void await_bytes(TerminalKeys& keys) { keys.wait_readable(clock_.now_ns() + kNanosPerSecond); }
+
+  int master_ = -1;
+  std::unique_ptr<Terminal> terminal_;
+  MonotonicClock clock_;
+  testing::FakeJoystickPort port_;
+  NoRefresh refresh_;
+};
+
+TEST_F(TerminalKeysTest, AsksForTheKeyboardProtocolThenDeviceAttributesAtStart) {
+  written();
+  TerminalKeys keys(*terminal_, clock_);
+  EXPECT_EQ(written(), "\x1b[?u\x1b[c");
+}
+
+TEST_F(TerminalKeysTest, ReadGivesNothingAtOnceWhenNoKeyWaits) {
+  TerminalKeys keys(*terminal_, clock_);
+  std::vector<KeyEvent> events;
+  keys.take_events(events);
+  EXPECT_TRUE(events.empty());
+  keys.wait_readable(clock_.now_ns() - 1);  // a passed deadline returns at once
+}
+
+TEST_F(TerminalKeysTest, TypedKeysReachReadKeyDecoded) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("a\x1b[D");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "a");
+  EXPECT_EQ(input.read_key(), std::string("\0K", 2));
+}
+
+TEST_F(TerminalKeysTest, KittyAnswerPushesTheFlagsOnceAndTheRestorePopsThem) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  written();
+  EXPECT_FALSE(keys.releases_reported());
+  type("\x1b[?0u\x1b[?0u\x1b[?62;22c");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "") << "the answers are no keys";
+  EXPECT_EQ(written(), "\x1b[>3u");
+  EXPECT_TRUE(keys.releases_reported());
+  terminal_->restore();
+  char buffer[256];
+  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)).find("\x1b[<u"), 0u);
+}
+
+TEST_F(TerminalKeysTest, DeviceAttributesAloneMeanNoProtocol) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  written();
+  type("\x1b[?62;22c");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(written(), "");
+}
+
+TEST_F(TerminalKeysTest, WithTheProtocolOnAHeldArrowSteersTillItsRelease) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("\x1b[?0u\x1b[?62c\x1b[D");
+  await_bytes(keys);
+  for (int reading = 0; reading < 6; ++reading) {
+    EXPECT_EQ(input.joystick_axis(0), KeyboardStick::kFullLeft) << reading;
+  }
+  type("\x1b[1;1:3D");
+  await_bytes(keys);
+  EXPECT_EQ(input.joystick_axis(0), KeyboardStick::kRest);
+}
+
+TEST_F(TerminalKeysTest, ALoneEscIsTheEscKeyOnceNothingHasFollowedItForItsTimeout) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("\x1b");
+  const std::int64_t typed = clock_.now_ns();
+  EXPECT_EQ(input.wait_key(), "\x1b");
+  EXPECT_GE(clock_.now_ns() - typed, KeyDecoder::kEscapeTimeoutNs) << "not before its time";
+}
+
+TEST_F(TerminalKeysTest, TheEndingWaitsForTheAnswerStillOnItsWayAndDropsKeysMeanwhile) {
+  TerminalKeys keys(*terminal_, clock_);
+  type("x\x1b[?62;22c");
+  keys.finish(clock_.now_ns() + 5 * kNanosPerSecond);
+  EXPECT_FALSE(keys.releases_reported());
+  std::vector<KeyEvent> events;
+  keys.take_events(events);
+  EXPECT_TRUE(events.empty()) << "the answer and the key before it were taken in";
+}
+
+// The answer to the display's question where a glyph left the cursor goes to whoever asked; it
+// is no key.
+TEST_F(TerminalKeysTest, ACursorPositionReplyGoesToWhoAskedAndIsNoKey) {
+  std::pair<int, int> reported{0, 0};
+  TerminalKeys keys(*terminal_, clock_, nullptr, [&](int row, int column) {
+    reported = {row, column};
+  });
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("\x1b[?1;2R");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(reported, (std::pair<int, int>{1, 2}));
+}
+
+// With the protocol a character key's press and repeats are its text, its release is reported.
+TEST_F(TerminalKeysTest, WithTheProtocolAHeldOneIsAHeldButtonAndItsRepeatsAreRepeats) {
+  TerminalKeys keys(*terminal_, clock_);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  input.joystick_button(0);
+  type("\x1b[?0u\x1b[?62c  \x1b[32;1:3u 1111");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), " ");
+  EXPECT_EQ(input.read_key(), " ") << "pressed again after its release";
+  EXPECT_EQ(input.read_key(), "1") << "the rest are repeats of the key waiting";
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(input.joystick_button(1), -1) << "held";
+  type("\x1b[49;1:3u");
+  await_bytes(keys);
+  EXPECT_EQ(input.joystick_button(1), 0) << "let go";
+}
+
+TEST_F(TerminalKeysTest, APlainCursorPositionIsTheAnswerWhileOneIsOwedAndShiftF3Otherwise) {
+  std::pair<int, int> reported{0, 0};
+  TerminalKeys keys(*terminal_, clock_, nullptr, [&](int row, int column) {
+    reported = {row, column};
+  });
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  type("\x1b[1;2R");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), std::string("\0V", 2)) << "Shift+F3: nothing was asked";
+  keys.note_cursor_question();
+  type("\x1b[1;2R");
+  await_bytes(keys);
+  EXPECT_EQ(input.read_key(), "");
+  EXPECT_EQ(reported, (std::pair<int, int>{1, 2}));
+}
+
+TEST_F(TerminalKeysTest, TerminalGoneEndsTheRunWithExitCode129) {
+  TerminalKeys keys(*terminal_, clock_);
+  close(master_);
+  master_ = -1;
+  std::vector<KeyEvent> events;
+  try {
+    keys.take_events(events);
+    FAIL() << "a hung-up terminal must end the run";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.code(), 129);
+  }
+}
+
+}  // namespace
+}  // namespace zorb::host
