@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "ports/clock.h"
 #include "linux/sdl/sdl_api.h"
 #include "linux/system/wake_pipe.h"
+#include "ports/clock.h"
 #include "window/event_wait.h"
 
 namespace zorb::host {

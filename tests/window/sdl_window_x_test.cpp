@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "pixels/rasteriser.h"
 #include "linux/sdl/sdl_session.h"
-#include "window/sdl_window.h"
+#include "pixels/rasteriser.h"
 #include "support/window/window_game.h"
 #include "support/window/x_client.h"
 #include "support/window/xvfb_server.h"
+#include "window/sdl_window.h"
 
 // For the address sanitizer's leak check: SDL's video on X talks to the desktop through D-Bus,
 // whose library keeps a buffer to the end of the process.
