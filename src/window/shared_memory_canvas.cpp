@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace zorb::host {
@@ -124,16 +125,16 @@ bool SharedMemoryCanvas::resize(int width, int height) {
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return false;
   void* address = shmat(id, nullptr, 0);
+  const bool attached = reinterpret_cast<std::intptr_t>(address) != -1;  // shmat's failure
   auto segment = std::make_unique<Segment>(Segment{xcb_->generate_id(connection_), address});
   auto error =
-      owned(address == reinterpret_cast<void*>(-1)
-                ? nullptr
-                : xcb_->request_check(connection_,
-                                      xcb_->shm_attach_checked(connection_, segment->id,
-                                                               static_cast<std::uint32_t>(id), 1)));
+      owned(attached ? xcb_->request_check(
+                           connection_, xcb_->shm_attach_checked(connection_, segment->id,
+                                                                 static_cast<std::uint32_t>(id), 1))
+                     : nullptr);
   // Gone with its last user, the server's attachment or ours.
   shmctl(id, IPC_RMID, nullptr);
-  if (address == reinterpret_cast<void*>(-1)) return false;
+  if (!attached) return false;
   if (error) {
     log_.line("window: the X server shares no memory (error " + std::to_string(error->error_code) +
               ")");
