@@ -74,17 +74,23 @@ inline Activity difference(pid_t pid, const std::map<pid_t, ThreadTotals>& befor
   Activity activity;
   activity.seconds = seconds;
   long long cpu_ns = 0;
+  long long device_cpu_ns = 0;
   for (const auto& [tid, totals] : after) {
     const auto earlier = before.find(tid);
     const ThreadTotals start = earlier == before.end() ? ThreadTotals{} : earlier->second;
     const double rate = static_cast<double>(totals.wake_ups - start.wake_ups) / seconds;
-    auto& rates =
-        is_audio_device_thread(totals.name) ? activity.device_wake_ups : activity.program_wake_ups;
+    const bool device = is_audio_device_thread(totals.name);
+    auto& rates = device ? activity.device_wake_ups : activity.program_wake_ups;
     rates[totals.name] += rate;
     if (tid == pid) activity.main_thread_wake_ups = rate;
     cpu_ns += totals.cpu_ns - start.cpu_ns;
+    if (device) device_cpu_ns += totals.cpu_ns - start.cpu_ns;
   }
-  activity.cpu_percent = 100.0 * static_cast<double>(cpu_ns) / 1e9 / seconds;
+  const auto percent = [seconds](long long ns) {
+    return 100.0 * static_cast<double>(ns) / 1e9 / seconds;
+  };
+  activity.cpu_percent = percent(cpu_ns);
+  activity.device_cpu_percent = percent(device_cpu_ns);
   return activity;
 }
 
