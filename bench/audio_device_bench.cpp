@@ -85,7 +85,8 @@ void BM_AudioDeviceRunningPausedAndClosed(benchmark::State& state) {
   auto recording =
       std::make_unique<zorb::testing::MonitorRecording>(server.client_env(), server.monitor());
   recording->wait_until_flowing(10s);
-  for (const std::string& entry : server.client_env()) {
+  for (const std::string& entry :
+       server.client_env(zorb::testing::PulseServer::Client::kSdlDriver)) {
     const std::size_t equals = entry.find('=');
     setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }

@@ -59,6 +59,8 @@ struct Activity {
   double main_thread_wake_ups = 0;
   double cpu_percent = 0;
   double device_cpu_percent = 0;  // of cpu_percent, the audio device's threads
+  double server_wake_ups = 0;     // a second, the sound server's on the program's behalf
+  double server_cpu_percent = 0;
 
   static double sum(const std::map<std::string, double>& rates) {
     double total = 0;
@@ -67,7 +69,23 @@ struct Activity {
   }
   double program_total() const { return sum(program_wake_ups); }
   double device_total() const { return sum(device_wake_ups); }
+  double all_total() const { return program_total() + device_total() + server_wake_ups; }
 };
+
+// A process's wake-ups and CPU time, all its threads together.
+struct ProcessTotals {
+  long long wake_ups = 0;
+  long long cpu_ns = 0;
+};
+
+inline ProcessTotals process_totals(pid_t pid) {
+  ProcessTotals sum;
+  for (const auto& [tid, totals] : thread_totals(pid)) {
+    sum.wake_ups += totals.wake_ups;
+    sum.cpu_ns += totals.cpu_ns;
+  }
+  return sum;
+}
 
 inline Activity difference(pid_t pid, const std::map<pid_t, ThreadTotals>& before,
                            const std::map<pid_t, ThreadTotals>& after, double seconds) {

@@ -71,6 +71,7 @@ void MusicPlayer::wait_for_room(Refresh refresh) {
     auto lock = lock_at_now();
     if (!engine_.queue().full()) return;
     start_engine_locked();
+    engine_.hand_on_changes();
     deadline = engine_.next_change_ns();
   }
   if (refresh == Refresh::BeforeWaiting) screen_.refresh_before(deadline);
@@ -91,6 +92,7 @@ void MusicPlayer::wait_until_not_busy() {
       if (engine_.quiet_ticks() != quiet_before) return;
       // Notes that a failed text left unstarted would otherwise be waited for forever.
       start_engine_locked();
+      engine_.hand_on_changes();
       deadline = engine_.not_busy_ns();
     }
     if (first) screen_.refresh_before(deadline);
@@ -116,6 +118,7 @@ void MusicPlayer::play_tone(int frequency, float duration) {
 void MusicPlayer::stop_all_sound() {
   auto lock = lock_at_now();
   engine_.stop_all_sound(clock_.now_ns());
+  engine_.hand_on_changes();
 }
 
 void MusicPlayer::beep() {
@@ -124,9 +127,11 @@ void MusicPlayer::beep() {
   start_engine();
 }
 
+// The end of what a call queued: the speaker gets it all at once.
 void MusicPlayer::start_engine() {
   auto lock = lock_at_now();
   start_engine_locked();
+  engine_.hand_on_changes();
 }
 
 void MusicPlayer::start_engine_locked() {

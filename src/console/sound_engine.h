@@ -36,6 +36,9 @@ class SoundEngine {
   // after it) and stops the engine.
   void stop_all_sound(std::int64_t now_ns);
 
+  // The changes given since the last call are all there is for now (ToneSink::changes_done).
+  void hand_on_changes() { sink_.changes_done(); }
+
   // Runs every tick due at or before `now_ns`, in order.
   void advance_to(std::int64_t now_ns);
   void engine_tick();

@@ -16,12 +16,17 @@ namespace zorb {
 // back what was given: silence_from() makes the speaker silent from `at_ns` on and voids every
 // change given for `at_ns` or later; changes after it come later than `at_ns`.
 //
+// changes_done() follows the changes of one call of the game (a music text queued, a tone, a
+// stop) before the game waits or goes on: a sink that hands the time line on in pieces hands on
+// what came since the last one, whole.
+//
 // Called by the engine under its lock; must not block.
 class ToneSink {
  public:
   virtual ~ToneSink() = default;
   virtual void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) = 0;
   virtual void silence_from(std::int64_t at_ns) = 0;
+  virtual void changes_done() {}
 };
 
 }  // namespace zorb

@@ -40,15 +40,15 @@ SquareSynth::SquareSynth(std::uint32_t sample_rate)
 
 void SquareSynth::set_period(std::uint32_t period_clocks) {
   if (period_clocks < kShortestPeriod) period_clocks = 0;
-  if (period_clocks == period_clocks_) return;
-  period_clocks_ = period_clocks;
-  period_units_ = std::int64_t{period_clocks} * units_per_clock_;
-  high_units_ = std::int64_t{(period_clocks + 1) / 2} * units_per_clock_;
-  phase_ = 0;
+  if (period_clocks == state_.period_clocks) return;
+  state_.period_clocks = period_clocks;
+  state_.period_units = std::int64_t{period_clocks} * units_per_clock_;
+  state_.high_units = std::int64_t{(period_clocks + 1) / 2} * units_per_clock_;
+  state_.phase = 0;
   const double level = period_clocks == 0 ? 0.0 : kAmplitude;
-  // The sample to be made next is position_ + kDelaySamples; its edge falls exactly on it.
-  if (level != level_) add_edge(level - level_, position_, 0.0);
-  level_ = level;
+  // The sample to be made next is state_.position + kDelaySamples; its edge falls exactly on it.
+  if (level != state_.level) add_edge(level - state_.level, state_.position, 0.0);
+  state_.level = level;
 }
 
 void SquareSynth::render(std::span<float> out) {
@@ -56,35 +56,36 @@ void SquareSynth::render(std::span<float> out) {
 }
 
 float SquareSynth::next_sample() {
-  const std::int64_t made = position_ + kDelaySamples;
-  pending_[slot(made)] += level_;
-  const double value = pending_[slot(position_)];
-  pending_[slot(position_)] = 0.0;
-  ++position_;
-  advance_phase(position_);
+  const std::int64_t made = state_.position + kDelaySamples;
+  state_.pending[slot(made)] += state_.level;
+  const double value = state_.pending[slot(state_.position)];
+  state_.pending[slot(state_.position)] = 0.0;
+  ++state_.position;
+  advance_phase(state_.position);
   return static_cast<float>(block_dc(value));
 }
 
 // Moves the phase on by one sample, adding the residual of every edge it passes: edges between
 // the sample just made and the next one.
 void SquareSynth::advance_phase(std::int64_t first_tap) {
-  if (period_units_ == 0) return;
-  std::int64_t end = phase_ + units_per_sample_;
+  if (state_.period_units == 0) return;
+  std::int64_t end = state_.phase + units_per_sample_;
   for (;;) {
-    const std::int64_t edge = phase_ < high_units_ ? high_units_ : period_units_;
+    const std::int64_t edge =
+        state_.phase < state_.high_units ? state_.high_units : state_.period_units;
     if (edge > end) break;
     const double before = static_cast<double>(end - edge) / static_cast<double>(units_per_sample_);
-    const bool falling = edge == high_units_;
+    const bool falling = edge == state_.high_units;
     add_edge(falling ? -2.0 * kAmplitude : 2.0 * kAmplitude, first_tap, before);
-    level_ = falling ? -kAmplitude : kAmplitude;
+    state_.level = falling ? -kAmplitude : kAmplitude;
     if (falling) {
-      phase_ = high_units_;
+      state_.phase = state_.high_units;
     } else {
-      phase_ = 0;
-      end -= period_units_;
+      state_.phase = 0;
+      end -= state_.period_units;
     }
   }
-  phase_ = end;
+  state_.phase = end;
 }
 
 // An edge of `height` lying `before` samples ahead of sample first_tap + 8, which is the first
@@ -92,14 +93,14 @@ void SquareSynth::advance_phase(std::int64_t first_tap) {
 void SquareSynth::add_edge(double height, std::int64_t first_tap, double before) {
   const BlepTable::Residuals residuals = blep_.residuals(before);
   std::int64_t tap = first_tap;
-  for (const double residual : residuals) pending_[slot(tap++)] += height * residual;
+  for (const double residual : residuals) state_.pending[slot(tap++)] += height * residual;
 }
 
 double SquareSynth::block_dc(double x) {
-  double y = x - dc_in_ + dc_pole_ * dc_out_;
+  double y = x - state_.dc_in + dc_pole_ * state_.dc_out;
   if (std::abs(y) < kFlushBelow) y = 0.0;
-  dc_in_ = x;
-  dc_out_ = y;
+  state_.dc_in = x;
+  state_.dc_out = y;
   return y;
 }
 

@@ -22,22 +22,36 @@ class SquareSynth {
 
   explicit SquareSynth(std::uint32_t sample_rate);
 
+  // Everything that moves as samples are made: a copy taken at one sample, restored later,
+  // renders from that sample again exactly as the first time.
+  struct State {
+    std::uint32_t period_clocks = 0;
+    std::int64_t period_units = 0;
+    std::int64_t high_units = 0;
+    std::int64_t phase = 0;  // into the period, at the sample to be made next
+    double level = 0.0;
+    std::array<double, BlepTable::kTaps> pending{};  // indexed by sample number modulo kTaps
+    std::int64_t position = 0;
+    double dc_in = 0.0;
+    double dc_out = 0.0;
+  };
+
   std::uint32_t sample_rate() const { return rate_; }
   // Output samples rendered so far.
-  std::int64_t position() const { return position_; }
+  std::int64_t position() const { return state_.position; }
+  const State& state() const { return state_; }
+  void restore(const State& state) { state_ = state; }
 
   // From the current position on: a square wave of `period_clocks` timer clocks, high for
   // ceil(N / 2) clocks and low for floor(N / 2), starting high; 0 (or a period too short to hear)
   // is silence. The edge is centred on output sample position() + kDelaySamples. The period that
   // already sounds again changes nothing, so the wave keeps its phase.
   void set_period(std::uint32_t period_clocks);
-  bool silent() const { return period_units_ == 0; }
+  bool silent() const { return state_.period_units == 0; }
 
   void render(std::span<float> out);
 
  private:
-  static constexpr int kPending = BlepTable::kTaps;  // output still open to edges' residuals
-
   float next_sample();
   void advance_phase(std::int64_t first_tap);
   void add_edge(double height, std::int64_t first_tap, double before);
@@ -48,17 +62,7 @@ class SquareSynth {
   std::int64_t units_per_sample_;  // phase is counted in 1 / units_per_clock_ timer clocks
   std::int64_t units_per_clock_;
   double dc_pole_;
-
-  std::uint32_t period_clocks_ = 0;
-  std::int64_t period_units_ = 0;
-  std::int64_t high_units_ = 0;
-  std::int64_t phase_ = 0;  // into the period, at the sample to be made next
-  double level_ = 0.0;
-
-  std::array<double, kPending> pending_{};  // indexed by sample number modulo kPending
-  std::int64_t position_ = 0;
-  double dc_in_ = 0.0;
-  double dc_out_ = 0.0;
+  State state_;
 };
 
 }  // namespace zorb::host

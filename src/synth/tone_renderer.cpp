@@ -1,7 +1,10 @@
 #include "synth/tone_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+#include "synth/sample_clock.h"
 
 namespace zorb::host {
 
@@ -13,14 +16,6 @@ constexpr std::int64_t kFollowDivisor = 8;
 // A callback this far off the placement while something sounds means the device stalled (or the
 // process was stopped): the placement starts again from the clock.
 constexpr std::int64_t kStallNs = 50 * kNanosPerMilli;
-// Far enough for any real schedule, near enough that sample arithmetic cannot overflow.
-constexpr std::int64_t kMaxOffsetNs = 1000 * kNanosPerSecond;
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 }  // namespace
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns)
@@ -28,38 +23,44 @@ ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::i
       sample_rate_(sample_rate),
       lead_ns_(latency_ns),
       adaptive_(false),
-      synth_(sample_rate) {}
+      synth_(sample_rate),
+      inbox_(own_inbox_) {}
 
 ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate)
-    : clock_(clock), sample_rate_(sample_rate), lead_ns_(0), adaptive_(true) {}
+    : ToneRenderer(clock, sample_rate, own_inbox_) {}
+
+ToneRenderer::ToneRenderer(const Clock& clock, std::uint32_t sample_rate, ToneInbox& inbox)
+    : clock_(clock), sample_rate_(sample_rate), lead_ns_(0), adaptive_(true), inbox_(inbox) {}
 
 void ToneRenderer::prepare_for_device(std::uint32_t buffer_samples) {
   if (!synth_) synth_.emplace(sample_rate_);
+  // A device opened again places the time line afresh, once its callbacks come steadily.
+  placed_ = false;
+  warming_up_ = true;
+  last_callback_ns_ = kNoCallback;
+  quiet_since_ns_.store(INT64_MAX, std::memory_order_relaxed);
   lead_ns_.store(static_cast<std::int64_t>(buffer_samples) * kNanosPerSecond / sample_rate_,
                  std::memory_order_relaxed);
 }
 
 void ToneRenderer::push(std::int64_t at_ns, std::uint32_t period_clocks) noexcept {
-  send(Change{at_ns, period_clocks, false});
+  inbox_.push(at_ns, period_clocks);
 }
 
 void ToneRenderer::silence_from(std::int64_t at_ns) noexcept {
-  send(Change{at_ns, 0, true});
-}
-
-void ToneRenderer::send(const Change& change) noexcept {
-  latest_period_.store(change.period_clocks, std::memory_order_relaxed);
-  if (!ring_.push(change)) lost_.store(true, std::memory_order_release);
+  inbox_.silence_from(at_ns);
 }
 
 void ToneRenderer::render(std::span<float> out) noexcept {
   const std::int64_t now_ns = clock_.now_ns();
-  take_changes();
+  if (warming_up_ && still_warming_up(now_ns, out.size())) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
+  const bool kept = take_changes();
   if (adaptive_) fit_lead_to(out.size());
   place(now_ns);
-  if (lost_.load(std::memory_order_relaxed) && lost_.exchange(false, std::memory_order_acquire)) {
-    catch_up_after_loss();
-  }
+  if (!kept) catch_up_after_loss();
   std::size_t done = 0;
   while (done < out.size()) {
     const std::int64_t position = synth_->position();
@@ -78,19 +79,35 @@ void ToneRenderer::render(std::span<float> out) noexcept {
     synth_->render(out.subspan(done, count));
     done += count;
   }
-  was_between_sounds_ = between_sounds();
+  const bool quiet = between_sounds();
+  if (!quiet) {
+    quiet_since_ns_.store(INT64_MAX, std::memory_order_relaxed);
+  } else if (!was_between_sounds_ || quiet_since_ns_.load(std::memory_order_relaxed) == INT64_MAX) {
+    quiet_since_ns_.store(now_ns, std::memory_order_relaxed);
+  }
+  was_between_sounds_ = quiet;
 }
 
-// Everything pushed since the last callback, into the schedule. A schedule that cannot take more
-// counts as a loss, as a full ring does.
-void ToneRenderer::take_changes() {
-  while (const Change* change = ring_.front()) {
-    const ToneSchedule::Change entry{change->at_ns, change->period_clocks};
-    const bool taken =
-        change->silences_from ? schedule_.silence_from(entry.at_ns) : schedule_.add(entry);
-    ring_.pop();
-    if (!taken) lost_.store(true, std::memory_order_relaxed);
+// A device just opened may give one callback and then none for a tenth of a second (a sound
+// server whose sink was idle): a sound begun in it would break off. Until two callbacks come at
+// most two buffers apart it plays silence and leaves the changes waiting; a sound among them then
+// starts whole.
+bool ToneRenderer::still_warming_up(std::int64_t now_ns, std::size_t samples) {
+  const std::int64_t buffer_ns =
+      static_cast<std::int64_t>(samples) * kNanosPerSecond / sample_rate();
+  if (last_callback_ns_ != kNoCallback && now_ns - last_callback_ns_ <= 2 * buffer_ns) {
+    warming_up_ = false;
   }
+  last_callback_ns_ = now_ns;
+  return warming_up_;
+}
+
+// Everything pushed since the last callback, into the schedule; false when some was lost.
+bool ToneRenderer::take_changes() {
+  return inbox_.take_all([this](const ToneInbox::Change& change) {
+    return change.silences_from ? schedule_.silence_from(change.at_ns)
+                                : schedule_.add({change.at_ns, change.period_clocks});
+  });
 }
 
 // A callback longer than the device's buffer needs its changes that much earlier. Changed only
@@ -110,20 +127,27 @@ void ToneRenderer::place(std::int64_t now_ns) {
   if (!placed_) {
     placed_ = true;
     rebase(start_ns);
-    return;
+    // A device opened again may find a sound waiting that is already due: placed whole below.
+    if (!adaptive_) return;
   }
   const std::int64_t expected_ns = time_of(synth_->position());
   const std::int64_t drift_ns = start_ns - expected_ns;
   if (between_sounds()) {
     base_ns_ = expected_ns + drift_ns / kFollowDivisor;
     base_sample_ = synth_->position();
+    late_ns_ = 0;
   } else if (was_between_sounds_ && schedule_.front().at_ns < expected_ns) {
-    // A sound after silence that came too late for its sample starts with this buffer, whole.
+    // A sound after silence that came too late for its sample starts with this buffer, whole,
+    // and plays on that much late.
     rebase(schedule_.front().at_ns);
-  } else if (std::abs(drift_ns) > std::max(latency_ns, kStallNs)) {
+    // On a device, a sound placed that late plays on so (one opened again waited for its
+    // callbacks to come steadily); a fixed lead takes the drift for a stall as before.
+    late_ns_ = adaptive_ ? start_ns - schedule_.front().at_ns : 0;
+  } else if (std::abs(drift_ns - late_ns_) > std::max(latency_ns, kStallNs)) {
     // The device stalled or ran away: changes would come far too late or far too early. Callbacks
     // that bunch up only move the sound a little while it lasts; cutting into it would be heard.
     rebase(start_ns);
+    late_ns_ = 0;
   }
 }
 
@@ -135,18 +159,17 @@ void ToneRenderer::rebase(std::int64_t start_ns) {
 // Some changes found no room: their times are gone, so drop what is left and end in the last
 // state pushed, rather than leave a tone on or off for good.
 void ToneRenderer::catch_up_after_loss() {
-  while (ring_.front() != nullptr) ring_.pop();
+  inbox_.drop_all();
   schedule_.clear();
-  synth_->set_period(latest_period_.load(std::memory_order_relaxed));
+  synth_->set_period(inbox_.latest_period());
 }
 
 std::int64_t ToneRenderer::time_of(std::int64_t sample) const {
-  return base_ns_ + floor_div((sample - base_sample_) * kNanosPerSecond, sample_rate());
+  return SampleClock{sample_rate(), base_ns_, base_sample_}.time_of(sample);
 }
 
 std::int64_t ToneRenderer::sample_of(std::int64_t at_ns) const {
-  const std::int64_t offset_ns = std::clamp(at_ns - base_ns_, -kMaxOffsetNs, kMaxOffsetNs);
-  return base_sample_ + floor_div(offset_ns * sample_rate() + kNanosPerSecond / 2, kNanosPerSecond);
+  return SampleClock{sample_rate(), base_ns_, base_sample_}.sample_of(at_ns);
 }
 
 }  // namespace zorb::host

@@ -6,14 +6,14 @@
 #include <span>
 
 #include "ports/clock.h"
-#include "synth/spsc_ring.h"
 #include "synth/square_synth.h"
+#include "synth/tone_inbox.h"
 #include "synth/tone_schedule.h"
 
 namespace zorb::host {
 
 // The audio callback's side of the speaker: the sound engine pushes the speaker's time line ahead
-// of time (console/tone_sink.h), and render() plays each change at the sample that lies a lead
+// of time (ports/tone_sink.h), and render() plays each change at the sample that lies a lead
 // after its clock time. Each render() takes what was pushed into a schedule of its own and reads
 // the clock once to place its buffer on the clock's time line; while something sounds or waits
 // to sound, that placement runs on sample by sample, so tone lengths stay exact to the sample
@@ -25,17 +25,20 @@ namespace zorb::host {
 // little later, whole, rather than cut short.
 class ToneRenderer {
  public:
-  static constexpr std::size_t kRingSize = 1024;
+  static constexpr std::size_t kRingSize = ToneInbox::kRingSize;
 
   // A fixed lead, as for a device whose timing is known; ready to render.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate, std::int64_t latency_ns);
   // A lead of one device buffer, for prepare_for_device(). It takes changes at once; a callback
   // that asks for more samples than a buffer lengthens the lead to its size, between sounds.
   ToneRenderer(const Clock& clock, std::uint32_t sample_rate);
+  // The same, taking the changes from an inbox that another renderer may have drained before.
+  ToneRenderer(const Clock& clock, std::uint32_t sample_rate, ToneInbox& inbox);
 
-  // Before the device's callbacks start, on the thread that opens it: the size of its buffers,
-  // in samples. Builds the synthesis, whose band-limiting table takes a few milliseconds, so that
-  // the program's first picture does not wait for it.
+  // Before the device's callbacks start, on the thread that opens it (again, after it was
+  // closed): the size of its buffers, in samples. Builds the synthesis, whose band-limiting table
+  // takes a few milliseconds, so that the program's first picture does not wait for it. The
+  // time line is placed afresh once the device's callbacks come steadily.
   void prepare_for_device(std::uint32_t buffer_samples);
 
   // Producer (one thread at a time, in the order of console/tone_sink.h). Never blocks; changes
@@ -49,16 +52,13 @@ class ToneRenderer {
 
   std::uint32_t sample_rate() const { return sample_rate_; }
   std::int64_t lead_ns() const { return lead_ns_.load(std::memory_order_relaxed); }
+  // From any thread: the clock time since which the callbacks have played nothing but silence
+  // with nothing more to come, or INT64_MAX while a sound plays or waits to.
+  std::int64_t quiet_since_ns() const { return quiet_since_ns_.load(std::memory_order_relaxed); }
 
  private:
-  struct Change {
-    std::int64_t at_ns;
-    std::uint32_t period_clocks;
-    bool silences_from;  // silence from at_ns on, taking back what was pushed for later
-  };
-
-  void send(const Change& change) noexcept;
-  void take_changes();
+  bool still_warming_up(std::int64_t now_ns, std::size_t samples);
+  bool take_changes();
   bool between_sounds() const { return synth_->silent() && schedule_.empty(); }
   void fit_lead_to(std::size_t samples);
   void place(std::int64_t now_ns);
@@ -72,16 +72,20 @@ class ToneRenderer {
   std::atomic<std::int64_t> lead_ns_;
   const bool adaptive_;
   std::optional<SquareSynth> synth_;  // the callback's own once made
-  SpscRing<Change, kRingSize> ring_;
+  ToneInbox own_inbox_;
+  ToneInbox& inbox_;
   ToneSchedule schedule_;
-  std::atomic<std::uint32_t> latest_period_{0};
-  std::atomic<bool> lost_{false};
 
   // Sample base_sample_ of the synth plays what the engine did at base_ns_ (plus the latency).
   bool placed_ = false;
   bool was_between_sounds_ = true;  // after the last render
+  static constexpr std::int64_t kNoCallback = INT64_MIN;
+  bool warming_up_ = false;  // the device was opened and its callbacks are not yet steady
+  std::int64_t last_callback_ns_ = kNoCallback;
+  std::atomic<std::int64_t> quiet_since_ns_{0};
   std::int64_t base_ns_ = 0;
   std::int64_t base_sample_ = 0;
+  std::int64_t late_ns_ = 0;  // how far a sound that came too late was placed behind the clock
 };
 
 }  // namespace zorb::host

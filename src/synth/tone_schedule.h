@@ -8,7 +8,7 @@ namespace zorb::host {
 
 // The speaker's changes that the audio callback has been given but not yet played, in time order:
 // the time line as it stands, with later changes replacing or taking back earlier ones as the
-// sound engine's contract says (console/tone_sink.h). Fixed in size: it never allocates.
+// sound engine's contract says (ports/tone_sink.h). Fixed in size: it never allocates.
 class ToneSchedule {
  public:
   // More than the note queue can ever have ahead, with room for changes not yet played.
@@ -27,11 +27,16 @@ class ToneSchedule {
   bool empty() const noexcept { return size_ == 0; }
   std::size_t size() const noexcept { return size_; }
   const Change& front() const noexcept { return changes_[head_]; }
+  // The change `index` places behind the front.
+  const Change& at(std::size_t index) const noexcept {
+    return changes_[(head_ + index) % kCapacity];
+  }
+  const Change& back() const noexcept { return at(size_ - 1); }
   void pop_front() noexcept;
   void clear() noexcept { size_ = 0; }
 
  private:
-  Change& back() noexcept { return changes_[(head_ + size_ - 1) % kCapacity]; }
+  Change& last() noexcept { return changes_[(head_ + size_ - 1) % kCapacity]; }
 
   std::array<Change, kCapacity> changes_{};
   std::size_t head_ = 0;

@@ -57,6 +57,21 @@ TEST_F(MusicPlayerTest, NineNoteTextReturnsOnTick56WithTheNinthStillToCome) {
   EXPECT_EQ(changes.back(), (SpeakerChange{tick(64), 0}));
 }
 
+// The speaker can take a whole text in one piece: each call hands on what it queued once it has
+// queued it all, also behind music already playing, and before it waits.
+TEST_F(MusicPlayerTest, EachCallHandsItsChangesOnWholeBeforeItWaits) {
+  player.play_music("mb c");
+  const std::size_t first = sink.changes.size();
+  ASSERT_EQ(sink.handed_on_at, (std::vector<std::size_t>{first}));
+  player.play_music("mb t255 l62 cdefgab");
+  EXPECT_EQ(sink.handed_on_at, (std::vector<std::size_t>{first, sink.changes.size()}));
+  player.play_music("mf t255 l62 o1 fcdefcefd");
+  EXPECT_EQ(sink.handed_on_at.at(2), sink.changes.size());
+  EXPECT_GE(clock.sleeps(), 1);
+  player.stop_all_sound();
+  EXPECT_EQ(sink.handed_on_at.back(), sink.changes.size());
+}
+
 // Wakes up two and a half ticks after every deadline.
 class LateClock final : public Clock {
  public:

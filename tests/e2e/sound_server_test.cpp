@@ -1,7 +1,9 @@
-// The sound as a person hears it: the real program in a pty plays through SDL's pulseaudio
-// driver into a PulseAudio server of the test's own, whose null sink is recorded from its monitor.
+// The sound as a person hears it: the real program in a pty plays into a PulseAudio server of the
+// test's own, on a stream of its own or through SDL's pulseaudio driver, and the server's null
+// sink is recorded from its monitor.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,22 +27,27 @@ void expect_heard(const std::vector<HeardTone>& tones, const std::string& what) 
   }
 }
 
-class SoundServer : public ::testing::Test {
+// A sink that nothing plays to sleeps after this, as a desktop's server lets it after 5 s.
+constexpr int kSuspendAfterSeconds = 1;
+
+class SoundServer : public ::testing::TestWithParam<PulseServer::Client> {
  protected:
   void SetUp() override {
     if (!PulseServer::installed()) {
       GTEST_SKIP() << "pulseaudio and parec are not installed (Debian: pulseaudio, "
                       "pulseaudio-utils)";
     }
-    server_ = std::make_unique<PulseServer>();
+    PulseServer::Settings settings;
+    settings.suspend_idle_seconds = kSuspendAfterSeconds;
+    server_ = std::make_unique<PulseServer>(settings);
     ASSERT_TRUE(server_->running())
         << "the test's own PulseAudio server did not start; see " << server_->log();
   }
   std::unique_ptr<PulseServer> server_;
 };
 
-TEST_F(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
-  const HeardGameSound heard = hear_intro_and_cannon(*server_);
+TEST_P(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
+  const HeardGameSound heard = hear_intro_and_cannon(*server_, GetParam());
   ASSERT_EQ(heard.failure, "");
   expect_heard(heard.intro, "intro");
   expect_heard(heard.cannon, "cannon");
@@ -50,6 +57,29 @@ TEST_F(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePict
   EXPECT_LE(heard.picture_to_sound_ms, 40.0);
   std::printf("picture to sound: %.1f ms\n", heard.picture_to_sound_ms);
 }
+
+// At the title nothing sounds: no stream of the game plays, so the sink goes to sleep. The
+// cannon's tune, the first sound after that, wakes it and is heard whole, right after its beam.
+TEST_P(SoundServer, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollowsThePicture) {
+  using namespace std::chrono_literals;
+  const HeardGameSound heard = hear_cannon_after_silence(*server_, GetParam(), 5s);
+  ASSERT_EQ(heard.failure, "");
+  EXPECT_EQ(heard.streams_playing_in_silence, 0);
+  EXPECT_TRUE(heard.sink_suspended_in_silence);
+  expect_heard(heard.cannon, "cannon");
+  EXPECT_GE(heard.picture_to_sound_ms, 0.0);
+  EXPECT_LE(heard.picture_to_sound_ms, 40.0);
+  std::printf("picture to sound after the sink slept: %.1f ms\n", heard.picture_to_sound_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, SoundServer,
+                         ::testing::Values(PulseServer::Client::kOwnStream,
+                                           PulseServer::Client::kSdlDriver),
+                         [](const auto& instance) {
+                           return instance.param == PulseServer::Client::kOwnStream
+                                      ? std::string("OwnStream")
+                                      : std::string("SdlDriver");
+                         });
 
 }  // namespace
 }  // namespace zorb::testing

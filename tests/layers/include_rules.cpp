@@ -38,7 +38,8 @@ std::vector<std::string_view> machine_and(std::initializer_list<std::string_view
 // Above the core: the run frame, which makes no system call; the libraries that several front
 // ends share and that need no device (pixels: cells to pixels; synth: the speaker's samples; vt:
 // the terminal's encodings); the Linux side's services (system: clock, signals, pipes, standard
-// streams; sdl: SDL itself, which audio, gamepad and the window share); the shells of the front
+// streams; sdl: SDL itself, which audio, gamepad and the window share; pulse: the sound server's
+// client library, which audio uses before SDL's); the shells of the front
 // ends, none of which includes another's files, the page nothing of the Linux side; and the
 // Linux program, which wires the terminal or the window to the frame.
 std::vector<FolderRule> rules_above_the_core() {
@@ -49,7 +50,8 @@ std::vector<FolderRule> rules_above_the_core() {
       {"vt", machine_and({}), false},
       {"linux/system", machine_and({}), false},
       {"linux/sdl", machine_and({"linux/system"}), true},
-      {"linux/audio", machine_and({"linux/system", "synth", "linux/sdl"}), true},
+      {"linux/pulse", machine_and({"linux/system"}), false},
+      {"linux/audio", machine_and({"linux/system", "synth", "linux/sdl", "linux/pulse"}), true},
       {"linux/gamepad", machine_and({"linux/system", "linux/sdl"}), true},
       {"terminal", machine_and({"frame", "vt", "linux/system", "linux/sdl", "linux/gamepad"}),
        false},

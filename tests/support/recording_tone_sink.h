@@ -40,7 +40,9 @@ class RecordingToneSink final : public ToneSink {
     while (!changes.empty() && changes.back().at_ns >= at_ns) changes.pop_back();
     changes.push_back(SpeakerChange{at_ns, 0});
   }
+  void changes_done() override { handed_on_at.push_back(changes.size()); }
   std::vector<SpeakerChange> changes;
+  std::vector<std::size_t> handed_on_at;  // how many changes there were at each changes_done()
 
  private:
   std::int64_t last_ns_ = std::numeric_limits<std::int64_t>::min();

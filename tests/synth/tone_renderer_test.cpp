@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/manual_clock.h"
+#include "synth/synth_reference.h"
 
 namespace zorb::host {
 namespace {
@@ -20,26 +21,10 @@ constexpr std::int64_t kBufferNs = 10 * kNanosPerMilli;
 // One engine tick: 2048 clocks of the 1,193,182 Hz timer.
 constexpr std::int64_t kTickNs = 2048 * kNanosPerSecond / 1'193'182;
 
-struct Change {
-  std::int64_t sample;
-  std::uint32_t period;
-};
+using Change = SampleChange;
 
-// What the synth plays when driven by hand with each change at its sample.
 std::vector<float> reference(const std::vector<Change>& changes, std::size_t count) {
-  SquareSynth synth(kRate);
-  std::vector<float> out(count);
-  std::size_t done = 0;
-  for (const Change& change : changes) {
-    EXPECT_LE(change.sample, static_cast<std::int64_t>(count));
-    if (change.sample > static_cast<std::int64_t>(count)) break;
-    const auto until = static_cast<std::size_t>(change.sample);
-    synth.render(std::span<float>(out).subspan(done, until - done));
-    done = until;
-    synth.set_period(change.period);
-  }
-  synth.render(std::span<float>(out).subspan(done));
-  return out;
+  return host::reference(kRate, changes, count);
 }
 
 class Callbacks {
@@ -215,6 +200,39 @@ TEST(ToneRenderer, ASoundAfterSilenceThatCameTooLateStartsWholeAtTheNextBuffer) 
                         i < 3 ? 2711u - 300 * static_cast<std::uint32_t>(i) : 0u});
   }
   EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
+}
+
+// A device opened again (after it was closed while nothing sounded) gives one callback and then
+// none for a tenth of a second: the tune waiting for it plays whole once the callbacks come
+// steadily, its notes as long as they were made.
+TEST(ToneRenderer, ADeviceOpenedAgainPlaysTheWaitingSoundWholeOnceItsCallbacksComeSteadily) {
+  testing::ManualClock clock(kStartNs);
+  ToneRenderer renderer(clock, kRate);
+  std::vector<float> out;
+  const auto callback = [&] {
+    std::vector<float> buffer(256);
+    renderer.render(buffer);
+    out.insert(out.end(), buffer.begin(), buffer.end());
+    clock.advance(256 * kNanosPerSecond / kRate);
+  };
+  renderer.prepare_for_device(256);
+  for (int i = 0; i < 20; ++i) callback();
+  clock.advance(3 * kNanosPerSecond);  // closed while silent
+  const std::int64_t start = clock.now_ns() + kNanosPerMilli;
+  for (unsigned i = 0; i < 5; ++i) renderer.push(start + 7 * i * kTickNs, 2711 - 200 * i);
+  renderer.push(start + 35 * kTickNs, 0);
+  renderer.prepare_for_device(256);
+  callback();
+  clock.advance(100 * kNanosPerMilli);
+  for (int i = 0; i < 40; ++i) callback();
+  const std::int64_t first = first_change(out);
+  ASSERT_GT(first, 20 * 256);
+  std::vector<Change> expected;
+  for (unsigned i = 0; i <= 5; ++i) {
+    const std::int64_t offset = (7 * i * kTickNs * kRate + kNanosPerSecond / 2) / kNanosPerSecond;
+    expected.push_back({first + offset, i < 5 ? 2711u - 200 * i : 0u});
+  }
+  EXPECT_EQ(out, reference(expected, out.size()));
 }
 
 struct LossCase {

@@ -6,64 +6,81 @@
 #include <mutex>
 #include <thread>
 
+#include "linux/audio/render_wake.h"
+#include "linux/pulse/pulse_api.h"
 #include "linux/sdl/sdl_session.h"
 #include "ports/clock.h"
 #include "ports/tone_sink.h"
+#include "synth/ahead_renderer.h"
+#include "synth/tone_inbox.h"
 #include "synth/tone_renderer.h"
 
 namespace zorb::host {
 
-// The speaker on the machine's audio device. The device is opened once, on a thread of its own
-// started by the constructor, since loading SDL and finding and opening a device take longer
-// than a person waits for the first picture; it then runs until close(), rendering silence while
-// nothing sounds. Pausing it would save nothing (SDL's device thread goes on waking to fill
-// silence itself), and a device closed and opened again stalls on a sound server whose sink went
-// idle meanwhile (PulseAudio's null sink: one callback, then none for up to two seconds). The
-// engine's time line never waits for it: changes made before the device is open are played from
-// where the time line stands when it starts, so a tone already over is not heard and one still
-// sounding is heard for the rest of its length. Without a device everything goes on the same,
-// silently.
-// Made after the SdlSession and destroyed before it; the sound engine must stop calling
-// speaker_change() before this is destroyed.
+// The speaker on the machine's sound output, found and run by a thread of its own started by the
+// constructor, since loading the libraries and opening a stream take longer than a person waits
+// for the first picture. Silence costs nothing: nothing plays and nothing wakes while no sound is
+// queued.
+//
+// With a sound server (PulseAudio, or PipeWire's server that speaks its protocol) each sound is
+// written ahead whole to a stream that is corked from the end of one sound to the next
+// (PulsePlayback). Without one, or when SDL_AUDIODRIVER names one of SDL's drivers, SDL's audio
+// device plays it, opened for a sound and closed once the sound has been over for a while.
+//
+// The engine's time line never waits for the output: changes made before it is open are played
+// from where the time line stands when it starts, so a tone already over is not heard and one
+// still sounding is heard for the rest of its length. Without any output everything goes on the
+// same, silently. Made after the SdlSession and destroyed before it; the sound engine must stop
+// calling speaker_change() before this is destroyed.
 class AudioOutput final : public ToneSink {
  public:
+  enum class Route { kNone, kSoundServer, kSdlDevice };
+
   AudioOutput(Clock& clock, SdlSession& session);
   ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // The sound engine, under its lock: only queue the time line for the callback.
+  // The sound engine, under its lock: only queue the time line, and wake the output's thread
+  // when a call's changes are done.
   void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override;
   void silence_from(std::int64_t at_ns) override;
+  void changes_done() override;
 
-  // Waits until the device is open or known to be missing; true when it plays.
+  // Waits until the output is found or known to be missing; true when it plays.
   bool wait_until_open();
-  // Stops the device (waiting for the opening first); later changes are dropped. Also done by
+  // Stops the output (waiting for the search first); later changes are dropped. Also done by
   // the destructor.
   void close();
 
   bool playing() const;
-  // The device's sample rate, or 0 without a device.
+  Route route() const;
+  // The output's sample rate, or 0 without one.
   std::uint32_t sample_rate() const;
-  // How far the sound runs behind the engine's time line, before the sound server's own latency.
-  std::int64_t lead_ns() const { return renderer_.lead_ns(); }
 
  private:
-  enum class State { kOpening, kPlaying, kAbsent, kClosed };
-
-  void open_device();
-  SDL_AudioDeviceID open_on(const SdlApi& sdl);
-  void set_state(State state);
+  void run();
+  bool play_on_sound_server();
+  void play_on_sdl_device(const SdlApi& sdl);
+  SDL_AudioDeviceID open_device(const SdlApi& sdl);
+  void wait_until_quiet();
+  void wait_for_sound();
+  void set_route(Route route);
   static void fill(void* self, std::uint8_t* stream, int bytes);
 
+  Clock& clock_;
   SdlSession& session_;
+  std::unique_ptr<const PulseApi> pulse_;  // loaded by the thread, kept for the whole run
+  ToneInbox inbox_;
+  bool unsent_ = false;  // the engine's, under its lock: changes since the last wake-up
+  RenderWake wake_;
+  AheadRenderer ahead_;
   ToneRenderer renderer_;
   mutable std::mutex mutex_;
-  std::condition_variable opened_;
-  State state_ = State::kOpening;
-  const SdlApi* sdl_ = nullptr;
-  SDL_AudioDeviceID device_ = 0;
-  std::thread opener_;
+  std::condition_variable found_;
+  bool searching_ = true;
+  Route route_ = Route::kNone;
+  std::thread thread_;
 };
 
 }  // namespace zorb::host

@@ -21,7 +21,9 @@ SdlSession::SdlSession(RunLog& log, Loading loading)
   // sound nothing to ride out a late wake-up of its thread: gaps of a few milliseconds under
   // load. PulseAudio's client library takes a deeper queue from this variable (one the user set
   // stays), still well within the moment a person sees the picture that goes with the sound.
-  setenv("PULSE_LATENCY_MSEC", kPulseLatencyMs, 0);
+  // Only when SDL's driver is chosen: the program's own stream to the server sets its buffer
+  // itself, which the variable would override.
+  if (audio_driver_chosen()) setenv("PULSE_LATENCY_MSEC", kPulseLatencyMs, 0);
 }
 
 SdlSession::~SdlSession() {
@@ -42,6 +44,10 @@ const SdlApi* SdlSession::audio() {
 
 const SdlApi* SdlSession::gamepads() {
   const SdlApi* sdl = bring_up(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER, gamepads_up_);
+  {
+    std::lock_guard lock(mutex_);
+    gamepads_asked_ = true;
+  }
   if (sdl == nullptr && api_ != nullptr) {
     log_.line(std::string("gamepads: none: ") + api_->get_error());
   }
@@ -55,11 +61,21 @@ const SdlApi* SdlSession::video() {
   return sdl;
 }
 
+bool SdlSession::gamepads_asked_for() {
+  std::lock_guard lock(mutex_);
+  return gamepads_asked_;
+}
+
 void SdlSession::end_audio() {
   std::lock_guard lock(mutex_);
   if (!audio_up_) return;
   api_->quit_subsystem(SDL_INIT_AUDIO);
   audio_up_ = false;
+}
+
+bool SdlSession::audio_driver_chosen() {
+  const char* driver = getenv("SDL_AUDIODRIVER");
+  return driver != nullptr && *driver != '\0';  // empty, as SDL reads it: none chosen
 }
 
 void SdlSession::end_of_thread() {
@@ -74,7 +90,7 @@ void SdlSession::allow_loading() {
   allowed_changed_.notify_all();
 }
 
-void SdlSession::wait_until_allowed() {
+void SdlSession::wait_until_loading_allowed() {
   std::unique_lock lock(mutex_);
   allowed_changed_.wait(lock, [this] { return allowed_; });
 }
@@ -88,7 +104,7 @@ const SdlApi* SdlSession::bring_up(std::uint32_t subsystems, bool& up) {
 }
 
 const SdlApi* SdlSession::load() {
-  wait_until_allowed();
+  wait_until_loading_allowed();
   std::call_once(loaded_, [this] {
     // ALSA's messages go to the log before SDL's audio can load the library and print them.
     alsa_.emplace(log_);

@@ -16,8 +16,9 @@ namespace zorb::host {
 
 // The audio device's callback buffer, in samples at 48 kHz: about 5.3 ms, the renderer's lead.
 inline constexpr std::uint16_t kAudioBufferSamples = 256;
-// How much sound PulseAudio is asked to keep queued: one callback and about 15 ms more, so that
-// a late wake-up of the device's thread on a busy machine leaves no gap.
+// How much sound PulseAudio is asked to keep queued when SDL's driver plays through it: one
+// callback and about 15 ms more, so that a late wake-up of the device's thread on a busy machine
+// leaves no gap.
 inline constexpr const char* kPulseLatencyMs = "20";
 
 // SDL for audio, game controllers and the window: no signal handlers of its own, nothing it or
@@ -48,15 +49,24 @@ class SdlSession {
   const SdlApi* video();
   // Takes the audio subsystem down again (its device watching costs wake-ups), when it was up.
   void end_audio();
+  // Holds off the subsystems' starts while an audio device is opened or closed: a device's thread
+  // reads what a subsystem's start writes (SDL's hints), and SDL guards neither.
+  std::unique_lock<std::mutex> hold_subsystems() { return std::unique_lock(mutex_); }
+  // Whether the gamepads' subsystem has been asked for, whatever came of it: from then on no
+  // subsystem starts meets a device opened again.
+  bool gamepads_asked_for();
   // With kWhenAllowed: lets the first audio() or gamepads() load SDL; until then they wait.
   void allow_loading();
+  // Returns once loading is allowed: for a device thread that loads another sound library.
+  void wait_until_loading_allowed();
+  // Whether SDL_AUDIODRIVER names one of SDL's audio drivers: the user asks for SDL's audio.
+  static bool audio_driver_chosen();
   // At the end of a thread that called SDL: what SDL keeps for a thread it did not make (its
   // error text) goes with it.
   void end_of_thread();
   RunLog& log() const { return log_; }
 
  private:
-  void wait_until_allowed();
   const SdlApi* load();
   void start(std::unique_ptr<const SdlApi> sdl);
   const SdlApi* bring_up(std::uint32_t subsystems, bool& up);
@@ -71,6 +81,7 @@ class SdlSession {
   bool allowed_;
   bool audio_up_ = false;
   bool gamepads_up_ = false;
+  bool gamepads_asked_ = false;
   bool video_up_ = false;
 };
 

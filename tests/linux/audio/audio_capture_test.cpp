@@ -114,6 +114,7 @@ TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
       output.speaker_change(at, kTune[i]);
       output.speaker_change(at + kNoteNs, 0);
     }
+    output.changes_done();
     const double seconds = 0.05 + 0.16 * static_cast<double>(kTune.size()) + 0.3;
     wait_for_bytes(path, static_cast<std::uintmax_t>(seconds * rate) * sizeof(float));
     output.close();

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "support/audio/monitor_recording.h"
+#include "support/audio/passive_recording.h"
+#include "support/audio/steady_time.h"
 #include "support/audio/tone_segments.h"
 #include "support/terminal/game_session.h"
 
@@ -52,12 +54,6 @@ void match(std::vector<HeardTone>& expected, const std::vector<ToneSegment>& fou
   }
 }
 
-std::int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool beam_shows(GameSession& session) {
   for (int col = 1; col <= 80; ++col) {
     const auto cell = session.screen().cell(20, col);
@@ -66,18 +62,41 @@ bool beam_shows(GameSession& session) {
   return false;
 }
 
-// Up to the cannon's beam; the time it showed, or a failure.
-std::string play_to_the_cannon(GameSession& session, std::int64_t& picture_ns) {
-  if (!session.wait_until([&] { return session.text().find("P r e s s") != std::string::npos; },
-                          30s)) {
-    return "no title screen";
-  }
+bool reach_the_title(GameSession& session) {
+  return session.wait_until([&] { return session.text().find("P r e s s") != std::string::npos; },
+                            30s);
+}
+
+// From the title up to the cannon's beam; the time it showed, or a failure.
+std::string fire_the_cannon(GameSession& session, std::int64_t& picture_ns) {
   session.key(" ");
   if (!session.wait_for_text(1, " SCORE ", 5s)) return "no play";
   session.key(" ");
   if (!session.wait_until([&] { return beam_shows(session); }, 5s)) return "no cannon beam";
   picture_ns = steady_ns();
   return {};
+}
+
+// The cannon's tones among those `recording` heard: the first after the picture and those after
+// it, and how long after the picture the first one reached the sink.
+template <typename Recording>
+void match_cannon(const Recording& recording, const std::vector<ToneSegment>& tones,
+                  std::size_t first, std::int64_t picture_ns, HeardGameSound& heard) {
+  const auto heard_at = [&](std::size_t i) {
+    return recording.time_of_sample_ns(static_cast<std::size_t>(tones[i].start));
+  };
+  std::size_t cannon = first;
+  while (cannon < tones.size() && heard_at(cannon) < picture_ns) ++cannon;
+  match(heard.cannon, tones, cannon);
+  if (cannon < tones.size()) {
+    heard.picture_to_sound_ms = static_cast<double>(heard_at(cannon) - picture_ns) / 1e6;
+  }
+}
+
+SessionOptions playing_into(const PulseServer& server, PulseServer::Client client) {
+  SessionOptions options;
+  options.env = server.client_env(client);
+  return options;
 }
 
 }  // namespace
@@ -94,7 +113,7 @@ double HeardTone::length_error_ms() const {
   return std::abs(heard_length_ms - length_ms);
 }
 
-HeardGameSound hear_intro_and_cannon(const PulseServer& server) {
+HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Client client) {
   HeardGameSound heard{{}, intro_tones(), cannon_tones(), 0};
   MonitorRecording recording(server.client_env(), server.monitor());
   // A null sink that nothing played to yet renders in long blocks: a stream started before it
@@ -103,24 +122,38 @@ HeardGameSound hear_intro_and_cannon(const PulseServer& server) {
     heard.failure = "the null sink's monitor stays silent";
     return heard;
   }
-  SessionOptions options;
-  options.env = server.client_env();
-  GameSession session(options);
+  GameSession session(playing_into(server, client));
   std::int64_t picture_ns = 0;
-  heard.failure = play_to_the_cannon(session, picture_ns);
+  heard.failure = reach_the_title(session) ? fire_the_cannon(session, picture_ns) : "no title";
   if (!heard.failure.empty()) return heard;
   session.process().pump(1500ms);
   const std::vector<ToneSegment> tones = tone_segments(recording.samples(), kRate);
   match(heard.intro, tones, 0);
-  std::size_t cannon = heard.intro.size();
-  const auto heard_at = [&](std::size_t i) {
-    return recording.time_of_sample_ns(static_cast<std::size_t>(tones[i].start));
-  };
-  while (cannon < tones.size() && heard_at(cannon) < picture_ns) ++cannon;
-  match(heard.cannon, tones, cannon);
-  if (cannon < tones.size()) {
-    heard.picture_to_sound_ms = static_cast<double>(heard_at(cannon) - picture_ns) / 1e6;
+  match_cannon(recording, tones, heard.intro.size(), picture_ns, heard);
+  return heard;
+}
+
+HeardGameSound hear_cannon_after_silence(const PulseServer& server, PulseServer::Client client,
+                                         std::chrono::milliseconds silence) {
+  HeardGameSound heard{{}, {}, cannon_tones(), 0};
+  PassiveRecording recording(server.address(), server.monitor());
+  if (!recording.started()) {
+    heard.failure = "no recording of the null sink's monitor";
+    return heard;
   }
+  GameSession session(playing_into(server, client));
+  if (!reach_the_title(session)) {
+    heard.failure = "no title";
+    return heard;
+  }
+  session.process().pump(silence);
+  heard.streams_playing_in_silence = server.streams_playing();
+  heard.sink_suspended_in_silence = server.sink_suspended();
+  std::int64_t picture_ns = 0;
+  heard.failure = fire_the_cannon(session, picture_ns);
+  if (!heard.failure.empty()) return heard;
+  session.process().pump(1500ms);
+  match_cannon(recording, tone_segments(recording.samples(), kRate), 0, picture_ns, heard);
   return heard;
 }
 

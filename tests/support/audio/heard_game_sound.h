@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct HeardTone {
   double length_allowance_ms() const { return 1500.0 / hz + 2.0; }
 };
 
-// The real program in a pty, playing through SDL's pulseaudio driver into `server`, whose null
+// The real program in a pty, playing into `server` as `client` does, whose null
 // sink's monitor is recorded: the intro's ten pairs of tones, then, in play, the cannon's tune
 // and the time from its beam reaching the terminal to its first note reaching the sink.
 struct HeardGameSound {
@@ -31,8 +32,17 @@ struct HeardGameSound {
   std::vector<HeardTone> intro;
   std::vector<HeardTone> cannon;
   double picture_to_sound_ms = 0;
+  // After a silence at the title: how many streams played to the sink, and whether it slept.
+  int streams_playing_in_silence = -1;
+  bool sink_suspended_in_silence = false;
 };
 
-HeardGameSound hear_intro_and_cannon(const PulseServer& server);
+HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Client client);
+
+// The same program left at its title for `silence` after the intro, then in play the cannon's
+// tune: recorded without keeping the sink awake, so that on a server that suspends an idle sink
+// the tune is the first sound after the sink slept.
+HeardGameSound hear_cannon_after_silence(const PulseServer& server, PulseServer::Client client,
+                                         std::chrono::milliseconds silence);
 
 }  // namespace zorb::testing

@@ -8,17 +8,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "support/audio/steady_time.h"
 #include "support/exec_args.h"
 
 namespace zorb::testing {
-
-namespace {
-std::int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-}  // namespace
 
 MonitorRecording::MonitorRecording(const std::vector<std::string>& client_env,
                                    const std::string& source) {

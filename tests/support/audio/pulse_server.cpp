@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -47,7 +49,7 @@ bool PulseServer::installed() {
   return on_path("pulseaudio") && on_path("parec");
 }
 
-PulseServer::PulseServer() {
+PulseServer::PulseServer(const Settings& settings) {
   char folder[] = "/tmp/zorbellion-pulse-XXXXXX";
   if (mkdtemp(folder) == nullptr) return;
   folder_ = folder;
@@ -60,14 +62,14 @@ PulseServer::PulseServer() {
                                         "PULSE_STATE_PATH=" + folder_ + "/state",
                                         "PATH=/usr/bin:/bin"};
   // -n: no configuration file, only the modules named here; no idle exit, no client may end it.
-  const std::vector<std::string> args = {
+  std::vector<std::string> args = {
       "pulseaudio",
       "-n",
       "--daemonize=no",
       "--exit-idle-time=-1",
       "--disallow-exit",
       "--use-pid-file=no",
-      "--disable-shm=yes",
+      settings.shared_memory ? "--disable-shm=no" : "--disable-shm=yes",
       "--log-target=stderr",
       "-L",
       "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1",
@@ -75,6 +77,11 @@ PulseServer::PulseServer() {
       "module-null-sink sink_name=zorbellion_test rate=48000 channels=1",
       "-L",
       "module-always-sink"};
+  if (settings.suspend_idle_seconds > 0) {
+    args.emplace_back("-L");
+    args.push_back("module-suspend-on-idle timeout=" +
+                   std::to_string(settings.suspend_idle_seconds));
+  }
   pid_ = fork();
   if (pid_ == 0) {
     std::vector<char*> argv = exec_args(args);
@@ -107,9 +114,41 @@ PulseServer::~PulseServer() {
   if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
 }
 
-std::vector<std::string> PulseServer::client_env() const {
-  return {"PULSE_SERVER=unix:" + socket_, "PULSE_RUNTIME_PATH=" + folder_ + "/runtime",
-          "XDG_RUNTIME_DIR=" + folder_, "PULSE_SINK=zorbellion_test", "SDL_AUDIODRIVER=pulseaudio"};
+// What `pactl` says with these arguments, or nullopt when it cannot be run.
+std::optional<std::string> PulseServer::pactl(const std::string& arguments) const {
+  const std::string command = "env PULSE_SERVER=" + address() + " PULSE_RUNTIME_PATH=" + folder_ +
+                              "/runtime pactl " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  if (pclose(pipe) != 0) return std::nullopt;
+  return text;
+}
+
+int PulseServer::streams_playing() const {
+  const std::optional<std::string> inputs = pactl("list sink-inputs");
+  if (!inputs) return -1;
+  int playing = 0;
+  for (std::size_t at = 0; (at = inputs->find("Corked: no", at)) != std::string::npos; ++at) {
+    ++playing;
+  }
+  return playing;
+}
+
+bool PulseServer::sink_suspended() const {
+  const std::optional<std::string> sinks = pactl("list sinks short");
+  return sinks && sinks->find("SUSPENDED") != std::string::npos;
+}
+
+std::vector<std::string> PulseServer::client_env(Client client) const {
+  std::vector<std::string> env = {"PULSE_SERVER=" + address(),
+                                  "PULSE_RUNTIME_PATH=" + folder_ + "/runtime",
+                                  "XDG_RUNTIME_DIR=" + folder_, "PULSE_SINK=zorbellion_test"};
+  env.emplace_back(client == Client::kSdlDriver ? "SDL_AUDIODRIVER=pulseaudio"
+                                                : "SDL_AUDIODRIVER=");
+  return env;
 }
 
 }  // namespace zorb::testing
