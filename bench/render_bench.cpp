@@ -22,6 +22,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "linux/system/monotonic_clock.h"
 #include "ports/display.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_display.h"
@@ -126,7 +127,7 @@ class DisplayCanvas final : public Canvas {
     read_end_ = fds[0];
     terminal_ = std::make_unique<host::Terminal>(fds[1]);
     display_ = std::make_unique<host::TerminalDisplay>(
-        *terminal_, host::TerminalDisplayOptions{true, truecolor});
+        *terminal_, clock_, host::TerminalDisplayOptions{true, truecolor});
     // The answer a terminal that draws ambiguous glyphs one column wide gives to the question in
     // the first picture.
     if (widths == Widths::kReported) display_->cursor_position_reported(1, 2);
@@ -150,6 +151,7 @@ class DisplayCanvas final : public Canvas {
  private:
   int read_end_ = -1;
   std::unique_ptr<host::Terminal> terminal_;
+  host::MonotonicClock clock_;
   std::unique_ptr<host::TerminalDisplay> display_;
   Picture picture_;
 };

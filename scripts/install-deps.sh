@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing needs, when they are missing.
-# Usage: scripts/install-deps.sh play|test|bench|lint|web|pictures
+# Usage: scripts/install-deps.sh play|test|bench|lint|web|windows|pictures
 set -euo pipefail
 
 play=(cmake ninja-build g++ pkg-config libsdl2-dev libpulse-dev libxcb1-dev libxcb-shm0-dev
@@ -10,6 +10,9 @@ test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-d
 bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)
 web=(cmake ninja-build emscripten node-acorn console-data python3)
+# The portable half built for Windows: the cross compiler, and the build machine's own for the
+# glyph table's generator.
+windows=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix console-data)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
 
 case "${1:-play}" in
@@ -18,8 +21,9 @@ case "${1:-play}" in
   bench) wanted=("${bench[@]}") ;;
   lint) wanted=("${lint[@]}") ;;
   web) wanted=("${web[@]}") ;;
+  windows) wanted=("${windows[@]}") ;;
   pictures) wanted=("${pictures[@]}") ;;
-  *) echo "usage: $0 play|test|bench|lint|web|pictures" >&2; exit 2 ;;
+  *) echo "usage: $0 play|test|bench|lint|web|windows|pictures" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,12 +1,12 @@
 // The page's side of the game: the canvas (drawn by page_canvas.js), the keyboard, the gamepads,
 // the start and play-again overlay, and the waits that give the browser its turn (the sound is in
-// page_sound.js). The program calls ZorbPage at its wait points (see src/web/page/js_page.h);
-// nothing here calls into the program except to wake it from a wait.
+// page_sound.js). The program calls ZorbPage at its wait points (see src/page/browser/js_page.h),
+// in the formats of page_wire.js; nothing here calls into the program except to wake it from a
+// wait.
 var ZorbPage = (function () {
   'use strict';
 
-  var kWidth = 720;
-  var kHeight = 400;
+  var wire = ZorbWire;
   // Keys the browser keeps: reloading and its developer tools.
   var kBrowserKeys = {F5: true, F12: true};
   var kModifierKeys = {Shift: true, Control: true, Alt: true, Meta: true, AltGraph: true,
@@ -107,8 +107,9 @@ var ZorbPage = (function () {
   }
 
   function keyFlags(event, down) {
-    return (down ? 1 : 0) | (event.repeat ? 2 : 0) | (event.shiftKey ? 4 : 0) |
-           (event.ctrlKey ? 8 : 0) | (event.altKey ? 16 : 0) | (event.metaKey ? 32 : 0);
+    return (down ? wire.kKeyDown : 0) | (event.repeat ? wire.kKeyRepeat : 0) |
+           (event.shiftKey ? wire.kKeyShift : 0) | (event.ctrlKey ? wire.kKeyCtrl : 0) |
+           (event.altKey ? wire.kKeyAlt : 0) | (event.metaKey ? wire.kKeyMeta : 0);
   }
 
   function onKey(event) {
@@ -146,13 +147,14 @@ var ZorbPage = (function () {
 
   // A key let go while the page had no focus never reports its release.
   function releaseHeldKeys() {
-    held.forEach(function (flags, key) { keys.push({key: key, flags: flags & ~3}); });
+    var release = ~(wire.kKeyDown | wire.kKeyRepeat);
+    held.forEach(function (flags, key) { keys.push({key: key, flags: flags & release}); });
     held.clear();
     nudge();
   }
 
   function takeKeyEvent(buffer, capacity) {
-    if (keys.length === 0) return -1;
+    if (keys.length === 0) return wire.kNoKeyEvent;
     var event = keys.shift();
     stringToUTF8(event.key, buffer, capacity);
     return event.flags;
@@ -166,22 +168,22 @@ var ZorbPage = (function () {
       var pad = pads[i];
       if (!pad || !pad.connected) continue;
       var bits = 0;
-      for (var b = 0; b < 16 && b < pad.buttons.length; b++) {
+      for (var b = 0; b < wire.kPadButtonCount && b < pad.buttons.length; b++) {
         if (pad.buttons[b].pressed) bits |= 1 << b;
       }
-      var at = (out >> 3) + count * 5;
-      HEAPF64[at] = pad.index;
-      HEAPF64[at + 1] = pad.mapping === 'standard' ? 1 : 0;
-      HEAPF64[at + 2] = pad.axes.length > 0 ? pad.axes[0] : 0;
-      HEAPF64[at + 3] = pad.axes.length > 1 ? pad.axes[1] : 0;
-      HEAPF64[at + 4] = bits >>> 0;
+      var at = (out >> 3) + count * wire.kPadNumbers;
+      HEAPF64[at + wire.kPadIndex] = pad.index;
+      HEAPF64[at + wire.kPadStandard] = pad.mapping === 'standard' ? 1 : 0;
+      HEAPF64[at + wire.kPadAxisX] = pad.axes.length > 0 ? pad.axes[0] : 0;
+      HEAPF64[at + wire.kPadAxisY] = pad.axes.length > 1 ? pad.axes[1] : 0;
+      HEAPF64[at + wire.kPadButtons] = bits >>> 0;
       count++;
     }
     return count;
   }
 
   function present(rgba, cells, width) {
-    picture.present(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
+    picture.present(HEAPU8.subarray(rgba, rgba + wire.kPictureWidth * wire.kPictureHeight * 4));
     if (test) {
       if (test.firstFrame < 0) test.firstFrame = performance.now();
       test.frame(cells, width);

@@ -6,8 +6,8 @@
 function ZorbCanvas(canvas) {
   'use strict';
 
-  var kWidth = 720;
-  var kHeight = 400;
+  var kWidth = ZorbWire.kPictureWidth;
+  var kHeight = ZorbWire.kPictureHeight;
   // The picture's shape on a PC monitor, 4:3, at one screen pixel per picture pixel across.
   var kShownWidth = 720;
   var kShownHeight = 540;

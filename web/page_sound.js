@@ -4,6 +4,8 @@
 var ZorbSound = (function () {
   'use strict';
 
+  var wire = ZorbWire;
+
   // How far ahead of what is heard the worklet may render, beyond the context's own latency:
   // the program's send interval (4 ms), one render quantum, and a margin.
   var kLeadMarginMs = 10;
@@ -95,7 +97,9 @@ var ZorbSound = (function () {
       return Promise.resolve();
     }
     audio = {context: ctx, node: null, leadMs: 0, resting: false, rests: 0};
-    var source = '(' + zorbSpeakerWorklet.toString() + ')();';
+    // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
+    var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
+                 zorbSpeakerWorklet.toString() + ')();';
     var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
     var ready = ctx.audioWorklet.addModule(url).then(function () {
       var node = new AudioWorkletNode(ctx, 'zorb-speaker', {
@@ -117,8 +121,9 @@ var ZorbSound = (function () {
     return new Promise(function (resolve) { setTimeout(resolve, 120); }).then(function () {
       var ctx = audio.context;
       var stamp = ctx.getOutputTimestamp();
-      var aheadMs = stamp.contextTime > 0 ? (ctx.currentTime - stamp.contextTime) * 1000
-                                          : ((ctx.baseLatency || 0) + (ctx.outputLatency || 0)) * 1000;
+      var aheadMs = wire.msOfSeconds(stamp.contextTime > 0
+                                         ? ctx.currentTime - stamp.contextTime
+                                         : (ctx.baseLatency || 0) + (ctx.outputLatency || 0));
       audio.leadMs = Math.min(kLongestLeadMs, Math.ceil(Math.max(0, aheadMs) + kLeadMarginMs));
       audio.aheadMs = aheadMs;
       node.port.postMessage({lead: audio.leadMs});
@@ -133,10 +138,10 @@ var ZorbSound = (function () {
     var stamp = ctx.getOutputTimestamp();
     var now = performance.now();
     if (stamp.contextTime > 0 && now - stamp.performanceTime < 100) {
-      return {contextMs: stamp.contextTime * 1000, pageMs: stamp.performanceTime};
+      return {contextMs: wire.msOfSeconds(stamp.contextTime), pageMs: stamp.performanceTime};
     }
     var latency = (ctx.baseLatency || 0) + (ctx.outputLatency || 0);
-    return {contextMs: (ctx.currentTime - latency) * 1000, pageMs: now};
+    return {contextMs: wire.msOfSeconds(ctx.currentTime - latency), pageMs: now};
   }
 
   // The engine's changes, timed on the page's clock, go to the worklet timed on the context's
@@ -158,7 +163,7 @@ var ZorbSound = (function () {
     var clock = clockPair();
     var changes = new Float64Array(pending.length);
     for (var i = 0; i < pending.length; i += 2) {
-      changes[i] = (clock.contextMs + pending[i] - clock.pageMs) / 1000;
+      changes[i] = clock.contextMs + pending[i] - clock.pageMs;
       changes[i + 1] = pending[i + 1];
       heardUntilMs = Math.max(heardUntilMs, pending[i] + audio.leadMs);
     }

@@ -1,8 +1,10 @@
 // The sound worklet's source: the page makes it into a module of its own from this function's
-// text (see page_sound.js), so that the page fetches no file for it. It plays the speaker's
-// changes through the embedded speaker module, and with ?test keeps what it played so that the
-// tones' pitches can be measured.
+// text and the wire's declaration (see page_sound.js), so that the page fetches no file for it.
+// It plays the speaker's changes through the embedded speaker module, and with ?test keeps what
+// it played so that the tones' pitches can be measured. Its times are the wire's milliseconds on
+// the audio context's clock.
 function zorbSpeakerWorklet() {
+  var wire = ZorbWire;
   var kCaptureFrames = 1 << 21;
   // The module asks its host only to end it, which a worklet never does.
   var kHost = {wasi_snapshot_preview1: {proc_exit: function () {}}};
@@ -14,7 +16,7 @@ function zorbSpeakerWorklet() {
       this.exports = new WebAssembly.Instance(module, kHost).exports;
       this.exports._initialize();
       this.speaker = 0;
-      this.lead = 0;
+      this.leadMs = 0;
       this.capture = options.processorOptions.testing ? new Float32Array(kCaptureFrames) : null;
       this.captureStart = -1;
       this.changes = [];
@@ -23,14 +25,14 @@ function zorbSpeakerWorklet() {
 
     receive(message) {
       if (message.lead !== undefined && !this.speaker) {
-        this.lead = message.lead / 1000;
+        this.leadMs = message.lead;
         this.speaker = this.exports.speaker_create(sampleRate, message.lead);
       }
       if (message.changes && this.speaker) {
         var list = message.changes;
         for (var i = 0; i < list.length; i += 2) {
-          // A negative period marks a stop: silence from its time, later changes taken back.
-          var stop = list[i + 1] < 0;
+          // A stop: silence from its time, the changes sent for later taken back.
+          var stop = list[i + 1] === wire.kSilenceFrom;
           if (stop) {
             this.exports.speaker_silence(this.speaker, list[i]);
           } else {
@@ -44,8 +46,8 @@ function zorbSpeakerWorklet() {
 
     // What the speaker will play, for the test's measurements: the engine gives its time line
     // ahead, so a change that comes after its time is played at once, from the next quantum.
-    note(at, period, stop) {
-      var due = Math.round((at + this.lead) * sampleRate);
+    note(atMs, period, stop) {
+      var due = Math.round(wire.secondsOfMs(atMs + this.leadMs) * sampleRate);
       var frame = Math.max(due, currentFrame);
       if (stop) this.changes = this.changes.filter(function (change) { return change.frame < frame; });
       // A change at the time of the one before replaces it (a tone queued behind the silence
@@ -53,13 +55,13 @@ function zorbSpeakerWorklet() {
       var last = this.changes[this.changes.length - 1];
       if (last && last.frame === frame) this.changes.pop();
       this.changes.push({frame: frame, period: period,
-                         lateMs: Math.max(0, (currentFrame - due) * 1000 / sampleRate)});
+                         lateMs: Math.max(0, wire.msOfSeconds((currentFrame - due) / sampleRate))});
     }
 
     process(inputs, outputs) {
       var out = outputs[0][0];
       if (!this.speaker) return true;
-      var at = this.exports.speaker_render(this.speaker, currentTime, out.length);
+      var at = this.exports.speaker_render(this.speaker, wire.msOfSeconds(currentTime), out.length);
       out.set(new Float32Array(this.exports.memory.buffer, at, out.length));
       if (this.capture) this.keep(out);
       return true;

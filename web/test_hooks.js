@@ -21,12 +21,15 @@ function ZorbTestHooks(context) {
   this.sent = 0;
   this.ended = null;
   this.tones = null;
+  var wire = ZorbWire;
+  var cellBytes = wire.kCellRows * wire.kCellColumns * wire.kCellBytes;
+  function pixels() {
+    return context.getImageData(0, 0, wire.kPictureWidth, wire.kPictureHeight).data;
+  }
   this.frame = function (cells, width) {
-    // A copy in a typed array: 4000 bytes that the page's collector never has to look into.
-    var entry = {ms: performance.now(), width: width, cells: HEAPU8.slice(cells, cells + 25 * 80 * 2)};
-    if (hooks.hashing) {
-      entry.hash = zorbPixelHash(context.getImageData(0, 0, 720, 400).data);
-    }
+    // A copy in a typed array: the bytes that the page's collector never has to look into.
+    var entry = {ms: performance.now(), width: width, cells: HEAPU8.slice(cells, cells + cellBytes)};
+    if (hooks.hashing) entry.hash = zorbPixelHash(pixels());
     // When the compositor takes up the canvas that now holds the frame; while asked, since the
     // request has the compositor make a frame of its own.
     if (hooks.composing) requestAnimationFrame(function () { entry.composedMs = performance.now(); });
@@ -50,7 +53,7 @@ function ZorbTestHooks(context) {
     state.sent = hooks.sent;
     return state;
   };
-  this.framePixels = function () { return context.getImageData(0, 0, 720, 400).data; };
+  this.framePixels = pixels;
   this.gamepadReads = 0;
   if (navigator.getGamepads) {
     var getGamepads = navigator.getGamepads;

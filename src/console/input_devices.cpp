@@ -2,17 +2,7 @@
 
 #include <algorithm>
 
-#include "console/program_end.h"
-
 namespace zorb {
-
-namespace {
-
-bool asks_to_leave(const std::string& key) {
-  return key == "\x03" || key == "\x1b" || key == "e" || key == "E";
-}
-
-}  // namespace
 
 InputDevices::InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock,
                            ScreenRefresh& refresh, bool keyboard_stick)
@@ -42,7 +32,7 @@ std::string InputDevices::wait_key() {
     std::string key = read_key();
     if (!key.empty()) return key;
     refresh_.refresh();
-    keys_.wait_readable(KeySource::kNoDeadline);
+    keys_.wait_readable(kNoDeadline);
   }
 }
 
@@ -98,23 +88,6 @@ void InputDevices::discard_pending_keys() {
   buffer_.clear();
 }
 
-void InputDevices::check_keys_while_held() {
-  holding_ = true;
-  try {
-    pump();
-  } catch (...) {
-    holding_ = false;
-    throw;
-  }
-  holding_ = false;
-  if (leave_asked_) throw ProgramEnd::exit_code(0);
-}
-
-void InputDevices::finish(std::int64_t deadline_ns) {
-  ending_ = true;
-  if (!keys_.bytes_are_keys()) keys_.finish(deadline_ns);
-}
-
 void InputDevices::start_sampling() {
   if (!latches_.sampling()) latches_.start_sampling(clock_.now_ns());
 }
@@ -134,9 +107,7 @@ void InputDevices::pump() {
   keys_.take_events(events_);
   stick_.set_releases_reported(keys_.releases_reported());
   const std::int64_t now = clock_.now_ns();
-  for (const KeyEvent& event : events_) {
-    if (!ending_) handle_key(event, now);
-  }
+  for (const KeyEvent& event : events_) handle_key(event, now);
   events_.clear();
 }
 
@@ -151,10 +122,6 @@ void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
     }
   }
   if (event.action == KeyAction::kRelease) return;  // types nothing
-  if (holding_ && asks_to_leave(event.text)) {
-    leave_asked_ = true;
-    return;
-  }
   if (event.text.empty() || buffer_.size() >= kKeyBufferSize) return;
   // Where repeats cannot be told from presses, any key may be one.
   const bool may_be_repeat = event.action == KeyAction::kRepeat || !releases_reported;

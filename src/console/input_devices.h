@@ -8,7 +8,6 @@
 
 #include "console/button_latches.h"
 #include "console/controls.h"
-#include "console/hold_keys.h"
 #include "console/key_buttons.h"
 #include "console/keyboard_stick.h"
 #include "console/runtime_error.h"
@@ -30,7 +29,7 @@ inline constexpr ErrorSite kButtonNumber{site_module::kInput, 0x0002};
 // small keyboard buffer, or, from redirected standard input, one byte per key. The joystick is
 // the host's joysticks, plus the keyboard joystick (arrows and the keys 1 and 2) when keys come
 // from a keyboard.
-class InputDevices final : public Controls, public HoldKeys {
+class InputDevices final : public Controls {
  public:
   // Keys typed beyond this many unread ones are dropped, as the PC's full keyboard buffer drops
   // them. A repeat of a key that is still waiting unread is not queued, so that a held key's
@@ -50,13 +49,6 @@ class InputDevices final : public Controls, public HoldKeys {
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
-  // Ctrl+C, Esc and E typed at the keyboard while the display holds the run end it; other keys
-  // stay queued. Redirected input is not read here: the shell that holds the run reads it ahead.
-  void check_keys_while_held() override;
-  // The run is ending: what the key source still owes (a terminal's answers to its queries) is
-  // taken in until deadline_ns on the clock at the latest, so that none of it reaches the shell.
-  // Keys read from here on do nothing.
-  void finish(std::int64_t deadline_ns);
 
  private:
   std::string next_byte_key();
@@ -78,9 +70,6 @@ class InputDevices final : public Controls, public HoldKeys {
   std::array<int, 4> axis_values_{};
   std::uint64_t presses_and_releases_ = 0;
   std::uint64_t answered_ = 0;  // presses_and_releases_ when the keys or the joystick were read
-  bool ending_ = false;
-  bool holding_ = false;
-  bool leave_asked_ = false;
 };
 
 }  // namespace zorb

@@ -172,4 +172,48 @@ KeyEvent break_key_event(KeyAction action) {
   return KeyEvent{std::string(2, '\0'), Arrow::kNone, action};
 }
 
+namespace {
+
+// The event of a named key, by what its name stands for.
+struct NamedKeyEvent {
+  unsigned modifiers;
+  KeyAction action;
+
+  std::optional<KeyEvent> operator()(PcKey key) const {
+    return pc_key_event(key, modifiers, action);
+  }
+  std::optional<KeyEvent> operator()(ControlCharacterKey key) const {
+    return character_key_event(key.code, modifiers, action);
+  }
+  std::optional<KeyEvent> operator()(PauseKey /*unused*/) const {
+    if (action == KeyAction::kRelease || (modifiers & key_modifier::kCtrl) == 0) {
+      return std::nullopt;
+    }
+    return break_key_event(action);
+  }
+};
+
+}  // namespace
+
+std::optional<KeyEvent> pc_key_event_of(const HostKey& key) {
+  if (key.action != KeyAction::kRelease && (key.modifiers & key_modifier::kSystem) != 0) {
+    return std::nullopt;
+  }
+  if (key.named) return std::visit(NamedKeyEvent{key.modifiers, key.action}, *key.named);
+  if (key.character) return character_key_event(*key.character, key.modifiers, key.action);
+  return std::nullopt;
+}
+
+FrontEndCommand front_end_command_of(const HostKey& key) {
+  if (!key.named) return FrontEndCommand::kNone;
+  const auto* pc_key = std::get_if<PcKey>(&*key.named);
+  const auto* control = std::get_if<ControlCharacterKey>(&*key.named);
+  const bool alt = (key.modifiers & key_modifier::kAlt) != 0;
+  if ((pc_key != nullptr && *pc_key == PcKey::kF11) ||
+      (alt && control != nullptr && control->code == '\r')) {
+    return FrontEndCommand::kToggleFullscreen;
+  }
+  return FrontEndCommand::kNone;
+}
+
 }  // namespace zorb

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "ports/key_event.h"
@@ -16,6 +17,8 @@ namespace key_modifier {
 inline constexpr unsigned kShift = 1;
 inline constexpr unsigned kAlt = 2;
 inline constexpr unsigned kCtrl = 4;
+// The system key (Super, the Windows key, Command): what it is held with is the desktop's.
+inline constexpr unsigned kSystem = 8;
 }  // namespace key_modifier
 
 // Keys that have no character code on a PC.
@@ -84,5 +87,60 @@ std::optional<KeyEvent> character_key_event(std::uint32_t character, unsigned mo
 std::vector<std::uint32_t> code_points_of(std::string_view utf8);
 // Ctrl+Break, pressed or repeated: NUL, NUL.
 KeyEvent break_key_event(KeyAction action);
+
+// Every front end's keys meet the PC's here. A front end keeps only a table of its names for the
+// keys that type no character of their own (its key codes, DOM key names, virtual-key codes) and
+// hands each key over as a HostKey; pc_key_event_of gives the PC key.
+
+// A key whose character is a control code, which no text event reports: Enter 13, Tab 9,
+// Backspace 8, Esc 27.
+struct ControlCharacterKey {
+  std::uint8_t code;
+};
+// Pause, which is Ctrl+Break with Ctrl held and nothing without it.
+struct PauseKey {};
+// What a front end's name for a key stands for on a PC.
+using NamedKey = std::variant<PcKey, ControlCharacterKey, PauseKey>;
+
+// One entry of a front end's table of key names.
+template <typename Name>
+struct KeyName {
+  Name name;
+  NamedKey key;
+};
+
+// What `name` stands for in a table of KeyName entries, if the table has it.
+template <typename Table, typename Name>
+std::optional<NamedKey> find_key_name(const Table& table, const Name& name) {
+  for (const auto& entry : table) {
+    if (entry.name == name) return entry.key;
+  }
+  return std::nullopt;
+}
+
+// One key as a front end reports it.
+struct HostKey {
+  // What its name stands for, where the front end's table has the key; it decides over
+  // `character`.
+  std::optional<NamedKey> named;
+  // Otherwise the character it types, Shift and the keyboard layout already applied.
+  std::optional<std::uint32_t> character;
+  unsigned modifiers = 0;  // key_modifier bits
+  KeyAction action = KeyAction::kPress;
+};
+
+// The PC key of a front end's key, pressed, repeated or let go: a named key by its PC scan code
+// with Shift, Ctrl or Alt; a control character or a typed character changed by Alt and Ctrl
+// (character_key_event); Pause with Ctrl as Ctrl+Break. Nothing for a key held with the system
+// key (its release still counts, so that no key stays held), for Pause alone, for the release of
+// a key that is neither an arrow nor one that types a character, and for a key with neither a
+// name nor a character.
+std::optional<KeyEvent> pc_key_event_of(const HostKey& key);
+
+// What a key asks of the front end itself rather than of the game.
+enum class FrontEndCommand : std::uint8_t { kNone, kToggleFullscreen };
+// F11 and Alt+Enter switch a front end that has a window between the window and the whole
+// screen; such a front end keeps them, and the game sees neither their presses nor their repeats.
+FrontEndCommand front_end_command_of(const HostKey& key);
 
 }  // namespace zorb

@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "frame/run_frame.h"
 #include "frame/startup_failures.h"
 #include "game/main_sequence.h"
 #include "linux/front_end_choice.h"
-#include "linux/machine.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/console_streams.h"
 #include "linux/system/monotonic_clock.h"
@@ -124,19 +124,15 @@ int run_program(const ProgramParts& parts) {
     host::SdlSession sdl(log, window ? host::SdlSession::Loading::kAtFirstUse
                                      : host::SdlSession::Loading::kWhenAllowed);
     std::unique_ptr<Shell> shell;
-    TerminalShell* terminal_shell = nullptr;
     if (window) {
       shell = std::make_unique<WindowShell>(clock, sdl, log, decide_window_console_flags(),
                                             end_after_lost_display, &lost_display_end);
     } else {
-      auto made = std::make_unique<TerminalShell>(terminal.get(), clock, sdl, log);
-      terminal_shell = made.get();
-      shell = std::move(made);
+      shell = std::make_unique<TerminalShell>(*terminal, clock, sdl, log);
     }
-    Machine machine(*shell, clock, sdl);
-    if (terminal_shell != nullptr) terminal_shell->take_keys_while_held_from(machine.hold_keys());
-    exit_code = machine.run(parts.game);
-    input_error = machine.input_error();
+    RunFrame frame(*shell);
+    exit_code = frame.run(parts.game);
+    input_error = frame.input_error();
   } catch (const NowhereToShow& nowhere) {
     return report_nowhere_to_show(capture, nowhere.what());
   } catch (const StartupFailure&) {

@@ -3,10 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "console/console.h"
 #include "frame/command_line.h"
-#include "game/game_state.h"
-#include "game/screens_around_play.h"
+#include "frame/run_frame.h"
 
 namespace zorb {
 
@@ -14,9 +12,6 @@ namespace host {
 class Terminal;
 class RunLog;
 }  // namespace host
-
-// What a run plays: main_sequence, or in tests a stand-in that fails or ends on cue.
-using GameEntry = std::function<void(Console&, GameState&, ScreensAroundPlay&)>;
 
 struct ProgramParts {
   // The controlling terminal, or nullptr when there is none.

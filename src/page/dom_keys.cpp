@@ -10,13 +10,10 @@ namespace zorb::web {
 
 namespace {
 
-struct NamedKey {
-  std::string_view dom_name;
-  PcKey key;
-};
-
-// F11 is missing: the page keeps it for showing the picture full screen.
-constexpr std::array<NamedKey, 22> kNamedKeys{{
+// The browser's names of the keys that type no character of their own. F11 is missing: the page
+// keeps it for showing the picture full screen, which the browser allows only while it handles
+// the key.
+constexpr std::array<KeyName<std::string_view>, 28> kKeyNames{{
     {"ArrowUp", PcKey::kUp},
     {"ArrowDown", PcKey::kDown},
     {"ArrowRight", PcKey::kRight},
@@ -39,30 +36,13 @@ constexpr std::array<NamedKey, 22> kNamedKeys{{
     {"F9", PcKey::kF9},
     {"F10", PcKey::kF10},
     {"F12", PcKey::kF12},
+    {"Enter", ControlCharacterKey{13}},
+    {"Tab", ControlCharacterKey{9}},
+    {"Backspace", ControlCharacterKey{8}},
+    {"Escape", ControlCharacterKey{27}},
+    {"Pause", PauseKey{}},
+    {"Cancel", PauseKey{}},  // Ctrl+Break, where the browser names it so
 }};
-
-// The keys that type a control character, by name.
-struct ControlKey {
-  std::string_view dom_name;
-  std::uint32_t character;
-};
-
-constexpr std::array<ControlKey, 4> kControlKeys{
-    {{"Enter", 13}, {"Tab", 9}, {"Backspace", 8}, {"Escape", 27}}};
-
-std::optional<PcKey> named_key(std::string_view name) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.dom_name == name) return key.key;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::uint32_t> control_character(std::string_view name) {
-  for (const ControlKey& key : kControlKeys) {
-    if (key.dom_name == name) return key.character;
-  }
-  return std::nullopt;
-}
 
 KeyAction action_of(const DomKeyEvent& event) {
   if (!event.down) return KeyAction::kRelease;
@@ -71,28 +51,22 @@ KeyAction action_of(const DomKeyEvent& event) {
 
 unsigned modifiers_of(const DomKeyEvent& event) {
   return (event.shift ? key_modifier::kShift : 0u) | (event.alt ? key_modifier::kAlt : 0u) |
-         (event.ctrl ? key_modifier::kCtrl : 0u);
+         (event.ctrl ? key_modifier::kCtrl : 0u) | (event.meta ? key_modifier::kSystem : 0u);
+}
+
+// A key that types a character is named by it, Shift already applied ("A", "!"); a longer name
+// ("Shift", "Dead") types nothing.
+std::optional<std::uint32_t> character_of(std::string_view key) {
+  const std::vector<std::uint32_t> characters = code_points_of(key);
+  if (characters.size() != 1) return std::nullopt;
+  return characters[0];
 }
 
 }  // namespace
 
 std::optional<KeyEvent> key_event_of(const DomKeyEvent& event) {
-  if (event.meta) return std::nullopt;  // the system's own shortcuts
-  if (const auto key = named_key(event.key)) {
-    return pc_key_event(*key, modifiers_of(event), action_of(event));
-  }
-  if (event.key == "Pause" || event.key == "Cancel") {  // Ctrl+Break
-    if (!event.down || !event.ctrl) return std::nullopt;
-    return break_key_event(action_of(event));
-  }
-  // The browser's character already carries Shift ("A", "!").
-  if (const auto character = control_character(event.key)) {
-    return character_key_event(*character, modifiers_of(event), action_of(event));
-  }
-  // A key that types one character; a name like "Shift" or "Dead" types nothing.
-  const std::vector<std::uint32_t> characters = code_points_of(event.key);
-  if (characters.size() != 1) return std::nullopt;
-  return character_key_event(characters[0], modifiers_of(event), action_of(event));
+  return pc_key_event_of(HostKey{find_key_name(kKeyNames, event.key), character_of(event.key),
+                                 modifiers_of(event), action_of(event)});
 }
 
 }  // namespace zorb::web

@@ -19,8 +19,9 @@ struct DomKeyEvent {
 };
 
 // The PC key of the event, pressed, repeated or let go; nothing for events that give the game
-// nothing (modifier keys alone, dead keys, the system key's combinations, the release of a key
-// that is neither an arrow nor one that types a character).
+// nothing (modifier keys alone, dead keys, the presses of the system key's combinations, the
+// release of a key that is neither an arrow nor one that types a character). A release with the
+// system key held still counts, so that no key stays held.
 std::optional<KeyEvent> key_event_of(const DomKeyEvent& event);
 
 }  // namespace zorb::web

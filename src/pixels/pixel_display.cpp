@@ -8,7 +8,7 @@ void PixelDisplay::show(const Picture& picture) {
   if (!updating_) return;
   picture_ = picture;
   blinking_ = picture_.has_blinking_cells();
-  blink_shown_ = first_phase_at(clock_.now_ns(), start_ns_, kBlinkPhaseNs);
+  blink_shown_ = blink_.shown_at(clock_.now_ns());
   present();
 }
 
@@ -18,7 +18,7 @@ void PixelDisplay::release(int cursor_row, int cursor_col) {
   picture_.cursor_col = cursor_col;
   cursor_ =
       CursorCell{std::clamp(cursor_row, 1, kScreenRows), std::clamp(cursor_col, 1, picture_.width)};
-  cursor_since_ns_ = clock_.now_ns();
+  cursor_blink_.since_ns = clock_.now_ns();
   cursor_shown_ = true;
   freeze();
   present();
@@ -49,23 +49,23 @@ void PixelDisplay::write_console_output(std::string_view text) {
 
 void PixelDisplay::tick(std::int64_t now_ns) {
   if (cursor_.row != 0) {
-    const bool shown = first_phase_at(now_ns, cursor_since_ns_, kCursorPhaseNs);
+    const bool shown = cursor_blink_.shown_at(now_ns);
     if (shown == cursor_shown_) return;
     cursor_shown_ = shown;
     present();
     return;
   }
   if (!blinking_ || !updating_) return;
-  const bool shown = first_phase_at(now_ns, start_ns_, kBlinkPhaseNs);
+  const bool shown = blink_.shown_at(now_ns);
   if (shown == blink_shown_) return;
   blink_shown_ = shown;
   present();
 }
 
 std::int64_t PixelDisplay::next_due_ns() const {
-  if (cursor_.row != 0) return next_phase_after(clock_.now_ns(), cursor_since_ns_, kCursorPhaseNs);
-  if (!blinking_ || !updating_) return kNever;
-  return next_phase_after(clock_.now_ns(), start_ns_, kBlinkPhaseNs);
+  if (cursor_.row != 0) return cursor_blink_.next_change_after(clock_.now_ns());
+  if (!blinking_ || !updating_) return kNoDeadline;
+  return blink_.next_change_after(clock_.now_ns());
 }
 
 void PixelDisplay::present_again() {

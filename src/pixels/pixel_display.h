@@ -7,6 +7,7 @@
 #include "pixels/teletype.h"
 #include "ports/clock.h"
 #include "ports/display.h"
+#include "ports/event_loop.h"
 
 namespace zorb::host {
 
@@ -24,15 +25,14 @@ class FrameSink {
 // next_due_ns() has come. Only frames in which a pixel changed are presented. After the run the
 // picture stays, blinking cells in their shown phase, and the cursor blinks where the program's
 // cursor stands, as the PC's does once the program has handed the screen back.
-class PixelDisplay final : public Display {
+class PixelDisplay final : public Display, public TimedWork {
  public:
-  static constexpr std::int64_t kNever = INT64_MAX;
   // The PC's cursor blinks twice as fast as its blinking text: shown, then hidden, this long each.
   static constexpr std::int64_t kCursorPhaseNs = kBlinkPhaseNs / 2;
 
   // Blinking starts in the shown phase now.
   PixelDisplay(FrameSink& sink, const Clock& clock)
-      : sink_(sink), clock_(clock), start_ns_(clock.now_ns()) {}
+      : sink_(sink), clock_(clock), blink_{clock.now_ns(), kBlinkPhaseNs} {}
 
   void show(const Picture& picture) override;
   // The cursor shows from now on, in its shown phase first.
@@ -47,26 +47,19 @@ class PixelDisplay final : public Display {
   void present_again();
 
   // The next blink phase, or the cursor's, when it has come.
-  void tick(std::int64_t now_ns);
-  // When tick() next has something to do; kNever while nothing blinks.
-  std::int64_t next_due_ns() const;
+  void tick(std::int64_t now_ns) override;
+  // When tick() next has something to do; kNoDeadline while nothing blinks.
+  std::int64_t next_due_ns() const override;
 
   const Picture& picture() const { return picture_; }
 
  private:
-  static bool first_phase_at(std::int64_t now_ns, std::int64_t from_ns, std::int64_t phase_ns) {
-    return ((now_ns - from_ns) / phase_ns) % 2 == 0;
-  }
-  static std::int64_t next_phase_after(std::int64_t now_ns, std::int64_t from_ns,
-                                       std::int64_t phase_ns) {
-    return from_ns + ((now_ns - from_ns) / phase_ns + 1) * phase_ns;
-  }
   void freeze();
   void present();
 
   FrameSink& sink_;
   const Clock& clock_;
-  std::int64_t start_ns_;
+  BlinkPhases blink_;
   Rasteriser raster_;
   Picture picture_{};
   bool blink_shown_ = true;
@@ -76,7 +69,7 @@ class PixelDisplay final : public Display {
   bool console_output_started_ = false;
   TeletypeCursor console_cursor_;
   CursorCell cursor_;  // row 0 until the run has ended
-  std::int64_t cursor_since_ns_ = 0;
+  BlinkPhases cursor_blink_{0, kCursorPhaseNs};
   bool cursor_shown_ = false;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace zorb {
 
@@ -18,5 +19,9 @@ class Clock {
 
 inline constexpr std::int64_t kNanosPerMilli = 1'000'000;
 inline constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+// The deadline of a wait that only an event ends, and the time of work that is never due: later
+// than any time on the clock, so the earliest of several deadlines is their minimum.
+inline constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace zorb

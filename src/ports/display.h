@@ -18,6 +18,19 @@ inline constexpr std::uint8_t kBlinkBit = 0x80;
 // The PC's text blink, which every display shows the same way: blinking cells show their glyph,
 // then only their background, this long each (about 1.87 Hz), the glyph first.
 inline constexpr std::int64_t kBlinkPhaseNs = 267'000'000;
+
+// The phases of a blink on the clock's time line: from `since_ns` on, shown then hidden, each
+// `phase_ns` long.
+struct BlinkPhases {
+  std::int64_t since_ns = 0;
+  std::int64_t phase_ns = kBlinkPhaseNs;
+
+  bool shown_at(std::int64_t now_ns) const { return ((now_ns - since_ns) / phase_ns) % 2 == 0; }
+  // When the phase that holds at now_ns ends.
+  std::int64_t next_change_after(std::int64_t now_ns) const {
+    return since_ns + ((now_ns - since_ns) / phase_ns + 1) * phase_ns;
+  }
+};
 struct Cell {
   std::uint8_t code = ' ';
   std::uint8_t attr = 7;

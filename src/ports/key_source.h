@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ports/clock.h"
 #include "ports/key_event.h"
 
 namespace zorb {
@@ -13,8 +14,6 @@ namespace zorb {
 // it.
 class KeySource {
  public:
-  static constexpr std::int64_t kNoDeadline = -1;
-
   virtual ~KeySource() = default;
 
   // True for redirected standard input: bytes are never combined into keys and there is no
@@ -26,18 +25,14 @@ class KeySource {
   // it throws ProgramEnd::input_ended(), after a read error ProgramEnd::input_error.
   virtual void take_events(std::vector<KeyEvent>& out) = 0;
 
-  // A keyboard: returns when keys may have come, at the deadline on the program's clock, or early
-  // when a signal interrupts the wait. Redirected input: returns at once.
+  // A keyboard: returns when keys may have come, at the deadline on the program's clock
+  // (kNoDeadline: none), or early when a signal interrupts the wait. Redirected input: returns at
+  // once.
   virtual void wait_readable(std::int64_t deadline_ns) = 0;
 
   // Whether the keyboard reports releases as well as presses, so that the keyboard joystick can
   // follow every hold exactly.
   virtual bool releases_reported() const = 0;
-
-  // The run is ending: what the device still owes (a terminal's answers to the program's queries)
-  // is taken in until deadline_ns on the program's clock at the latest, so that none of it
-  // reaches the command shell as typed text.
-  virtual void finish(std::int64_t deadline_ns) { static_cast<void>(deadline_ns); }
 };
 
 }  // namespace zorb

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -24,13 +23,9 @@ namespace zorb::host {
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-// Each blink phase on the thread's own clock.
-constexpr auto kBlinkPhase = std::chrono::nanoseconds(kBlinkPhaseNs);
 // A picture shown soon is on the terminal at the latest this long after, when no other picture
 // took its place meanwhile.
-constexpr auto kLongestDelayOfASoonPicture = std::chrono::milliseconds(4);
+constexpr std::int64_t kLongestDelayOfASoonPicture = 4 * kNanosPerMilli;
 // While held, the size is looked at this often too, in case a resize signal never comes, and
 // redirected input for its end.
 constexpr int kHoldCheckMs = 250;
@@ -75,8 +70,9 @@ TerminalDisplay::Options TerminalDisplay::options_from_environment() {
   return Options{locale_is_utf8(), colorterm_is_truecolor(std::getenv("COLORTERM"))};
 }
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal, Options options)
+TerminalDisplay::TerminalDisplay(Terminal& terminal, const Clock& clock, Options options)
     : terminal_(terminal),
+      clock_(clock),
       encoder_(options.utf8, options.truecolor, line_feed_of_terminal(terminal.fd())) {}
 
 TerminalDisplay::~TerminalDisplay() {
@@ -137,8 +133,8 @@ void TerminalDisplay::show_soon(const Picture& picture) {
   picture_ = picture;
   have_picture_ = true;
   note_blinking_locked();
-  if (!present_due_) {
-    present_due_ = Steady::now() + kLongestDelayOfASoonPicture;
+  if (!present_due_ns_) {
+    present_due_ns_ = clock_.now_ns() + kLongestDelayOfASoonPicture;
     blink_wake_.wake();
   }
 }
@@ -205,56 +201,58 @@ void TerminalDisplay::repaint() noexcept {
   hold_wake_.wake();
 }
 
-void TerminalDisplay::advance_blink() {
+void TerminalDisplay::tick(std::int64_t now_ns) {
   std::lock_guard lock(mutex_);
-  blink_shown_ = !blink_shown_;
-  bring_up_to_date_locked();
+  blink_locked(now_ns);
 }
 
-// The blink thread sleeps without a deadline while nothing blinks; a picture that blinks wakes it.
+// Whether the phase changed, and the picture with it.
+bool TerminalDisplay::blink_locked(std::int64_t now_ns) {
+  if (!blinking_.load() || blink_.shown_at(now_ns) == blink_shown_) return false;
+  blink_shown_ = !blink_shown_;
+  bring_up_to_date_locked();
+  return true;
+}
+
+// The blink thread sleeps without a deadline while nothing blinks; a picture that blinks wakes it,
+// in its shown phase, its phases counted from now.
 void TerminalDisplay::note_blinking_locked() {
   const bool blinks = picture_.has_blinking_cells();
-  if (!blinks) blink_shown_ = true;  // the next blinking picture starts in its shown phase
-  if (blinking_.exchange(blinks) != blinks && blinks) blink_wake_.wake();
+  if (blinking_.exchange(blinks) == blinks) return;
+  blink_shown_ = true;
+  if (!blinks) return;
+  blink_.since_ns = clock_.now_ns();
+  blink_wake_.wake();
 }
 
 void TerminalDisplay::blink_loop() {
   block_async_signals();
   name_this_thread("zorb-display");
-  auto next_phase = Steady::now() + kBlinkPhase;
   while (!stopping_.load()) {
-    const bool blinks = blinking_.load();
-    blink_wake_.wait_ns(wait_ns_until(blinks ? next_phase : Steady::time_point::max()));
+    blink_wake_.wait_ns(wait_ns());
     if (stopping_.load()) return;
     try {
-      const auto now = Steady::now();
-      if (!blinks || now < next_phase) {
-        if (!blinks) next_phase = now + kBlinkPhase;
-        std::lock_guard lock(mutex_);
-        // Woken for a repaint, or for a picture shown soon that is due; otherwise it waits on.
-        if (repaint_pending_.load() || (present_due_ && now >= *present_due_)) {
-          bring_up_to_date_locked();
-        }
-        continue;
+      const std::int64_t now_ns = clock_.now_ns();
+      std::lock_guard lock(mutex_);
+      if (blink_locked(now_ns)) continue;
+      // Woken for a repaint, or for a picture shown soon that is due; otherwise it waits on.
+      if (repaint_pending_.load() || (present_due_ns_ && now_ns >= *present_due_ns_)) {
+        bring_up_to_date_locked();
       }
-      next_phase = std::max(next_phase + kBlinkPhase, now);
-      advance_blink();
     } catch (...) {
       return;  // the terminal went away: the game thread ends the run at its next write
     }
   }
 }
 
-// Until the blink phase, or the picture shown soon, whichever comes first; -1: no limit.
-std::int64_t TerminalDisplay::wait_ns_until(Steady::time_point next_phase) {
-  Steady::time_point until = next_phase;
-  {
-    std::lock_guard lock(mutex_);
-    if (present_due_) until = std::min(until, *present_due_);
-  }
-  if (until == Steady::time_point::max()) return -1;
-  return std::max<std::int64_t>(
-      0, std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now()).count());
+// Until the blink's next phase, or the picture shown soon, whichever comes first; -1: no limit.
+std::int64_t TerminalDisplay::wait_ns() {
+  std::lock_guard lock(mutex_);
+  const std::int64_t now_ns = clock_.now_ns();
+  std::int64_t until_ns = blinking_.load() ? blink_.next_change_after(now_ns) : kNoDeadline;
+  if (present_due_ns_) until_ns = std::min(until_ns, *present_due_ns_);
+  if (until_ns == kNoDeadline) return -1;
+  return std::max<std::int64_t>(0, until_ns - now_ns);
 }
 
 void TerminalDisplay::stop_thread() noexcept {
@@ -279,7 +277,7 @@ void TerminalDisplay::finish_locked(std::string_view trailer) noexcept {
 
 void TerminalDisplay::bring_up_to_date_locked() {
   if (finished_) return;
-  present_due_.reset();
+  present_due_ns_.reset();
   if (repaint_pending_.exchange(false)) check_size_locked(true);
   if (too_small_ || !have_picture_) return;
   std::string batch;

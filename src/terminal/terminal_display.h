@@ -1,16 +1,16 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "console/hold_keys.h"
 #include "linux/system/wake_pipe.h"
+#include "ports/clock.h"
 #include "ports/display.h"
+#include "terminal/hold_keys.h"
 #include "terminal/terminal.h"
 #include "vt/frame_encoder.h"
 #include "vt/terminal_grid.h"
@@ -25,9 +25,9 @@ struct TerminalDisplayOptions {
 // The text screen on the controlling terminal's main screen: only cells that differ from what the
 // terminal shows are written, one write per batch, inside synchronized output unless the batch is
 // small enough to reach the terminal in one read. Blinking is done
-// here (glyph, then background only, about a quarter second each) by a thread of its own, which
-// also repaints after a resize. While the terminal is smaller than 80 x 25 a notice asks for
-// more and show() holds until it fits. The terminal must have been taken over.
+// here (glyph, then background only, about a quarter second each, on the program's clock) by a
+// thread of its own, which also repaints after a resize. While the terminal is smaller than 80 x 25
+// a notice asks for more and show() holds until it fits. The terminal must have been taken over.
 class TerminalDisplay final : public Display {
  public:
   using Options = TerminalDisplayOptions;
@@ -37,7 +37,8 @@ class TerminalDisplay final : public Display {
   static bool colorterm_is_truecolor(const char* colorterm);  // COLORTERM: truecolor or 24bit
   static Options options_from_environment();
 
-  TerminalDisplay(Terminal& terminal, Options options);
+  // The blink's phases and the time a picture shown soon may take are on the clock.
+  TerminalDisplay(Terminal& terminal, const Clock& clock, Options options);
   ~TerminalDisplay() override;  // stops the blink thread
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -81,8 +82,8 @@ class TerminalDisplay final : public Display {
   // Async-signal-safe (SIGCONT): everything is repainted.
   void repaint() noexcept;
 
-  // The next blink phase; the blink thread calls it every phase.
-  void advance_blink();
+  // Shows the blink's phase at now_ns on the clock: the blink thread calls it as each phase ends.
+  void tick(std::int64_t now_ns);
 
  private:
   struct TerminalCursor {
@@ -90,10 +91,10 @@ class TerminalDisplay final : public Display {
     int col;
   };
   TerminalCursor terminal_cursor_locked(int row, int col) const;
-  using Steady = std::chrono::steady_clock;
 
   void blink_loop();
-  std::int64_t wait_ns_until(Steady::time_point next_phase);
+  bool blink_locked(std::int64_t now_ns);
+  std::int64_t wait_ns();
   void note_blinking_locked();
   void stop_thread() noexcept;
   void bring_up_to_date_locked();
@@ -105,17 +106,19 @@ class TerminalDisplay final : public Display {
   void finish_locked(std::string_view trailer) noexcept;
 
   Terminal& terminal_;
+  const Clock& clock_;
   std::mutex mutex_;  // guards everything below but the atomics
   FrameEncoder encoder_;
   Picture picture_;
   TerminalGrid grid_{};
   bool have_picture_ = false;
+  BlinkPhases blink_;  // from when the picture began to blink
   bool blink_shown_ = true;
   bool needs_clear_ = true;
   bool too_small_ = false;
   bool ask_for_width_ = false;  // with the next batch
   std::function<void()> width_asked_;
-  std::optional<Steady::time_point> present_due_;  // of a picture shown soon
+  std::optional<std::int64_t> present_due_ns_;  // of a picture shown soon
   bool finished_ = false;
   bool hold_given_up_ = false;  // the run is ending: a too small terminal holds it no more
   HoldKeys* hold_keys_ = nullptr;

@@ -27,8 +27,13 @@ constexpr std::string_view kPushKeyboardFlags = "\x1b[>3u";
 
 constexpr std::size_t kReadChunk = 256;
 
+bool asks_to_leave(const KeyEvent& key) {
+  return key.action != KeyAction::kRelease &&
+         (key.text == "\x03" || key.text == "\x1b" || key.text == "e" || key.text == "E");
+}
+
 int poll_timeout_ms(std::int64_t deadline_ns, std::int64_t now_ns) {
-  if (deadline_ns == KeySource::kNoDeadline) return -1;
+  if (deadline_ns == kNoDeadline) return -1;
   const std::int64_t left_ns = deadline_ns - now_ns;
   if (left_ns <= 0) return 0;
   return static_cast<int>(
@@ -63,6 +68,14 @@ void TerminalKeys::take_in_arrived() {
   read_arrived(&arrived_keys_);
 }
 
+void TerminalKeys::take_in_while_held() {
+  take_in_arrived();
+  const auto leave = std::find_if(arrived_keys_.begin(), arrived_keys_.end(), asks_to_leave);
+  if (leave == arrived_keys_.end()) return;
+  arrived_keys_.erase(leave);
+  throw ProgramEnd::exit_code(0);
+}
+
 // Decodes what has arrived, stamped with the moment it is read, which is when it arrived: this
 // runs whenever the terminal becomes readable while the game waits. Keys go to `keys` unless it
 // is null. A sequence left unfinished for the escape timeout is resolved here too, so a lone Esc
@@ -72,7 +85,7 @@ void TerminalKeys::read_arrived(std::vector<KeyEvent>* keys) {
   for (std::size_t n; (n = read_now(chunk)) > 0;) {
     decoder_.feed(std::string_view(chunk.data(), n), clock_.now_ns(), decoded_);
   }
-  if (decoder_.deadline_ns() >= 0) decoder_.expire(clock_.now_ns(), decoded_);
+  if (decoder_.deadline_ns() != kNoDeadline) decoder_.expire(clock_.now_ns(), decoded_);
   for (const TerminalEvent& event : decoded_) take(event, keys);
   decoded_.clear();
 }
@@ -129,10 +142,7 @@ std::size_t TerminalKeys::read_now(std::span<char> buffer) {
 }
 
 void TerminalKeys::wait_readable(std::int64_t deadline_ns) {
-  const std::int64_t escape_ns = decoder_.deadline_ns();
-  if (escape_ns >= 0 && (deadline_ns == kNoDeadline || escape_ns < deadline_ns)) {
-    deadline_ns = escape_ns;
-  }
+  deadline_ns = std::min(deadline_ns, decoder_.deadline_ns());
   // Once the run is ending, the signal that ends it is no reason to stop waiting for replies.
   std::array<pollfd, 2> ready{
       {{terminal_.fd(), POLLIN, 0}, {ending_ ? -1 : termination_wake_fd(), POLLIN, 0}}};

@@ -43,13 +43,18 @@ class TerminalKeys final : public KeySource {
   // Returns early enough that a lone Esc becomes the Esc key on time.
   void wait_readable(std::int64_t deadline_ns) override;
   bool releases_reported() const override { return pushed_; }
-  // Waits for the answers still owed (the start-up query's, the cursor position's) until
-  // deadline_ns or kAnswerWaitNs after the last question, whichever is later; keys read
-  // meanwhile are dropped.
-  void finish(std::int64_t deadline_ns) override;
+  // The run is ending: waits for the answers still owed (the start-up query's, the cursor
+  // position's) until deadline_ns or kAnswerWaitNs after the last question, whichever is later,
+  // so that none of them reaches the command shell as typed text; keys read meanwhile are
+  // dropped.
+  void finish(std::int64_t deadline_ns);
 
   // Reads and decodes what has arrived, without waiting, and keeps its keys for take_events().
   void take_in_arrived();
+  // The same while the display holds the run because the terminal is too small: Ctrl+C, Esc and
+  // E (or e) among the keys end the run, ProgramEnd(0); every other key waits for the game as
+  // typed.
+  void take_in_while_held();
   // Whether take_in_arrived() has room for more keys.
   bool has_room() const { return arrived_keys_.size() < kMostKeptEvents; }
   int fd() const { return terminal_.fd(); }

@@ -2,42 +2,37 @@
 
 #include <memory>
 
-#include "console/hold_keys.h"
+#include "linux/audio/audio_output.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/monotonic_clock.h"
 #include "linux/system/run_log.h"
+#include "linux/system/run_system.h"
 #include "linux/system/stdin_keys.h"
-#include "ports/display.h"
 #include "ports/shell.h"
+#include "terminal/hold_keys.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_display.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminal_sleep.h"
 
 namespace zorb {
 
 // The terminal front end: the picture on the controlling terminal, keys from it (or from
-// redirected standard input, one byte each) and the gamepads on a thread of their own.
+// redirected standard input, one byte each), the gamepads on a thread of their own and the sound
+// output. The signals that stop, continue or resize the run, or end it, reach the terminal.
 //
 // While the terminal is too small, its display holds the run and asks for the keys typed
-// meanwhile: with the keys from the terminal, the input service takes them in
-// (take_keys_while_held_from), with redirected input the input is read ahead and the terminal
-// watched for Ctrl+C, Esc and E.
-class TerminalShell final : public Shell, private HoldKeys {
+// meanwhile: Ctrl+C, Esc and E end the run, other keys wait for the game. With redirected input
+// the input is read ahead and the terminal watched for those keys.
+class TerminalShell final : public Shell, private HoldKeys, private host::SignalHooks {
  public:
-  // terminal: taken over already. A null terminal shows nothing and takes its keys from
-  // standard input.
-  TerminalShell(host::Terminal* terminal, host::MonotonicClock& clock, host::SdlSession& sdl,
+  // terminal: taken over already.
+  TerminalShell(host::Terminal& terminal, host::MonotonicClock& clock, host::SdlSession& sdl,
                 host::RunLog& log);
 
-  // The input service that takes the terminal's keys while the display holds the run; before
-  // start().
-  void take_keys_while_held_from(HoldKeys& input) { input_while_held_ = &input; }
-
-  Display& display() override;
-  KeySource& keys() override { return *keys_; }
-  JoystickPort& joystick() override { return gamepads_; }
-  ConsoleFlags flags() const override { return flags_; }
+  Devices devices() override { return {*display_, *keys_, gamepads_, audio_, clock_, flags_}; }
+  SystemHooks& system() override { return system_; }
 
   void start() override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
@@ -46,24 +41,25 @@ class TerminalShell final : public Shell, private HoldKeys {
   void begin_ending() noexcept override;
   void shut_down() noexcept override;
 
+ private:
+  void check_keys_while_held() override;
   void restore_from_signal() noexcept override;
   void resume_from_signal() noexcept override;
   void repaint_from_signal() noexcept override;
+  void take_outstanding_answers() noexcept;
 
- private:
-  void check_keys_while_held() override;
-
-  host::Terminal* terminal_;
+  host::Terminal& terminal_;
   host::MonotonicClock& clock_;
   ConsoleFlags flags_;
-  std::unique_ptr<host::TerminalDisplay> terminal_display_;
-  NullDisplay null_display_;
+  std::unique_ptr<host::TerminalDisplay> display_;
   std::unique_ptr<KeySource> keys_;
-  host::StdinKeys* redirected_keys_;            // keys_, when they come from redirected input
-  std::unique_ptr<host::TerminalSleep> sleep_;  // with keys from the terminal
-  HoldKeys* input_while_held_ = nullptr;
+  host::TerminalKeys* terminal_keys_ = nullptr;  // keys_, when they come from the terminal
+  host::StdinKeys* redirected_keys_ = nullptr;   // keys_, when they come from redirected input
+  std::unique_ptr<host::TerminalSleep> sleep_;   // with keys from the terminal
   host::SdlSession& sdl_;
   host::Gamepads gamepads_;
+  host::AudioOutput audio_;
+  host::RunSystem system_;
 };
 
 }  // namespace zorb

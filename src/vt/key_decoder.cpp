@@ -23,21 +23,32 @@ void push_key(std::vector<TerminalEvent>& out, std::string text, Arrow arrow = A
   out.push_back(TerminalEvent{TerminalEvent::Kind::kKey, KeyEvent{std::move(text), arrow, action}});
 }
 
-void push_pc_key(std::vector<TerminalEvent>& out, PcKey key, unsigned mods, KeyAction action) {
-  if (auto event = pc_key_event(key, mods, action)) {
+// The keys that the terminal names (its sequences' codes, kitty's key numbers) and the characters
+// typed, through the lookup that every front end's keys go through.
+void push_host_key(std::vector<TerminalEvent>& out, const HostKey& key) {
+  if (auto event = pc_key_event_of(key)) {
     out.push_back(TerminalEvent{TerminalEvent::Kind::kKey, std::move(*event)});
   }
 }
 
-std::string one(unsigned code) {
-  return character_key_text(code);
+void push_pc_key(std::vector<TerminalEvent>& out, PcKey key, unsigned mods, KeyAction action) {
+  push_host_key(out, HostKey{key, std::nullopt, mods, action});
 }
-// The key n places after `first`, for keys whose characters run in order (digits 0 to 9).
-std::string nth_after(char first, int n) {
-  return one(static_cast<unsigned>(first + n));
+
+void push_typed(std::vector<TerminalEvent>& out, std::uint32_t character,
+                KeyAction action = KeyAction::kPress) {
+  push_host_key(out, HostKey{std::nullopt, character, 0, action});
 }
+
 std::string extended(unsigned scan) {
   return extended_key_text(scan);
+}
+
+// The modifiers of xterm's and kitty's "1 + modifiers" number. Those beyond Shift, Alt and Ctrl
+// (the system key, the lock keys) change no key a terminal sends.
+unsigned modifiers_of(int number) {
+  constexpr unsigned kKnown = kShift | key_modifier::kAlt | kCtrl;
+  return number >= 1 ? static_cast<unsigned>(number - 1) & kKnown : 0;
 }
 
 // The numbers of a CSI sequence: up to four fields separated by ';', each with up to three
@@ -64,10 +75,7 @@ struct CsiParams {
   int value(std::size_t f, std::size_t p, int fallback) const {
     return field[f][p] < 0 ? fallback : field[f][p];
   }
-  unsigned mods() const {
-    const int m = value(1, 0, 1);
-    return m >= 1 ? static_cast<unsigned>(m - 1) : 0;
-  }
+  unsigned mods() const { return modifiers_of(value(1, 0, 1)); }
   KeyAction action() const {
     switch (value(1, 1, 1)) {
       case 2:
@@ -140,11 +148,12 @@ std::optional<PcKey> letter_key(char final) {
 }
 
 // Keys of the keypad in kitty's private-use range, as the characters they type.
-std::optional<std::string> kitty_keypad_text(int code) {
-  if (code >= 57399 && code <= 57408) return nth_after('0', code - 57399);
+std::optional<std::uint32_t> kitty_keypad_character(int code) {
+  if (code >= 57399 && code <= 57408) return static_cast<std::uint32_t>('0' + code - 57399);
   constexpr std::string_view kSymbols = "./*-+\r=,";
-  if (code >= 57409 && code <= 57416)
-    return one(static_cast<unsigned char>(kSymbols[static_cast<std::size_t>(code - 57409)]));
+  if (code >= 57409 && code <= 57416) {
+    return static_cast<unsigned char>(kSymbols[static_cast<std::size_t>(code - 57409)]);
+  }
   return std::nullopt;
 }
 
@@ -160,9 +169,10 @@ void push_kitty_functional(std::vector<TerminalEvent>& out, int code, unsigned m
                            KeyAction action) {
   constexpr int kPause = 57362;
   if (auto key = kitty_keypad_key(code)) return push_pc_key(out, *key, mods, action);
+  if (code == kPause) return push_host_key(out, HostKey{PauseKey{}, std::nullopt, mods, action});
   if (action == KeyAction::kRelease) return;
-  if (auto text = kitty_keypad_text(code)) return push_key(out, *text, Arrow::kNone, action);
-  if (code == kPause && (mods & kCtrl)) push_key(out, std::string(2, '\0'), Arrow::kNone, action);
+  // The keypad's characters come as they are, whatever is held with them.
+  if (auto character = kitty_keypad_character(code)) push_typed(out, *character, action);
   // Modifier keys, media keys and F13 onwards type nothing.
 }
 
@@ -172,7 +182,7 @@ std::string kitty_char_text(std::uint32_t code, int shifted, unsigned mods) {
   std::string text = modified_key_text(code, mods);
   if ((mods & kShift) == 0 || text != typed_key_text(code)) return text;
   if (shifted >= 0) return typed_key_text(static_cast<std::uint32_t>(shifted));
-  if (code >= 'a' && code <= 'z') return one(code - ('a' - 'A'));
+  if (code >= 'a' && code <= 'z') return character_key_text(code - ('a' - 'A'));
   return text;
 }
 
@@ -180,9 +190,9 @@ void push_kitty_key(std::vector<TerminalEvent>& out, const CsiParams& params) {
   const int code = params.value(0, 0, 0);
   if (code >= 57344) return push_kitty_functional(out, code, params.mods(), params.action());
   if (params.action() == KeyAction::kRelease) {
-    // Named by the plain character, as the text of its press was typed without Alt or Ctrl.
-    return push_key(out, typed_key_text(static_cast<std::uint32_t>(code)), Arrow::kNone,
-                    KeyAction::kRelease);
+    // Named by the plain character, whatever was held with it.
+    return push_host_key(out, HostKey{std::nullopt, static_cast<std::uint32_t>(code), params.mods(),
+                                      KeyAction::kRelease});
   }
   push_key(out,
            kitty_char_text(static_cast<std::uint32_t>(code), params.value(0, 1, -1), params.mods()),
@@ -302,14 +312,13 @@ std::size_t push_escaped(std::vector<TerminalEvent>& out, char next) {
       return 2;
     }
   }
-  push_key(out, one(27));
+  push_typed(out, 27);
   return 1;
 }
 
 // A string that ended before anything was in it was no string: Alt and its introducer.
 void give_back_introducer(std::vector<TerminalEvent>& out, char introducer) {
-  if (push_escaped(out, introducer) == 1)
-    push_key(out, one(static_cast<unsigned char>(introducer)));
+  if (push_escaped(out, introducer) == 1) push_typed(out, static_cast<unsigned char>(introducer));
 }
 
 // A string's bytes up to its end: BEL, ST, or CAN and SUB, which cancel it. Any other ESC cuts it
@@ -343,28 +352,14 @@ std::size_t skip_bytes(std::string_view s, KeyDecoder::Skip& skip,
                                                    : skip_string(s, skip, out);
 }
 
-std::optional<std::string> ss3_keypad_text(char final) {
-  if (final >= 'p' && final <= 'y') return nth_after('0', final - 'p');
-  switch (final) {
-    case 'M':
-      return one(13);
-    case 'X':
-      return one('=');
-    case 'j':
-      return one('*');
-    case 'k':
-      return one('+');
-    case 'l':
-      return one(',');
-    case 'm':
-      return one('-');
-    case 'n':
-      return one('.');
-    case 'o':
-      return one('/');
-    default:
-      return std::nullopt;
-  }
+// The keypad in application mode, ESC O and a letter, as the characters its keys type.
+std::optional<std::uint32_t> ss3_keypad_character(char final) {
+  if (final >= 'p' && final <= 'y') return static_cast<std::uint32_t>('0' + (final - 'p'));
+  constexpr std::string_view kFinals = "MXjklmno";
+  constexpr std::string_view kCharacters = "\r=*+,-./";
+  const std::size_t at = kFinals.find(final);
+  if (at == std::string_view::npos) return std::nullopt;
+  return static_cast<unsigned char>(kCharacters[at]);
 }
 
 bool is_parameter(char c) {
@@ -377,8 +372,7 @@ unsigned ss3_modifiers(std::string_view params) {
   if (params.empty()) return 0;
   const CsiParams numbers(params);
   if (params.find(';') != std::string_view::npos) return numbers.mods();
-  const int m = numbers.value(0, 0, 1);
-  return m >= 1 ? static_cast<unsigned>(m - 1) : 0;
+  return modifiers_of(numbers.value(0, 0, 1));
 }
 
 // ESC O params final: cursor keys, F1 to F4 and the keypad in application mode, with modifiers
@@ -395,8 +389,8 @@ std::size_t decode_ss3(std::string_view s, std::vector<TerminalEvent>& out) {
     return 2;
   }
   const std::string_view params = s.substr(2, i - 2);
-  if (auto text = ss3_keypad_text(final); text && params.empty()) {
-    push_key(out, *text);
+  if (auto character = ss3_keypad_character(final); character && params.empty()) {
+    push_typed(out, *character);
   } else if (auto key = letter_key(final)) {
     push_pc_key(out, *key, ss3_modifiers(params), KeyAction::kPress);
   }
@@ -419,7 +413,7 @@ std::size_t decode_escape(std::string_view s, std::vector<TerminalEvent>& out,
 // One UTF-8 character as one key; a malformed sequence is one key too, U+FFFD's.
 std::size_t decode_utf8(std::string_view s, std::vector<TerminalEvent>& out) {
   const Utf8Character character = read_utf8(s);
-  if (character.complete()) push_key(out, typed_key_text(character.code));
+  if (character.complete()) push_typed(out, character.code);
   return character.length;
 }
 
@@ -428,7 +422,7 @@ std::size_t decode_one(std::string_view s, std::vector<TerminalEvent>& out,
   const auto first = static_cast<unsigned char>(s[0]);
   if (first == kEsc) return decode_escape(s, out, skip);
   if (first >= 0x80) return decode_utf8(s, out);
-  push_key(out, typed_key_text(first));
+  push_typed(out, first);
   return 1;
 }
 
@@ -455,18 +449,18 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ns,
 }
 
 void KeyDecoder::expire(std::int64_t now_ns, std::vector<TerminalEvent>& out) {
-  if (deadline_ns() < 0 || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
+  if (deadline_ns() == kNoDeadline || now_ns - last_byte_ns_ < kEscapeTimeoutNs) return;
   const std::string_view unfinished(pending_);
   if (skip_.kind == Skip::Kind::kString && !skip_.has_content) {
     // ESC and the introducer alone, or followed by a lone ESC: typed keys, not a string.
     give_back_introducer(out, skip_.introducer);
-    if (!unfinished.empty()) push_key(out, one(27));
+    if (!unfinished.empty()) push_typed(out, 27);
   } else if (skip_.kind != Skip::Kind::kNone) {
     // A string or a long sequence cut off: dropped with what it held.
   } else if (unfinished[0] != kEsc) {
-    push_key(out, typed_key_text(kReplacementCharacter));  // a character cut short
+    push_typed(out, kReplacementCharacter);  // a character cut short
   } else if (unfinished.size() == 1) {
-    push_key(out, one(27));
+    push_typed(out, 27);
   } else if (unfinished.size() == 2) {
     push_key(out,
              extended(*alt_scan_code(static_cast<unsigned char>(unfinished[1]))));  // Alt+[ or O
@@ -477,7 +471,7 @@ void KeyDecoder::expire(std::int64_t now_ns, std::vector<TerminalEvent>& out) {
 }
 
 std::int64_t KeyDecoder::deadline_ns() const {
-  if (pending_.empty() && skip_.kind == Skip::Kind::kNone) return -1;
+  if (pending_.empty() && skip_.kind == Skip::Kind::kNone) return kNoDeadline;
   return last_byte_ns_ + kEscapeTimeoutNs;
 }
 

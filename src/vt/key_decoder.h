@@ -48,7 +48,7 @@ class KeyDecoder {
   void feed(std::string_view bytes, std::int64_t now_ns, std::vector<TerminalEvent>& out);
   // Resolves an unfinished sequence that has waited kEscapeTimeoutNs since its last byte.
   void expire(std::int64_t now_ns, std::vector<TerminalEvent>& out);
-  // When expire() would resolve the unfinished sequence, or -1 when nothing waits.
+  // When expire() would resolve the unfinished sequence, or kNoDeadline when nothing waits.
   std::int64_t deadline_ns() const;
 
   // What is being consumed without being kept: a CSI sequence too long to keep, or a string.

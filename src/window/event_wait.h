@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ports/clock.h"
+
 namespace zorb::host {
 
 // How the window's loop blocks between two looks at its events: until the window system (or
@@ -10,8 +12,6 @@ namespace zorb::host {
 // costs only a look; a late one delays what the player sees.
 class EventWait {
  public:
-  static constexpr std::int64_t kNoDeadline = -1;
-
   virtual ~EventWait() = default;
   // Returns when an event may have come, at the deadline (kNoDeadline: none), or when a signal
   // interrupts the wait.

@@ -13,9 +13,7 @@ constexpr std::int64_t kExactStretchNs = 2 * kNanosPerMilli;
 
 void SdlEventWait::block_until(std::int64_t deadline_ns) {
   const std::int64_t now = clock_.now_ns();
-  const std::int64_t wake = deadline_ns == kNoDeadline
-                                ? now + kLongestWaitNs
-                                : std::min(deadline_ns, now + kLongestWaitNs);
+  const std::int64_t wake = std::min(deadline_ns, now + kLongestWaitNs);
   const std::int64_t left = wake - now;
   // With a joystick connected SDL's wait would look every millisecond: the loop's own gamepad
   // period is slept on the clock then.

@@ -2,34 +2,44 @@
 
 #include <optional>
 
-#include "console/pc_keys.h"
-
 namespace zorb::host {
 
 namespace {
 
-struct NamedKey {
-  SDL_Keycode code;
-  PcKey key;
-};
-
-// F11 is missing: it is the window's.
-constexpr std::array<NamedKey, 21> kNamedKeys{{
-    {SDLK_UP, PcKey::kUp},         {SDLK_DOWN, PcKey::kDown},
-    {SDLK_LEFT, PcKey::kLeft},     {SDLK_RIGHT, PcKey::kRight},
-    {SDLK_HOME, PcKey::kHome},     {SDLK_END, PcKey::kEnd},
-    {SDLK_PAGEUP, PcKey::kPageUp}, {SDLK_PAGEDOWN, PcKey::kPageDown},
-    {SDLK_INSERT, PcKey::kInsert}, {SDLK_DELETE, PcKey::kDelete},
-    {SDLK_F1, PcKey::kF1},         {SDLK_F2, PcKey::kF2},
-    {SDLK_F3, PcKey::kF3},         {SDLK_F4, PcKey::kF4},
-    {SDLK_F5, PcKey::kF5},         {SDLK_F6, PcKey::kF6},
-    {SDLK_F7, PcKey::kF7},         {SDLK_F8, PcKey::kF8},
-    {SDLK_F9, PcKey::kF9},         {SDLK_F10, PcKey::kF10},
+// SDL's names of the keys that type no character of their own.
+constexpr std::array<KeyName<SDL_Keycode>, 28> kKeyNames{{
+    {SDLK_UP, PcKey::kUp},
+    {SDLK_DOWN, PcKey::kDown},
+    {SDLK_LEFT, PcKey::kLeft},
+    {SDLK_RIGHT, PcKey::kRight},
+    {SDLK_HOME, PcKey::kHome},
+    {SDLK_END, PcKey::kEnd},
+    {SDLK_PAGEUP, PcKey::kPageUp},
+    {SDLK_PAGEDOWN, PcKey::kPageDown},
+    {SDLK_INSERT, PcKey::kInsert},
+    {SDLK_DELETE, PcKey::kDelete},
+    {SDLK_F1, PcKey::kF1},
+    {SDLK_F2, PcKey::kF2},
+    {SDLK_F3, PcKey::kF3},
+    {SDLK_F4, PcKey::kF4},
+    {SDLK_F5, PcKey::kF5},
+    {SDLK_F6, PcKey::kF6},
+    {SDLK_F7, PcKey::kF7},
+    {SDLK_F8, PcKey::kF8},
+    {SDLK_F9, PcKey::kF9},
+    {SDLK_F10, PcKey::kF10},
+    {SDLK_F11, PcKey::kF11},
     {SDLK_F12, PcKey::kF12},
+    {SDLK_RETURN, ControlCharacterKey{13}},
+    {SDLK_KP_ENTER, ControlCharacterKey{13}},
+    {SDLK_TAB, ControlCharacterKey{9}},
+    {SDLK_BACKSPACE, ControlCharacterKey{8}},
+    {SDLK_ESCAPE, ControlCharacterKey{27}},
+    {SDLK_PAUSE, PauseKey{}},
 }};
 
 // The keypad's keys without Num Lock, as a PC gives them.
-constexpr std::array<NamedKey, 11> kKeypadKeys{{
+constexpr std::array<KeyName<SDL_Keycode>, 11> kKeypadKeys{{
     {SDLK_KP_8, PcKey::kUp},
     {SDLK_KP_2, PcKey::kDown},
     {SDLK_KP_4, PcKey::kLeft},
@@ -43,42 +53,18 @@ constexpr std::array<NamedKey, 11> kKeypadKeys{{
     {SDLK_KP_5, PcKey::kBegin},
 }};
 
-template <std::size_t N>
-std::optional<PcKey> find_key(const std::array<NamedKey, N>& table, SDL_Keycode code) {
-  for (const NamedKey& named : table) {
-    if (named.code == code) return named.key;
-  }
+std::optional<NamedKey> named_key_of(const SDL_Keysym& keysym) {
+  if (const auto key = find_key_name(kKeyNames, keysym.sym)) return key;
+  if ((keysym.mod & KMOD_NUM) == 0) return find_key_name(kKeypadKeys, keysym.sym);
   return std::nullopt;
-}
-
-std::optional<PcKey> pc_key_of(const SDL_Keysym& keysym) {
-  if (const auto key = find_key(kNamedKeys, keysym.sym)) return key;
-  if ((keysym.mod & KMOD_NUM) == 0) return find_key(kKeypadKeys, keysym.sym);
-  return std::nullopt;
-}
-
-// The keys whose character is a control code, which no text event carries.
-std::optional<std::uint32_t> control_character(SDL_Keycode code) {
-  switch (code) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_TAB:
-      return 9;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_ESCAPE:
-      return 27;
-    default:
-      return std::nullopt;
-  }
 }
 
 // AltGr (the mode key) types the layout's third characters: it is no Alt.
 unsigned modifiers_of(Uint16 mod) {
   const bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
   return ((mod & KMOD_SHIFT) != 0 ? key_modifier::kShift : 0u) |
-         ((mod & KMOD_CTRL) != 0 ? key_modifier::kCtrl : 0u) | (alt ? key_modifier::kAlt : 0u);
+         ((mod & KMOD_CTRL) != 0 ? key_modifier::kCtrl : 0u) | (alt ? key_modifier::kAlt : 0u) |
+         ((mod & KMOD_GUI) != 0 ? key_modifier::kSystem : 0u);
 }
 
 KeyAction action_of(const SDL_KeyboardEvent& key) {
@@ -91,64 +77,69 @@ bool is_character_code(SDL_Keycode code) {
   return code >= ' ' && (code & SDLK_SCANCODE_MASK) == 0 && code != SDLK_DELETE;
 }
 
+// With Ctrl or Alt a character key's text is the plain character or none at all, so the key is
+// read by its key code.
+std::optional<std::uint32_t> character_of(const SDL_Keysym& keysym, unsigned modifiers) {
+  if ((modifiers & (key_modifier::kCtrl | key_modifier::kAlt)) == 0) return std::nullopt;
+  if (!is_character_code(keysym.sym)) return std::nullopt;
+  return static_cast<std::uint32_t>(keysym.sym);
+}
+
+HostKey host_key_of(const SDL_KeyboardEvent& key) {
+  const unsigned modifiers = modifiers_of(key.keysym.mod);
+  return HostKey{named_key_of(key.keysym), character_of(key.keysym, modifiers), modifiers,
+                 action_of(key)};
+}
+
 }  // namespace
 
 WindowCommand window_command_of(const SDL_KeyboardEvent& key) {
-  const SDL_Keycode code = key.keysym.sym;
-  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-  if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
-    return WindowCommand::kToggleFullscreen;
+  return front_end_command_of(host_key_of(key));
+}
+
+WindowCommand SdlKeys::take(const SDL_Event& event, std::vector<KeyEvent>& out) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) return take_key(event.key, out);
+  if (event.type == SDL_TEXTINPUT) take_text(event.text.text, out);
+  return WindowCommand::kNone;
+}
+
+WindowCommand SdlKeys::take_key(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& out) {
+  const HostKey host = host_key_of(key);
+  drop_next_text_ = true;
+  if (host.action == KeyAction::kRelease && let_go_typed(key.keysym.scancode, out)) {
+    return WindowCommand::kNone;
+  }
+  // The window's own keys; their releases count as any other's.
+  const WindowCommand command = front_end_command_of(host);
+  if (command != WindowCommand::kNone && host.action != KeyAction::kRelease) {
+    return host.action == KeyAction::kPress ? command : WindowCommand::kNone;
+  }
+  if (!host.named && !host.character) {
+    if (host.action == KeyAction::kRelease) return WindowCommand::kNone;
+    // Its text event types it: Shift, AltGr and the layout are in the text already.
+    drop_next_text_ = false;
+    next_text_action_ = host.action;
+    next_text_modifiers_ = host.modifiers & key_modifier::kSystem;
+    next_text_key_ = key.keysym.scancode;
+    return WindowCommand::kNone;
+  }
+  if (auto event = pc_key_event_of(host)) {
+    note_arrow(*event);
+    out.push_back(std::move(*event));
   }
   return WindowCommand::kNone;
 }
 
-void SdlKeys::take(const SDL_Event& event, std::vector<KeyEvent>& out) {
-  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-    take_key(event.key, out);
-  } else if (event.type == SDL_TEXTINPUT) {
-    take_text(event.text.text, out);
-  }
-}
-
-void SdlKeys::take_key(const SDL_KeyboardEvent& key, std::vector<KeyEvent>& out) {
-  const KeyAction action = action_of(key);
-  const unsigned modifiers = modifiers_of(key.keysym.mod);
-  drop_next_text_ = true;
-  if (action == KeyAction::kRelease && let_go_typed(key.keysym.scancode, out)) return;
-  // A release always counts, so that no arrow stays held.
-  const bool not_the_games =
-      (key.keysym.mod & KMOD_GUI) != 0 || window_command_of(key) != WindowCommand::kNone;
-  if (not_the_games && action != KeyAction::kRelease) return;
-  std::optional<KeyEvent> event;
-  if (const auto pc_key = pc_key_of(key.keysym)) {
-    event = pc_key_event(*pc_key, modifiers, action);
-  } else if (const auto character = control_character(key.keysym.sym)) {
-    event = character_key_event(*character, modifiers, action);
-  } else if (key.keysym.sym == SDLK_PAUSE) {
-    if ((modifiers & key_modifier::kCtrl) != 0 && action != KeyAction::kRelease) {
-      event = break_key_event(action);
-    }
-  } else if (is_character_code(key.keysym.sym) &&
-             (modifiers & (key_modifier::kCtrl | key_modifier::kAlt)) != 0) {
-    event = character_key_event(static_cast<std::uint32_t>(key.keysym.sym), modifiers, action);
-  } else if (action != KeyAction::kRelease) {
-    drop_next_text_ = false;  // its text event types it
-    next_text_action_ = action;
-    next_text_key_ = key.keysym.scancode;
-  }
-  if (!event) return;
-  note_arrow(*event);
-  out.push_back(std::move(*event));
-}
-
 void SdlKeys::take_text(const char* utf8, std::vector<KeyEvent>& out) {
   const KeyAction action = next_text_action_;
+  const unsigned modifiers = next_text_modifiers_;
   const bool drop = drop_next_text_;
   drop_next_text_ = false;
   next_text_action_ = KeyAction::kPress;
+  next_text_modifiers_ = 0;
   if (drop) return;
   for (const std::uint32_t character : code_points_of(utf8)) {
-    auto event = character_key_event(character, 0, action);
+    auto event = pc_key_event_of(HostKey{std::nullopt, character, modifiers, action});
     if (!event) continue;
     typed_[next_text_key_] = event->text;
     out.push_back(std::move(*event));

@@ -8,7 +8,7 @@ void WindowKeys::take_events(std::vector<KeyEvent>& out) {
 }
 
 void WindowKeys::wait_readable(std::int64_t deadline_ns) {
-  loop_.wait_until(deadline_ns == kNoDeadline ? WindowLoop::kNoDeadline : deadline_ns, true);
+  loop_.wait_until(deadline_ns, true);
 }
 
 }  // namespace zorb::host

@@ -1,11 +1,24 @@
 #include "window/window_loop.h"
 
-#include <algorithm>
+#include <chrono>
 
 #include "console/program_end.h"
 #include "linux/system/termination.h"
 
 namespace zorb::host {
+
+WindowLoop::WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display,
+                       Gamepads& gamepads, const Clock& clock, EventWait& wait)
+    : sdl_(sdl),
+      window_(window),
+      display_(display),
+      gamepads_(gamepads),
+      wait_(wait),
+      gamepad_looks_(gamepads),
+      waits_(clock, *this) {
+  waits_.add(display_);
+  waits_.add(gamepad_looks_);
+}
 
 void WindowLoop::pump() {
   SDL_Event event;
@@ -65,11 +78,7 @@ void WindowLoop::handle_window(const SDL_WindowEvent& event) {
 }
 
 void WindowLoop::handle_key(const SDL_Event& event) {
-  if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-      window_command_of(event.key) == WindowCommand::kToggleFullscreen) {
-    window_.toggle_fullscreen();
-  }
-  keys_.take(event, scratch_);
+  if (keys_.take(event, scratch_) == WindowCommand::kToggleFullscreen) window_.toggle_fullscreen();
   for (KeyEvent& key : scratch_) {
     if (key.action == KeyAction::kPress && !key.text.empty()) pressed_ = true;
     if (keep_keys_) kept_.push_back(std::move(key));
@@ -77,46 +86,28 @@ void WindowLoop::handle_key(const SDL_Event& event) {
   scratch_.clear();
 }
 
-void WindowLoop::wait_until(std::int64_t deadline_ns, Until until) {
-  for (;;) {
-    display_.tick(clock_.now_ns());
-    // Right before the wait: what a picture shown meanwhile had the window system say is taken
-    // in too, so the wait cannot miss it.
-    pump();
-    check_termination();
-    if (done(until)) return;
-    const std::int64_t now = clock_.now_ns();
-    if (deadline_ns != kNoDeadline && now >= deadline_ns) return;
-    wait_.block_until(next_wake_ns(now, deadline_ns));
-  }
+void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {
+  waits_.wait_until(deadline_ns, [&] { return until_key && !kept_.empty(); });
 }
 
-bool WindowLoop::done(Until until) const {
-  switch (until) {
-    case Until::kKey:
-      return !kept_.empty();
-    case Until::kPress:
-      return pressed_;
-    case Until::kDeadline:
-      break;
-  }
-  return false;
+std::int64_t WindowLoop::GamepadLooks::next_due_ns() const {
+  const auto within = gamepads_.look_again_within();
+  if (!within) return kNoDeadline;
+  return last_look_ns_ + std::chrono::nanoseconds(*within).count();
 }
 
-std::int64_t WindowLoop::next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const {
-  std::int64_t wake = display_.next_due_ns();
-  if (const auto within = gamepads_.look_again_within()) {
-    wake = std::min(wake, now_ns + std::chrono::nanoseconds(*within).count());
-  }
-  if (deadline_ns != kNoDeadline) wake = std::min(wake, deadline_ns);
-  return wake == PixelDisplay::kNever ? kNoDeadline : wake;
+// A signal that asked the run to end is seen before the wait begins; one that comes during it
+// ends the wait.
+void WindowLoop::block_until(std::int64_t deadline_ns) {
+  check_termination();
+  wait_.block_until(deadline_ns);
 }
 
 void WindowLoop::wait_for_dismissal() {
   kept_.clear();
   pressed_ = false;
   try {
-    wait_until(kNoDeadline, Until::kPress);
+    waits_.wait_until(kNoDeadline, [&] { return pressed_; });
   } catch (const ProgramEnd&) {
     // Closed, or asked to end by a signal: the run is over all the same.
   }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/wait_loop.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_api.h"
 #include "linux/system/monotonic_clock.h"
 #include "pixels/pixel_display.h"
 #include "ports/clock.h"
+#include "ports/event_loop.h"
 #include "ports/key_event.h"
 #include "window/event_wait.h"
 #include "window/sdl_keys.h"
@@ -19,57 +21,58 @@ namespace zorb::host {
 
 // The window's side of every wait of the game thread, which is the main thread: it takes SDL's
 // events (the window's, the keyboard's and the gamepads', which it hands on to them, being the
-// only one that takes SDL's events), blinks the picture and shows it again when the window needs
-// it, until the wait's deadline. Between two looks it blocks once, until the next thing it has to
-// do (the deadline, a blink phase, a look at an open gamepad) or an event, so an idle game wakes
-// only for what it shows. The clock's sleeps come here through its hook, the key waits through
-// the window's key source. Closing the window ends the run at once: ProgramEnd(0).
-class WindowLoop final : public SleepHook {
+// only one that takes SDL's events), and the wait loop blinks the picture, shows it again when
+// the window needs it and looks at an open gamepad when it is due, until the wait's deadline.
+// Between two looks it blocks once, through the window system's wait, until the next thing it
+// has to do or an event, so an idle game wakes only for what it shows. The clock's sleeps come
+// here through its hook, the key waits through the window's key source. Closing the window ends
+// the run at once: ProgramEnd(0).
+class WindowLoop final : public SleepHook, private EventHooks {
  public:
-  static constexpr std::int64_t kNoDeadline = EventWait::kNoDeadline;
-
   WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display, Gamepads& gamepads,
-             const Clock& clock, EventWait& wait)
-      : sdl_(sdl),
-        window_(window),
-        display_(display),
-        gamepads_(gamepads),
-        clock_(clock),
-        wait_(wait) {}
+             const Clock& clock, EventWait& wait);
 
   // Whether the keyboard's keys are kept for take_keys(): only while they are the game's keys.
   void keep_keys(bool keep) { keep_keys_ = keep; }
   // Takes in the events that have come, without waiting.
-  void pump();
+  void pump() override;
   // Hands over the keys kept so far.
   void take_keys(std::vector<KeyEvent>& out);
 
-  void sleep_until(std::int64_t deadline_ns) override { wait_until(deadline_ns, Until::kDeadline); }
+  void sleep_until(std::int64_t deadline_ns) override { wait_until(deadline_ns, false); }
   // Waits until the deadline (kNoDeadline: none) or, with until_key, a key has been kept.
-  void wait_until(std::int64_t deadline_ns, bool until_key) {
-    wait_until(deadline_ns, until_key ? Until::kKey : Until::kDeadline);
-  }
+  void wait_until(std::int64_t deadline_ns, bool until_key);
   // After the run, with the last picture shown: waits until a key is pressed, a mouse button
   // clicked or the window closed.
   void wait_for_dismissal();
   bool closed() const { return closed_; }
 
  private:
-  enum class Until { kDeadline, kKey, kPress };
+  // While a gamepad is open or a new device node settles, a look at the gamepads as often as
+  // they ask for one; none otherwise.
+  class GamepadLooks final : public TimedWork {
+   public:
+    explicit GamepadLooks(const Gamepads& gamepads) : gamepads_(gamepads) {}
+    void tick(std::int64_t now_ns) override { last_look_ns_ = now_ns; }
+    std::int64_t next_due_ns() const override;
 
-  void wait_until(std::int64_t deadline_ns, Until until);
-  bool done(Until until) const;
+   private:
+    const Gamepads& gamepads_;
+    std::int64_t last_look_ns_ = 0;
+  };
+
+  void block_until(std::int64_t deadline_ns) override;
   void handle(const SDL_Event& event);
   void handle_window(const SDL_WindowEvent& event);
   void handle_key(const SDL_Event& event);
-  std::int64_t next_wake_ns(std::int64_t now_ns, std::int64_t deadline_ns) const;
 
   const SdlApi& sdl_;
   SdlWindow& window_;
   PixelDisplay& display_;
   Gamepads& gamepads_;
-  const Clock& clock_;
   EventWait& wait_;
+  GamepadLooks gamepad_looks_;
+  WaitLoop waits_;
   SdlKeys keys_;
   std::vector<KeyEvent> scratch_;
   std::vector<KeyEvent> kept_;

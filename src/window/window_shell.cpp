@@ -68,7 +68,9 @@ WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, hos
       gamepads_(sdl),
       wait_(make_wait(sdl_, *window_, clock)),
       loop_(sdl_, *window_, display_, gamepads_, clock, *wait_),
-      keys_(make_keys(flags_, loop_, clock, log)) {}
+      keys_(make_keys(flags_, loop_, clock, log)),
+      audio_(clock, sdl),
+      system_(clock, nullptr) {}
 
 WindowShell::~WindowShell() {
   shut_down();
@@ -87,10 +89,6 @@ void WindowShell::start() {
   clock_.set_sleep_hook(&loop_);
 }
 
-void WindowShell::write_report(int, int, std::string_view text) {
-  write_console(text);
-}
-
 void WindowShell::write_console(std::string_view text) {
   if (flags_.output_is_console) {
     display_.write_console_output(text);
@@ -106,6 +104,7 @@ void WindowShell::release(int cursor_row, int cursor_col, bool from_outside) {
 }
 
 void WindowShell::shut_down() noexcept {
+  audio_.close();
   clock_.set_sleep_hook(nullptr);
   window_->hide();
 }

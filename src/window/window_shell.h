@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 
+#include "linux/audio/audio_output.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/console_streams.h"
 #include "linux/system/monotonic_clock.h"
 #include "linux/system/run_log.h"
+#include "linux/system/run_system.h"
 #include "pixels/pixel_display.h"
 #include "ports/shell.h"
 #include "window/display_loss.h"
@@ -39,16 +41,12 @@ class WindowShell final : public Shell {
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
 
-  Display& display() override { return display_; }
-  KeySource& keys() override { return *keys_; }
-  JoystickPort& joystick() override { return gamepads_; }
-  ConsoleFlags flags() const override { return flags_; }
+  Devices devices() override { return {display_, *keys_, gamepads_, audio_, clock_, flags_}; }
+  SystemHooks& system() override { return system_; }
 
   void start() override;
-  void write_report(int cursor_row, int cursor_col, std::string_view text) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;
-  void begin_ending() noexcept override {}
   void shut_down() noexcept override;
 
   // What the window shows, for tests.
@@ -65,6 +63,8 @@ class WindowShell final : public Shell {
   std::unique_ptr<host::EventWait> wait_;
   host::WindowLoop loop_;
   std::unique_ptr<KeySource> keys_;
+  host::AudioOutput audio_;
+  host::RunSystem system_;
 };
 
 }  // namespace zorb

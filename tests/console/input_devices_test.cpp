@@ -104,54 +104,12 @@ TEST(InputDevicesKeys, DiscardForgetsTheKeysTypedAhead) {
   EXPECT_EQ(rig.input.read_key(), "");
 }
 
-// Keys typed while the display holds the run (the terminal too small): some ask to leave.
-struct HeldCase {
-  const char* name;
-  std::string typed;
-};
-
-void PrintTo(const HeldCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class InputDevicesHeld : public ::testing::TestWithParam<HeldCase> {};
-
-TEST_P(InputDevicesHeld, CtrlCEscAndEEndTheRunWithZeroAndKeysBeforeThemStayQueued) {
-  Rig rig;
-  rig.keys.type("x" + GetParam().typed);
-  int code = -1;
-  try {
-    rig.input.check_keys_while_held();
-  } catch (const ProgramEnd& end) {
-    code = end.code();
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(rig.input.read_key(), "x");
-}
-
-INSTANTIATE_TEST_SUITE_P(LeaveKeys, InputDevicesHeld,
-                         ::testing::Values(HeldCase{"CtrlC", "\x03"}, HeldCase{"Esc", "\x1b"},
-                                           HeldCase{"UpperE", "E"}, HeldCase{"LowerE", "e"}),
-                         testing::ByName());
-
-TEST(InputDevicesHeld, OtherKeysTypedDuringTheHoldWaitForTheGame) {
-  Rig rig;
-  rig.keys.type(" a");
-  rig.keys.press(kLeftKey, Arrow::kLeft);
-  rig.input.check_keys_while_held();
-  EXPECT_EQ(rig.input.read_key(), " ");
-  EXPECT_EQ(rig.input.read_key(), "a");
-  EXPECT_EQ(rig.input.read_key(), std::string("\0K", 2));
-  rig.keys.type("e");
-  EXPECT_EQ(rig.input.read_key(), "e") << "after the hold, E is a key again";
-}
-
 TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   Rig rig;
   rig.keys.reports_releases = true;
   // A release is no key, and a wake-up may bring nothing at all.
   rig.keys.on_wait = [&](std::int64_t deadline) {
-    EXPECT_EQ(deadline, KeySource::kNoDeadline);
+    EXPECT_EQ(deadline, kNoDeadline);
     EXPECT_EQ(rig.refresh.count, rig.keys.waits) << "refreshed before every wait";
     if (rig.keys.waits == 1) rig.keys.release(Arrow::kLeft);
     if (rig.keys.waits == 3) rig.keys.type("x");
@@ -201,14 +159,6 @@ TEST(InputDevicesWait, AnInputWaitLastsToItsDeadlineWhereRepeatsLookLikePresses)
     EXPECT_EQ(rig.clock.now_ns(), 125 * kMs);
     EXPECT_EQ(rig.keys.waits, 0) << "the clock's sleep, not a wait for keys";
   }
-}
-
-TEST(InputDevicesWait, TheEndingTakesInWhatTheKeySourceOwesAndDropsLaterKeys) {
-  Rig rig;
-  rig.input.finish(700 * kMs);
-  EXPECT_EQ(rig.keys.finished_at_ns, 700 * kMs);
-  rig.keys.type("x");
-  EXPECT_EQ(rig.input.read_key(), "");
 }
 
 TEST(InputDevicesRedirected, EveryByteIsOneKeyAndTheEndOfInputEndsTheRun) {

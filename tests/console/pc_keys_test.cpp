@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <vector>
+
+#include "support/param_names.h"
 
 namespace zorb {
 namespace {
@@ -11,6 +15,7 @@ namespace {
 using key_modifier::kAlt;
 using key_modifier::kCtrl;
 using key_modifier::kShift;
+using key_modifier::kSystem;
 
 struct ScanCase {
   PcKey key;
@@ -103,6 +108,87 @@ TEST(PcKeys, AKeyboardsTextIsReadAsCharactersAndMalformedUtf8AsReplacements) {
   for (const TextCase& c : cases) {
     EXPECT_EQ(code_points_of(c.utf8), c.code_points) << c.utf8;
   }
+}
+
+// A front end's key as the one lookup reads it, and the PC key it gives, if any.
+struct LookupCase {
+  const char* name;
+  HostKey key;
+  std::optional<KeyEvent> event;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PcKeyOfHostKey : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(PcKeyOfHostKey, FollowsTheCascadeOfNameCharacterAndModifiers) {
+  EXPECT_EQ(pc_key_event_of(GetParam().key), GetParam().event);
+}
+
+constexpr auto kPress = KeyAction::kPress;
+constexpr auto kRepeat = KeyAction::kRepeat;
+constexpr auto kRelease = KeyAction::kRelease;
+constexpr ControlCharacterKey kEnter{13};
+
+KeyEvent typed(std::string text, KeyAction action = kPress) {
+  return KeyEvent{std::move(text), Arrow::kNone, action};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PcKeyOfHostKey,
+    ::testing::Values(
+        LookupCase{"NamedKeyWithCtrl",
+                   {PcKey::kLeft, {}, kCtrl, kPress},
+                   KeyEvent{extended_key_text(115), Arrow::kLeft, kPress}},
+        LookupCase{"NameDecidesOverCharacter",
+                   {PcKey::kLeft, 'x', 0, kPress},
+                   KeyEvent{extended_key_text(75), Arrow::kLeft, kPress}},
+        LookupCase{"ArrowRelease",
+                   {PcKey::kRight, {}, 0, kRelease},
+                   KeyEvent{"", Arrow::kRight, kRelease}},
+        LookupCase{"OtherNamedKeysReleaseNothing", {PcKey::kF1, {}, 0, kRelease}, std::nullopt},
+        LookupCase{"ControlCharacter", {kEnter, {}, kShift, kPress}, typed("\r")},
+        LookupCase{
+            "ControlCharacterWithAlt", {kEnter, {}, kAlt, kPress}, typed(extended_key_text(28))},
+        LookupCase{
+            "ControlCharacterWithCtrlRepeated", {kEnter, {}, kCtrl, kRepeat}, typed("\n", kRepeat)},
+        LookupCase{"ShiftTabIsTheBackTab",
+                   {ControlCharacterKey{9}, {}, kShift, kPress},
+                   typed(extended_key_text(15))},
+        LookupCase{"CtrlPauseIsCtrlBreak",
+                   {PauseKey{}, {}, kCtrl, kRepeat},
+                   typed(std::string(2, '\0'), kRepeat)},
+        LookupCase{"PauseAloneIsNothing", {PauseKey{}, {}, kShift, kPress}, std::nullopt},
+        LookupCase{"PauseReleasedIsNothing", {PauseKey{}, {}, kCtrl, kRelease}, std::nullopt},
+        LookupCase{"CharacterCarriesShift", {{}, 'E', kShift, kPress}, typed("E")},
+        LookupCase{"CharacterWithCtrl", {{}, 'c', kCtrl, kPress}, typed("\x03")},
+        LookupCase{"CharacterWithAlt", {{}, 'x', kAlt, kPress}, typed(extended_key_text(45))},
+        LookupCase{"CharacterInTheCodePage", {{}, 0xE9, 0, kPress}, typed("\x82")},
+        LookupCase{"CharacterReleaseNamesThePlainCharacter",
+                   {{}, '1', kAlt, kRelease},
+                   typed("1", kRelease)},
+        LookupCase{"SystemKeyCombinationsAreTheDesktops", {{}, 'l', kSystem, kPress}, std::nullopt},
+        LookupCase{
+            "SystemKeyNamedKeysAreTheDesktops", {PcKey::kLeft, {}, kSystem, kRepeat}, std::nullopt},
+        LookupCase{"ReleaseWithTheSystemKeyStillCounts",
+                   {PcKey::kLeft, {}, kSystem, kRelease},
+                   KeyEvent{"", Arrow::kLeft, kRelease}},
+        LookupCase{"NeitherNameNorCharacter", {{}, {}, 0, kPress}, std::nullopt}),
+    zorb::testing::ByName{});
+
+TEST(PcKeys, F11AndAltEnterAreTheFrontEndsFullScreenKeys) {
+  const auto command_of = [](std::optional<NamedKey> named, unsigned modifiers) {
+    return front_end_command_of(HostKey{named, {}, modifiers, kPress});
+  };
+  EXPECT_EQ(command_of(PcKey::kF11, 0), FrontEndCommand::kToggleFullscreen);
+  EXPECT_EQ(command_of(PcKey::kF11, kShift | kCtrl), FrontEndCommand::kToggleFullscreen);
+  EXPECT_EQ(command_of(kEnter, kAlt), FrontEndCommand::kToggleFullscreen);
+  EXPECT_EQ(command_of(kEnter, 0), FrontEndCommand::kNone);
+  EXPECT_EQ(command_of(PcKey::kF12, kAlt), FrontEndCommand::kNone);
+  EXPECT_EQ(command_of(ControlCharacterKey{9}, kAlt), FrontEndCommand::kNone);
+  EXPECT_EQ(command_of(std::nullopt, kAlt), FrontEndCommand::kNone);
 }
 
 }  // namespace

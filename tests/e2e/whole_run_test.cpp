@@ -235,6 +235,9 @@ TEST(CommandLine, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   for (const Case& c : cases) {
     SessionOptions options;
     options.args = c.args;
+    // The refusal begins with the program's path, as long as the build tree's: on 80 columns it
+    // would wrap where the path's length puts it.
+    options.cols = 400;
     GameSession session(options);
     const auto status = session.wait_exit(5s);
     ASSERT_TRUE(status.has_value());

@@ -41,6 +41,21 @@ TEST(IncludeLayers, NoSourceIncludesWhatItsFolderMayNot) {
   EXPECT_EQ(found, "");
 }
 
+// However the rules of the folders change: the core, the run frame and the libraries the front
+// ends share include no shell, and no shell includes another's files.
+TEST(IncludeLayers, NoShellIsIncludedByTheCoreTheRunFrameOrAnotherShell) {
+  for (const std::string_view shell : kShells) {
+    for (const std::string_view below : {"ports", "console", "game", "screens", "frame", "pixels",
+                                         "synth", "vt", "linux/system"}) {
+      EXPECT_FALSE(may_include(below, shell)) << below << " may include " << shell;
+    }
+    for (const std::string_view other : kShells) {
+      EXPECT_EQ(may_include(shell, other), other == shell) << shell << " and " << other;
+    }
+  }
+  EXPECT_TRUE(may_include("terminal", "frame")) << "a shell takes the frame";
+}
+
 struct IncludeCase {
   const char* name;
   const char* file;
@@ -88,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include <SDL.h>\n",
                     {"src/game/weapons.cpp:1: includes SDL.h: game uses no SDL"}},
         IncludeCase{"TheLinuxProgramTakesTheShellsTheFrameAndItsOwnFolders",
-                    "linux/machine.cpp",
+                    "linux/program.cpp",
                     "#include \"terminal/terminal.h\"\n#include \"window/window_loop.h\"\n"
                     "#include \"linux/audio/audio_output.h\"\n#include \"frame/run_ends.h\"\n"
                     "#include <SDL.h>\n",
@@ -101,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "terminal, window"}},
         IncludeCase{"TheLinuxProgramFromAShell",
                     "terminal/terminal.cpp",
-                    "#include \"ports/display.h\"\n#include \"linux/machine.h\"\n",
-                    {"src/terminal/terminal.cpp:2: includes linux/machine.h: terminal may include "
+                    "#include \"ports/display.h\"\n#include \"linux/program.h\"\n",
+                    {"src/terminal/terminal.cpp:2: includes linux/program.h: terminal may include "
                      "only its own folders and ports, console, frame, vt, linux/system, linux/sdl, "
-                     "linux/gamepad"}},
+                     "linux/audio, linux/gamepad"}},
         IncludeCase{"ThePortableLibrariesTakeOnlyTheCore",
                     "pixels/rasteriser.cpp",
                     "#include \"pixels/font.h\"\n#include <SDL.h>\n"
@@ -134,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"terminal/terminal_keys.h\"\n#include \"page/dom_keys.h\"\n",
                     {"src/window/window_keys.cpp:1: includes terminal/terminal_keys.h: window may "
                      "include only its own folders and ports, console, frame, pixels, "
-                     "linux/system, linux/sdl, linux/gamepad",
+                     "linux/system, linux/sdl, linux/audio, linux/gamepad",
                      "src/window/window_keys.cpp:2: includes page/dom_keys.h: window may include "
                      "only its own folders and ports, console, frame, pixels, linux/system, "
-                     "linux/sdl, linux/gamepad"}},
+                     "linux/sdl, linux/audio, linux/gamepad"}},
         IncludeCase{"TheTerminalsEncodingsTakeNothingOfTheTty",
                     "vt/frame_encoder.cpp",
                     "#include \"vt/sgr.h\"\n#include \"terminal/terminal.h\"\n",
@@ -149,13 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"src/linux/system/signal_handlers.cpp:2: includes linux/sdl/sdl_api.h: "
                      "linux/system may include only its own folders and ports, console"}},
         IncludeCase{"ThePageTakesNothingOfTheLinuxSide",
-                    "page/browser/page_machine.cpp",
+                    "page/browser/page_shell.cpp",
                     "#include \"pixels/pixel_display.h\"\n#include \"frame/run_ends.h\"\n"
                     "#include \"linux/sdl/sdl_session.h\"\n#include \"window/window_loop.h\"\n",
-                    {"src/page/browser/page_machine.cpp:3: includes linux/sdl/sdl_session.h: page "
+                    {"src/page/browser/page_shell.cpp:3: includes linux/sdl/sdl_session.h: page "
                      "may include only its own folders and ports, console, game, screens, frame, "
                      "pixels, synth",
-                     "src/page/browser/page_machine.cpp:4: includes window/window_loop.h: page "
+                     "src/page/browser/page_shell.cpp:4: includes window/window_loop.h: page "
                      "may include only its own folders and ports, console, game, screens, frame, "
                      "pixels, synth"}},
         IncludeCase{"NothingStandsDirectlyInSrc",

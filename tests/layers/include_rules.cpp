@@ -53,9 +53,12 @@ std::vector<FolderRule> rules_above_the_core() {
       {"linux/pulse", machine_and({"linux/system"}), false},
       {"linux/audio", machine_and({"linux/system", "synth", "linux/sdl", "linux/pulse"}), true},
       {"linux/gamepad", machine_and({"linux/system", "linux/sdl"}), true},
-      {"terminal", machine_and({"frame", "vt", "linux/system", "linux/sdl", "linux/gamepad"}),
+      {"terminal",
+       machine_and({"frame", "vt", "linux/system", "linux/sdl", "linux/audio", "linux/gamepad"}),
        false},
-      {"window", machine_and({"frame", "pixels", "linux/system", "linux/sdl", "linux/gamepad"}),
+      {"window",
+       machine_and(
+           {"frame", "pixels", "linux/system", "linux/sdl", "linux/audio", "linux/gamepad"}),
        true},
       {"page", core_and({"frame", "pixels", "synth"}), false},
       {"linux", core_and({"frame", "pixels", "synth", "vt", "terminal", "window"}), true},
@@ -132,6 +135,12 @@ std::optional<std::string> breach(const FolderRule& rule, const Include& include
 }
 
 }  // namespace
+
+bool may_include(std::string_view folder, std::string_view header_folder) {
+  const std::optional<FolderRule> rule = rule_for(folder);
+  const std::string header = std::string(header_folder) + "/any.h";
+  return rule.has_value() && !breach(*rule, Include{true, header});
+}
 
 std::string IncludeViolation::describe() const {
   if (header.empty()) return "src/" + file + ": " + reason;

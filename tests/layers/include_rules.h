@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,10 @@ struct IncludeViolation {
 // side; each folder includes only what its own rule allows. A file in a folder that no rule names
 // is a violation too, so that a new folder gets its rule before its code.
 std::vector<IncludeViolation> check_includes(std::string_view file, std::string_view text);
+
+// The front ends' shells, each with its devices in a folder of its own.
+inline constexpr std::array<std::string_view, 3> kShells = {"terminal", "window", "page"};
+// Whether the files of a folder under src/ may include the headers of another ("linux/sdl").
+bool may_include(std::string_view folder, std::string_view header_folder);
 
 }  // namespace zorb::testing

@@ -115,5 +115,15 @@ TEST(DomKeys, ARepeatedLetterIsTypedAgainAsARepeatAndItsReleaseNamesIt) {
   EXPECT_EQ(decoded(event), (std::vector{KeyEvent{" ", Arrow::kNone, KeyAction::kRelease}}));
 }
 
+// The system key's combinations are the desktop's, but a key let go meanwhile is let go: the
+// arrow would steer on by itself otherwise.
+TEST(DomKeys, AnArrowLetGoWithTheSystemKeyHeldIsLetGo) {
+  DomKeyEvent event = down("ArrowRight");
+  event.meta = true;
+  EXPECT_TRUE(decoded(event).empty());
+  event.down = false;
+  EXPECT_EQ(decoded(event), (std::vector{KeyEvent{"", Arrow::kRight, KeyAction::kRelease}}));
+}
+
 }  // namespace
 }  // namespace zorb::web

@@ -67,7 +67,7 @@ TEST_F(PixelDisplayTest, TheFirstPictureIsPresentedEvenWhenAllBlack) {
 
 TEST_F(PixelDisplayTest, WithoutBlinkingCellsNothingIsDue) {
   display.show(with_cell(1, 1, Cell{'A', 0x0e}));
-  EXPECT_EQ(display.next_due_ns(), PixelDisplay::kNever);
+  EXPECT_EQ(display.next_due_ns(), kNoDeadline);
 }
 
 TEST_F(PixelDisplayTest, BlinkingCellsChangeEveryPhaseOnTheClock) {

@@ -45,13 +45,11 @@ class FakeKeySource final : public KeySource {
     if (on_wait) on_wait(deadline_ns);
   }
   bool releases_reported() const override { return reports_releases; }
-  void finish(std::int64_t deadline_ns) override { finished_at_ns = deadline_ns; }
 
   std::function<void(std::int64_t deadline_ns)> on_wait;
   int waits = 0;
   std::int64_t last_deadline_ns = 0;
   bool reports_releases = false;
-  std::int64_t finished_at_ns = -1;
 
  private:
   Mode mode_;

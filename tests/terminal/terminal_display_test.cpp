@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "linux/system/monotonic_clock.h"
+#include "support/manual_clock.h"
 #include "support/terminal/vterm_screen.h"
 
 namespace zorb::host {
@@ -92,6 +94,15 @@ class SizedTerminal {
   std::unique_ptr<Terminal> terminal_;
 };
 
+// A display on a captured terminal and a clock that only the test moves.
+struct CapturedDisplay {
+  explicit CapturedDisplay(TerminalDisplay::Options options)
+      : display(out.terminal(), clock, options) {}
+  CapturedTerminal out;
+  testing::ManualClock clock;
+  TerminalDisplay display;
+};
+
 Picture blank_picture(int width = 80, std::uint8_t attr = 0x07) {
   Picture picture;
   picture.width = width;
@@ -113,8 +124,8 @@ TEST(TerminalDisplay, CodePage437CodesShowAsThePcDrawsThem) {
                         {212, "╘", "+"}, {167, "º", "o"}, {219, "█", "#"}, {8, "◘", "#"},
                         {0, " ", " "},   {255, " ", " "}, {65, "A", "A"}};
   for (const bool utf8 : {true, false}) {
-    CapturedTerminal out;
-    TerminalDisplay display(out.terminal(), {utf8, false});
+    CapturedDisplay captured({utf8, false});
+    auto& [out, clock, display] = captured;
     Picture picture = blank_picture();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       picture.at(2, static_cast<int>(i) + 1) = Cell{cases[i].code, 0x07};
@@ -140,14 +151,19 @@ const ColourCase kColourCases[] = {
     {0x3B, 11, 3}, {0x68, 8, 6},  {0x75, 5, 7}, {0x2A, 10, 2}, {0x59, 9, 5},
 };
 
-TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+// Row 3 holds an X in each case's colours, from column 1 on.
+Picture colour_cases_picture() {
   Picture picture = blank_picture();
   for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
     picture.at(3, static_cast<int>(i) + 1) = Cell{'X', kColourCases[i].attr};
   }
-  display.show(picture);
+  return picture;
+}
+
+TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
+  display.show(colour_cases_picture());
   VtermScreen screen(25, 80, VtermScreen::Palette::kCga);
   screen.feed(out.take());
   for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
@@ -162,13 +178,9 @@ TEST(TerminalDisplay, SixteenColoursAreTheAnsiColoursInCgaOrderWithoutBold) {
 }
 
 TEST(TerminalDisplay, TruecolorGivesTheCgaPaletteAs24BitColours) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, true});
-  Picture picture = blank_picture();
-  for (std::size_t i = 0; i < std::size(kColourCases); ++i) {
-    picture.at(3, static_cast<int>(i) + 1) = Cell{'X', kColourCases[i].attr};
-  }
-  display.show(picture);
+  CapturedDisplay captured({true, true});
+  auto& [out, clock, display] = captured;
+  display.show(colour_cases_picture());
   const std::string bytes = out.take();
   EXPECT_NE(bytes.find("\x1b[38;2;255;255;85;48;2;0;0;170m"), std::string::npos);
   VtermScreen screen(25, 80);
@@ -182,8 +194,8 @@ TEST(TerminalDisplay, TruecolorGivesTheCgaPaletteAs24BitColours) {
 }
 
 TEST(TerminalDisplay, FortyColumnCellsTakeTwoTerminalColumnsGlyphThenBackground) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, true});
+  CapturedDisplay captured({true, true});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture(40);
   put(picture, 2, 1, "AB", 0x1E);
   picture.at(2, 40) = Cell{'Z', 0x4F};
@@ -199,8 +211,8 @@ TEST(TerminalDisplay, FortyColumnCellsTakeTwoTerminalColumnsGlyphThenBackground)
 }
 
 TEST(TerminalDisplay, BlinkingCellsShowTheirGlyphThenOnlyTheirBackground) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   put(picture, 4, 10, "\xA7", 172);  // blinking light red on green
   put(picture, 4, 11, "S", 0x07);
@@ -217,32 +229,62 @@ TEST(TerminalDisplay, BlinkingCellsShowTheirGlyphThenOnlyTheirBackground) {
     if (glyph != " ") {
       EXPECT_EQ(cell.fg, VtermScreen::cga(12));
     }
-    display.advance_blink();
+    clock.advance(kBlinkPhaseNs);
+    display.tick(clock.now_ns());
     screen.feed(out.take());
   }
 }
 
-TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
+// The phases are the program's clock's, counted from when the picture began to blink: a phase
+// changes exactly at its time, however the blink thread is woken, and a picture that blinks anew
+// starts in its shown phase.
+TEST(TerminalDisplay, BlinkPhasesChangeOnTheProgramsClockFromWhenThePictureBeganToBlink) {
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  testing::ManualClock clock(5 * kBlinkPhaseNs / 3);
+  TerminalDisplay display(out.terminal(), clock, {true, false});
+  Picture blinking = blank_picture();
+  put(blinking, 4, 10, "B", 0x8F);
+  VtermScreen screen(25, 80);
+  const auto glyph_at = [&](std::int64_t since_start_ns) {
+    clock.set(5 * kBlinkPhaseNs / 3 + since_start_ns);
+    display.tick(clock.now_ns());
+    screen.feed(out.take());
+    return screen.cell(4, 10).glyph;
+  };
+  display.show(blinking);
+  EXPECT_EQ(glyph_at(kBlinkPhaseNs - 1), "B");
+  EXPECT_EQ(glyph_at(kBlinkPhaseNs), " ");
+  EXPECT_EQ(glyph_at(2 * kBlinkPhaseNs), "B");
+  EXPECT_EQ(glyph_at(3 * kBlinkPhaseNs + kBlinkPhaseNs / 2), " ");
+  display.show(blank_picture());
+  clock.set(5 * kBlinkPhaseNs / 3 + 4 * kBlinkPhaseNs);
+  display.show(blinking);
+  EXPECT_EQ(glyph_at(5 * kBlinkPhaseNs - 1), "B") << "shown anew, its phases counted from then";
+  EXPECT_EQ(glyph_at(5 * kBlinkPhaseNs), " ");
+}
+
+TEST(TerminalDisplay, AnUnchangedPictureWritesNothing) {
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture(80, 0x15);
   put(picture, 1, 1, " SCORE 0 ", 0x1E);
   display.show(picture);
   EXPECT_FALSE(out.take().empty());
   display.show(picture);
-  display.advance_blink();  // no blinking cell: nothing to do either
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());  // no blinking cell: nothing to do either
   EXPECT_EQ(out.take(), "");
 }
 
 // What would slow the first picture down waits for it: the action runs once, with that picture
 // already on the terminal.
 TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   std::string written_before_action;
   int actions = 0;
   display.call_after_first_picture([&] {
-    written_before_action = out.take();
+    written_before_action = captured.out.take();
     ++actions;
   });
   EXPECT_EQ(actions, 0);
@@ -261,8 +303,8 @@ TEST(TerminalDisplay, TheActionAfterTheFirstPictureRunsOnceThePictureIsWritten) 
 // with no move between.
 TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenThem) {
   for (const bool answered_narrow : {false, true}) {
-    CapturedTerminal out;
-    TerminalDisplay display(out.terminal(), {true, false});
+    CapturedDisplay captured({true, false});
+    auto& [out, clock, display] = captured;
     display.ask_for_ambiguous_width();
     Picture picture = blank_picture();
     display.show(picture);
@@ -286,8 +328,8 @@ TEST(TerminalDisplay, ATerminalThatDrawsAmbiguousGlyphsNarrowGetsNoMovesBetweenT
 }
 
 TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
@@ -302,8 +344,8 @@ TEST(TerminalDisplay, OneChangedCellIsOneMoveAndItsGlyphWrittenBare) {
 // A batch too large to be sure to reach the terminal in one read goes in synchronized output,
 // so the terminal never shows it half done.
 TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   display.show(picture);
   out.take();
@@ -315,8 +357,8 @@ TEST(TerminalDisplay, ALargeBatchIsWrappedInSynchronizedOutput) {
 }
 
 TEST(TerminalDisplay, AResizeRepaintsEverything) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   put(picture, 12, 30, "COWS", 0x0A);
   display.show(picture);
@@ -334,7 +376,8 @@ TEST(TerminalDisplay, AResizeRepaintsEverything) {
 
 TEST(TerminalDisplay, ALargerTerminalShowsThePictureTopLeftAndBlankAround) {
   SizedTerminal pty(30, 100);
-  TerminalDisplay display(pty.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(pty.terminal(), clock, {true, false});
   VtermScreen screen(30, 100, VtermScreen::Palette::kCga);
   for (int row = 1; row <= 30; ++row) screen.feed(std::string(100, '#'));  // the shell's output
   Picture picture = blank_picture(80, 0x17);
@@ -350,7 +393,8 @@ TEST(TerminalDisplay, ALargerTerminalShowsThePictureTopLeftAndBlankAround) {
 
 TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
   SizedTerminal pty(24, 80);
-  TerminalDisplay display(pty.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(pty.terminal(), clock, {true, false});
   VtermScreen screen(24, 80);
   Picture picture = blank_picture();
   put(picture, 1, 1, "READY", 0x07);
@@ -379,11 +423,13 @@ TEST(TerminalDisplay, ATooSmallTerminalShowsANoticeAndHoldsUntilItFits) {
 TEST(TerminalDisplay, ReleaseLeavesBlinkingCellsShownAndTheCursorAtTheProgramsPlace) {
   SizedTerminal pty(25, 80);
   pty.terminal().take_over();
-  TerminalDisplay display(pty.terminal(), {true, false});
+  testing::ManualClock clock;
+  TerminalDisplay display(pty.terminal(), clock, {true, false});
   Picture picture = blank_picture(40);
   put(picture, 3, 1, "BYE", 0x8F);
   display.show(picture);
-  display.advance_blink();
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());
   display.release(3, 41);
   display.show(blank_picture(40));  // nothing after the release
   pty.terminal().restore();
@@ -397,27 +443,39 @@ TEST(TerminalDisplay, ReleaseLeavesBlinkingCellsShownAndTheCursorAtTheProgramsPl
 }
 
 TEST(TerminalDisplay, StopUpdatesPutsBackColoursAndAutowrapAndDrawsNoMore) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
+  CapturedDisplay captured({true, false});
+  auto& [out, clock, display] = captured;
   Picture picture = blank_picture();
   put(picture, 2, 2, "!", 0x8C);
   display.show(picture);
-  display.advance_blink();
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());
   out.take();
   display.stop_updates();
   const std::string bytes = out.take();
   EXPECT_NE(bytes.find('!'), std::string::npos);
   EXPECT_TRUE(bytes.ends_with("\x1b[0m\x1b[?7h"));
-  display.advance_blink();
+  clock.advance(kBlinkPhaseNs);
+  display.tick(clock.now_ns());
   display.notify_resize();
   display.show(blank_picture());
   EXPECT_EQ(out.take(), "");
 }
 
-TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
+// A display on a captured terminal with its blink thread running, on the real clock.
+struct RunningDisplay {
+  explicit RunningDisplay(bool truecolor) : display(out.terminal(), clock, {true, truecolor}) {
+    display.start_updates();
+  }
   CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, true});
-  display.start_updates();
+  MonotonicClock clock;
+  TerminalDisplay display;
+};
+
+TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
+  RunningDisplay running(true);
+  CapturedTerminal& out = running.out;
+  TerminalDisplay& display = running.display;
   Picture picture = blank_picture();
   for (int frame = 0; frame < 50; ++frame) {
     put(picture, 10, 1 + frame, "\xD4\xA7\xBE", 0x8A);
@@ -435,9 +493,9 @@ TEST(TerminalDisplay, TheBlinkThreadAndTheGameShareTheScreenSafely) {
 // A picture shown soon and replaced at once never reaches the terminal on its own: only the
 // picture that took its place, with both changes, is written. Left alone, it comes soon.
 TEST(TerminalDisplay, APictureShownSoonGivesWayToTheNextAndOtherwiseComesSoon) {
-  CapturedTerminal out;
-  TerminalDisplay display(out.terminal(), {true, false});
-  display.start_updates();
+  RunningDisplay running(false);
+  CapturedTerminal& out = running.out;
+  TerminalDisplay& display = running.display;
   Picture picture = blank_picture();
   display.show(picture);
   out.take();

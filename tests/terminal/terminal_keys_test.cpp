@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "console/program_end.h"
 #include "linux/system/monotonic_clock.h"
 #include "support/fake_joystick_port.h"
+#include "support/manual_clock.h"
+#include "support/param_names.h"
+#include "vt/key_decoder.h"
 
 namespace zorb::host {
 namespace {
@@ -191,6 +195,66 @@ TEST_F(TerminalKeysTest, APlainCursorPositionIsTheAnswerWhileOneIsOwedAndShiftF3
   await_bytes(keys);
   EXPECT_EQ(input.read_key(), "");
   EXPECT_EQ(reported, (std::pair<int, int>{1, 2}));
+}
+
+// Keys typed while the display holds the run (the terminal too small): some ask to leave. The
+// bytes are taken in on a clock of the test's own, which passes the escape timeout at once.
+struct HeldCase {
+  const char* name;
+  std::string typed;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalKeysHeld : public TerminalKeysTest, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  void SetUp() override {
+    TerminalKeysTest::SetUp();
+    keys_.emplace(*terminal_, held_clock_);
+    input_.emplace(*keys_, port_, held_clock_, refresh_, true);
+  }
+  void await_held_bytes() { keys_->wait_readable(held_clock_.now_ns() + kNanosPerSecond); }
+  // What the display's hold does, with the bytes typed before it in and the escape timeout past.
+  void take_in_while_held() {
+    await_held_bytes();
+    keys_->take_in_arrived();
+    held_clock_.advance(KeyDecoder::kEscapeTimeoutNs);
+    keys_->take_in_while_held();
+  }
+
+  testing::ManualClock held_clock_;
+  std::optional<TerminalKeys> keys_;
+  std::optional<InputDevices> input_;
+};
+
+TEST_P(TerminalKeysHeld, CtrlCEscAndEEndTheRunWithZeroAndKeysBeforeThemStayQueued) {
+  type("x" + GetParam().typed);
+  int code = -1;
+  try {
+    take_in_while_held();
+  } catch (const ProgramEnd& end) {
+    code = end.code();
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(input_->read_key(), "x");
+  EXPECT_EQ(input_->read_key(), "") << "the key that asked to leave is no key";
+}
+
+INSTANTIATE_TEST_SUITE_P(LeaveKeys, TerminalKeysHeld,
+                         ::testing::Values(HeldCase{"CtrlC", "\x03"}, HeldCase{"Esc", "\x1b"},
+                                           HeldCase{"UpperE", "E"}, HeldCase{"LowerE", "e"}),
+                         zorb::testing::ByName());
+
+TEST_F(TerminalKeysHeld, OtherKeysTypedDuringTheHoldWaitForTheGame) {
+  type(" a\x1b[D");
+  take_in_while_held();
+  for (const std::string key : {" ", "a"}) EXPECT_EQ(input_->read_key(), key);
+  EXPECT_EQ(input_->read_key(), std::string("\0K", 2));
+  type("e");
+  await_held_bytes();
+  EXPECT_EQ(input_->read_key(), "e") << "after the hold, E is a key again";
 }
 
 TEST_F(TerminalKeysTest, TerminalGoneEndsTheRunWithExitCode129) {

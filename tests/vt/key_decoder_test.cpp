@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ModifiedKeys",
              {kCsi + "1;5D" + kCsi + "1;3A" + kCsi + "1;2P" + kCsi + "15;5~" + kCsi + "24;2~"},
              {"NUL 115", "NUL 152", "NUL 84", "NUL 98", "NUL 136"}},
+        // The system key and the lock keys are no PC modifier: the key comes as without them.
+        Case{"SystemAndLockModifiersChangeNoKey",
+             {kCsi + "1;9D" + kCsi + "1;13D" + kSs3 + "9P" + kCsi + "15;65~"},
+             {"NUL 75", "NUL 115", "NUL 59", "NUL 63"}},
         Case{"ShiftTab", {kCsi + "Z"}, {"NUL 15"}},
         Case{"KeypadApplicationMode", {kSs3 + "p" + kSs3 + "M" + kSs3 + "k"}, {"0", "<13>", "+"}},
         Case{"AltLettersByEscPrefix",
@@ -166,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                            {"1", "NUL 75", "<13>"}},
                       Case{
                           "CtrlPauseIsCtrlBreak", {kCsi + "57362;5u" + kCsi + "57362u"}, {"NUL 0"}},
+                      Case{"SystemAndLockModifiersChangeNoKey",
+                           {kCsi + "97;9u" + kCsi + "97;69u" + kCsi + "1;9:3D" + kCsi + "57400;9u"},
+                           {"a", "<1>", "release left", "1"}},
                       Case{"ModifierKeysTypeNothing", {kCsi + "57441u" + kCsi + "57442;5u"}, {}}),
     testing::ByName());
 
@@ -253,7 +260,7 @@ TEST(KeyDecoderEscape, LoneEscIsEscOnlyAfterFiftyMilliseconds) {
   EXPECT_EQ(t.decoder.deadline_ns(), 50 * kNanosPerMilli);
   EXPECT_THAT(t.at(49), IsEmpty());
   EXPECT_THAT(t.at(50), ElementsAre("<27>"));
-  EXPECT_EQ(t.decoder.deadline_ns(), -1);
+  EXPECT_EQ(t.decoder.deadline_ns(), kNoDeadline);
 }
 
 TEST(KeyDecoderEscape, SequenceCompletedBeforeTheTimeoutIsOneKey) {
@@ -287,7 +294,7 @@ TEST(KeyDecoderEscape, EndlessSequenceIsConsumedNotHeld) {
   Timed t;
   EXPECT_THAT(t.at(0, "\x1b[" + std::string(100, '1')), IsEmpty());
   EXPECT_THAT(t.at(1, "x"), IsEmpty()) << "its final byte";
-  EXPECT_EQ(t.decoder.deadline_ns(), -1);
+  EXPECT_EQ(t.decoder.deadline_ns(), kNoDeadline);
   EXPECT_THAT(t.at(2, "y"), ElementsAre("y"));
 }
 
@@ -297,7 +304,7 @@ TEST(KeyDecoderEscape, LongSequenceOrStringCutOffByTheTimeoutIsDroppedAndKeysFol
     EXPECT_THAT(t.at(0, start), IsEmpty());
     EXPECT_EQ(t.decoder.deadline_ns(), 50 * kNanosPerMilli);
     EXPECT_THAT(t.at(50), IsEmpty());
-    EXPECT_EQ(t.decoder.deadline_ns(), -1);
+    EXPECT_EQ(t.decoder.deadline_ns(), kNoDeadline);
     EXPECT_THAT(t.at(51, "5e"), ElementsAre("5", "e"));
   }
 }

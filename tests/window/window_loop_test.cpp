@@ -100,7 +100,7 @@ class WindowLoopTest : public ::testing::Test {
 
 TEST_F(WindowLoopTest, ClosingTheWindowEndsTheRunWithZeroFromAnyWait) {
   push(of_type(SDL_QUIT));
-  EXPECT_TRUE(ends_the_run_with_zero([&] { loop_->wait_until(WindowLoop::kNoDeadline, false); }));
+  EXPECT_TRUE(ends_the_run_with_zero([&] { loop_->wait_until(kNoDeadline, false); }));
   EXPECT_TRUE(loop_->closed());
   EXPECT_TRUE(ends_the_run_with_zero([&] { loop_->sleep_until(clock_.now_ns()); }))
       << "and from every wait after it";
@@ -109,7 +109,7 @@ TEST_F(WindowLoopTest, ClosingTheWindowEndsTheRunWithZeroFromAnyWait) {
 TEST_F(WindowLoopTest, TheKeyboardsKeysReachTheKeySourceAndEndItsWait) {
   WindowKeys keys(*loop_);
   push(key_event(SDLK_RIGHT, true));
-  keys.wait_readable(KeySource::kNoDeadline);  // returns: a key has come
+  keys.wait_readable(kNoDeadline);  // returns: a key has come
   push(key_event(SDLK_RIGHT, false));
   std::vector<KeyEvent> taken;
   keys.take_events(taken);
@@ -289,7 +289,7 @@ TEST_F(WindowLoopWakeUpTest, AKeyWaitUnderABlinkingBannerBlocksOncePerBlinkPhase
   for (int phase = 1; phase <= 9; ++phase) expected.push_back(kStart + phase * kBlinkPhaseNs);
   wait_.at(kStart + 8 * kBlinkPhaseNs + kNanosPerMilli, key_event(SDLK_LEFT, true));
   WindowKeys keys(*loop_);
-  keys.wait_readable(KeySource::kNoDeadline);
+  keys.wait_readable(kNoDeadline);
   EXPECT_EQ(wait_.blocks, expected);
 }
 
@@ -297,8 +297,8 @@ TEST_F(WindowLoopWakeUpTest, NothingBlinkingAKeyWaitBlocksOnceWithoutADeadline) 
   show(false);
   wait_.at(kStart + 60 * kNanosPerSecond, key_event(SDLK_RIGHT, true));
   WindowKeys keys(*loop_);
-  keys.wait_readable(KeySource::kNoDeadline);
-  EXPECT_EQ(wait_.blocks, std::vector<std::int64_t>{WindowLoop::kNoDeadline});
+  keys.wait_readable(kNoDeadline);
+  EXPECT_EQ(wait_.blocks, std::vector<std::int64_t>{kNoDeadline});
 }
 
 // After the run only the cursor blinks: the wait for the dismissal blocks once per cursor phase.

@@ -35,8 +35,9 @@ class WindowShellTest : public ::testing::Test {
   host::RunLog log_;
   host::SdlSession sdl_{log_, host::SdlSession::Loading::kAtFirstUse};
   WindowShell shell_{clock_, sdl_, log_, ConsoleFlags{true, true}};
-  TextScreen screen_{shell_.display()};
-  InputDevices input_{shell_.keys(), shell_.joystick(), clock_, screen_, true};
+  Devices devices_ = shell_.devices();
+  TextScreen screen_{devices_.display};
+  InputDevices input_{devices_.keys, devices_.joystick, clock_, screen_, true};
 };
 
 TEST_F(WindowShellTest, TheFatalReportIsDrawnAtTheCursorAndItsPromptTakesTheWindowsKey) {

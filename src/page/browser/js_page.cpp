@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include "page/page_wire.h"
+#include "pixels/rasteriser.h"
+
 // The bodies live in the page's script (web/page.js, object ZorbPage).
 // NOLINTBEGIN
 EM_JS(void, zorb_wait, (double ms, int idle),
@@ -21,14 +24,17 @@ EM_JS(void, zorb_speaker_changes, (const double* pairs, int count),
 
 namespace zorb::web::js {
 
-double now_ms() {
-  return emscripten_get_now();
+static_assert(wire::kPictureWidth == host::Rasteriser::kWidth &&
+              wire::kPictureHeight == host::Rasteriser::kHeight);
+
+std::int64_t now_ns() {
+  return wire::ns_of_ms(emscripten_get_now());
 }
-void wait(double ms) {
-  zorb_wait(ms, 0);
+void wait(std::int64_t duration_ns) {
+  zorb_wait(wire::ms_of_ns(duration_ns), 0);
 }
-void wait_idle(double ms) {
-  zorb_wait(ms, 1);
+void wait_idle(std::int64_t duration_ns) {
+  zorb_wait(wire::ms_of_ns(duration_ns), 1);
 }
 bool start_requested() {
   return zorb_start_requested() != 0;

@@ -2,17 +2,26 @@
 // to play it again.
 #include <memory>
 
+#include "frame/run_frame.h"
+#include "game/main_sequence.h"
 #include "page/browser/js_page.h"
-#include "page/browser/page_machine.h"
+#include "page/browser/page_shell.h"
+
+namespace {
+
+void play(zorb::Console& console, zorb::GameState& game, zorb::ScreensAroundPlay& screens) {
+  zorb::main_sequence(console, game, screens);
+}
+
+}  // namespace
 
 int main() {
   for (bool first = true;; first = false) {
-    auto machine = std::make_unique<zorb::web::PageMachine>();
-    machine->prepare();
-    if (first) machine->wait_for_start();  // the page is loaded: its first frame shows
-    const int exit_code = machine->run();
+    auto shell = std::make_unique<zorb::web::PageShell>();
+    if (first) shell->wait_for_start();
+    const int exit_code = std::make_unique<zorb::RunFrame>(*shell)->run(play);
     zorb::web::js::run_ended(exit_code);
     // The canvas keeps the last picture until the next run draws.
-    machine->wait_for_start();
+    shell->wait_for_start();
   }
 }

@@ -1,14 +1,12 @@
 #include "page/browser/page_clock.h"
 
-#include <cmath>
-
 #include "page/browser/js_page.h"
 #include "page/browser/page_services.h"
 
 namespace zorb::web {
 
 std::int64_t PageClock::now_ns() const {
-  return std::llround(js::now_ms() * static_cast<double>(kNanosPerMilli));
+  return js::now_ns();
 }
 
 void PageClock::sleep_until(std::int64_t deadline_ns) {

@@ -73,7 +73,9 @@ std::string fire_the_cannon(GameSession& session, std::int64_t& picture_ns) {
   if (!session.wait_for_text(1, " SCORE ", 5s)) return "no play";
   session.key(" ");
   if (!session.wait_until([&] { return beam_shows(session); }, 5s)) return "no cannon beam";
-  picture_ns = steady_ns();
+  picture_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   session.process().held_at().time_since_epoch())
+                   .count();
   return {};
 }
 

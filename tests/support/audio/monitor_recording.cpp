@@ -17,13 +17,16 @@ MonitorRecording::MonitorRecording(const std::vector<std::string>& client_env,
                                    const std::string& source) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
+  // The recording's latency sets the null sink's block: short enough that a sound reaches the
+  // monitor close to when it would be heard, long enough that a 2-core machine running the
+  // program, the server and the recorder at once drops no block of it.
   const std::vector<std::string> args = {"parec",
                                          "--raw",
                                          "--format=float32le",
                                          "--channels=1",
                                          "--rate=48000",
-                                         "--latency-msec=2",
-                                         "--process-time-msec=1",
+                                         "--latency-msec=5",
+                                         "--process-time-msec=2",
                                          "-d",
                                          source};
   pid_ = fork();

@@ -174,28 +174,38 @@ PtyProcess::~PtyProcess() {
 
 void PtyProcess::pump(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  char buffer[65536];
   for (;;) {
-    if (on_pump_) on_pump_();
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (on_pump_) left = std::min(left, std::chrono::milliseconds(2));
-    pollfd poll_fd{master_, POLLIN, 0};
-    if (poll(&poll_fd, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) {
-      if (on_pump_ && Clock::now() < deadline) continue;
-      return;
-    }
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return;  // EIO once the program and its children closed the terminal
-    if (sink_) sink_(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (read_once(deadline)) continue;
+    if (on_pump_ && Clock::now() < deadline) continue;
+    return;
   }
 }
 
+bool PtyProcess::read_once(std::chrono::steady_clock::time_point deadline) {
+  if (on_pump_) on_pump_();
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  if (on_pump_) left = std::min(left, std::chrono::milliseconds(2));
+  pollfd poll_fd{master_, POLLIN, 0};
+  if (poll(&poll_fd, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0) return false;
+  char buffer[65536];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;  // EIO once the program and its children closed the terminal
+  if (sink_) sink_(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return true;
+}
+
+// The predicate is asked after every read, so that the moment it first holds is known to within
+// one read of the program's output; what the program goes on writing at once (the rest of its
+// picture) is still taken before the predicate's holding is reported.
 bool PtyProcess::pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!done()) {
-    if (Clock::now() >= deadline) return false;
-    pump(std::chrono::milliseconds(5));
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    read_once(std::min(deadline, now + std::chrono::milliseconds(5)));
   }
+  held_at_ = Clock::now();
+  pump(std::chrono::milliseconds(5));
   return true;
 }
 

@@ -60,6 +60,8 @@ class PtyProcess {
   void set_on_pump(std::function<void()> on_pump) { on_pump_ = std::move(on_pump); }
   // Pumps until the predicate holds or the time is up; returns whether it held.
   bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // When the predicate of the last pump_until() that succeeded was first seen to hold.
+  std::chrono::steady_clock::time_point held_at() const { return held_at_; }
 
   void type(std::string_view bytes);        // at the terminal
   void feed_stdin(std::string_view bytes);  // into the standard input pipe
@@ -83,6 +85,8 @@ class PtyProcess {
 
  private:
   void start(const std::function<void(int stdin_read)>& child, const PtyOptions& options);
+  // One read of what the program wrote, waiting for it until the deadline; false when none came.
+  bool read_once(std::chrono::steady_clock::time_point deadline);
 
   pid_t pid_ = -1;
   int master_ = -1;
@@ -90,6 +94,7 @@ class PtyProcess {
   Sink sink_;
   std::function<void()> on_pump_;
   std::optional<ExitStatus> status_;
+  std::chrono::steady_clock::time_point held_at_;
 };
 
 }  // namespace zorb::testing
