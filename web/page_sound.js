@@ -100,7 +100,11 @@ var ZorbSound = (function () {
     // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
     var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
                  zorbSpeakerWorklet.toString() + ')();';
-    var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
+    // A page opened from a file (the one-file page) may not load a worklet from a blob: URL; a
+    // data: URL it may.
+    var url = location.protocol === 'file:'
+        ? 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source)
+        : URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
     var ready = ctx.audioWorklet.addModule(url).then(function () {
       var node = new AudioWorkletNode(ctx, 'zorb-speaker', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],

@@ -28,7 +28,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
-SKIPPED = 77
 TIMER_HZ = 1_193_182
 PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm"}
 
@@ -445,18 +444,11 @@ def main():
     parser.add_argument("--expected-frame", required=True, help="the expected_frame tool")
     parser.add_argument("--screens", required=True, help="the folder of screen files")
     args, rest = parser.parse_known_args()
-    if not os.path.exists(os.path.join(args.page, "index.html")):
-        print(f"skipped: no page in {args.page}; build it with 'make web'")
-        return SKIPPED
-    try:
-        browser.find_browser()
-    except browser.BrowserMissing as missing:
-        print(f"skipped: {missing}")
-        return SKIPPED
     global ARGS
     ARGS = args
-    result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
-    return 0 if result.wasSuccessful() else 1
+    built = os.path.exists(os.path.join(args.page, "index.html"))
+    return browser.run_tests([sys.argv[0]] + rest,
+                             None if built else f"no page in {args.page}; build it with 'make web'")
 
 
 if __name__ == "__main__":
