@@ -19,6 +19,7 @@ InputDevices::InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock
 std::string InputDevices::read_key() {
   if (keys_.bytes_are_keys()) return next_byte_key();
   pump();
+  answered_ = presses_and_releases_;
   if (buffer_.empty()) return "";
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();
@@ -47,6 +48,7 @@ std::string InputDevices::next_byte_key() {
 int InputDevices::joystick_axis(int n) {
   if (n < 0 || n > 3) raise_illegal_function_call(input_site::kAxisNumber);
   pump();  // keys typed before the first joystick call press no button
+  answered_ = presses_and_releases_;
   start_sampling();
   measure_axes();
   if (n == 0 && keyboard_stick_on_) {
@@ -59,6 +61,7 @@ int InputDevices::joystick_axis(int n) {
 int InputDevices::joystick_button(int n) {
   if (n < 0 || n > 7) raise_illegal_function_call(input_site::kButtonNumber);
   pump();
+  answered_ = presses_and_releases_;
   start_sampling();
   const std::int64_t now = clock_.now_ns();
   const unsigned held_by_keys = key_buttons_.held(now);
@@ -67,6 +70,17 @@ int InputDevices::joystick_button(int n) {
   const bool down = (held_by_keys & (1u << button)) != 0 || joystick_.button_held(button);
   const bool pressed = n % 2 == 0 ? latches_.take(button) : down;
   return pressed ? -1 : 0;
+}
+
+void InputDevices::wait_for_input_until(Clock&, std::int64_t deadline_ns) {
+  if (keys_.bytes_are_keys() || !keys_.releases_reported()) return clock_.sleep_until(deadline_ns);
+  pump();
+  // A key pressed or let go since the controls were last read ends the wait, also one that came
+  // before it began, while the program was busy (a weapon's tune).
+  while (presses_and_releases_ == answered_ && clock_.now_ns() < deadline_ns) {
+    keys_.wait_readable(deadline_ns);
+    pump();
+  }
 }
 
 void InputDevices::discard_pending_keys() {
@@ -98,6 +112,7 @@ void InputDevices::pump() {
 }
 
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
+  if (event.action != KeyAction::kRepeat) ++presses_and_releases_;
   const bool releases_reported = keys_.releases_reported();
   if (keyboard_stick_on_) {
     if (event.arrow != Arrow::kNone) stick_.on_arrow(event.arrow, event.action, now_ns);

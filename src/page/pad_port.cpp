@@ -89,17 +89,20 @@ void PadPort::read(Joystick& joystick, int slot, const PadSnapshot& pad) {
 }
 
 int PadPort::axis(int n) {
+  ++reads_;
   const Joystick& joystick = joysticks_[static_cast<std::size_t>(n / 2)];
   if (!joystick.ever_connected) return -1;
   return n % 2 == 0 ? joystick.x : joystick.y;
 }
 
 bool PadPort::button_held(int n) {
+  ++reads_;
   const Joystick& joystick = joysticks_[static_cast<std::size_t>(n % 2)];
   return n < 2 ? joystick.button1 : joystick.button2;
 }
 
 unsigned PadPort::take_presses() {
+  ++reads_;
   const unsigned presses = presses_;
   presses_ = 0;
   return presses;

@@ -38,6 +38,8 @@ class PadPort final : public JoystickPort {
   int axis(int n) override;
   bool button_held(int n) override;
   unsigned take_presses() override;
+  // How often the game has read the port: whether it plays.
+  std::uint64_t reads() const { return reads_; }
 
  private:
   struct Joystick {
@@ -57,6 +59,7 @@ class PadPort final : public JoystickPort {
 
   std::array<Joystick, kJoysticks> joysticks_{};
   unsigned presses_ = 0;
+  std::uint64_t reads_ = 0;
 };
 
 }  // namespace zorb::web

@@ -106,6 +106,10 @@ void Gamepads::stop() {
   }
   wake_.wake();
   thread_.join();
+  close_device_folder_watch();
+}
+
+void Gamepads::close_device_folder_watch() {
   if (device_folder_watch_ >= 0) close(device_folder_watch_);
   device_folder_watch_ = -1;
 }
@@ -165,7 +169,9 @@ void Gamepads::run() {
 void Gamepads::attach() {
   if (session_ == nullptr || sdl_ != nullptr) return;
   sdl_ = session_->gamepads();
-  if (sdl_ != nullptr) fill_free_slots();
+  if (sdl_ == nullptr) return;
+  device_folder_watch_ = watch_device_folder();
+  fill_free_slots();
 }
 
 // Attached devices belong to the caller's thread, which is the one that stops them.
@@ -173,6 +179,7 @@ void Gamepads::release_attached() {
   if (sdl_ == nullptr) return;
   for (const Device& device : devices_) release(device.id);
   sdl_ = nullptr;
+  close_device_folder_watch();
 }
 
 void Gamepads::update() {
@@ -327,15 +334,17 @@ bool Gamepads::has_device() const {
   });
 }
 
+std::optional<std::chrono::milliseconds> Gamepads::look_again_within() const {
+  if (has_device()) return kPollPeriod;
+  if (steady_ns() < settle_until_ns_) return kSettlePollPeriod;
+  return std::nullopt;
+}
+
 // False once stop() has asked the thread to end. With a device open: a short look-again period;
 // with none: until something happens, or a short period while a new device node settles.
 bool Gamepads::wait_a_moment() {
-  int timeout_ms = -1;
-  if (has_device()) {
-    timeout_ms = static_cast<int>(kPollPeriod.count());
-  } else if (steady_ns() < settle_until_ns_) {
-    timeout_ms = static_cast<int>(kSettlePollPeriod.count());
-  }
+  const std::optional<std::chrono::milliseconds> within = look_again_within();
+  const int timeout_ms = within ? static_cast<int>(within->count()) : -1;
   std::array<pollfd, 2> fds{pollfd{wake_.read_fd(), POLLIN, 0},
                             pollfd{device_folder_watch_, POLLIN, 0}};
   poll(fds.data(), device_folder_watch_ >= 0 ? 2 : 1, timeout_ms);

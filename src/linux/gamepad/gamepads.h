@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "linux/sdl/sdl_session.h"
@@ -44,7 +45,9 @@ class Gamepads final : public JoystickPort {
   // Instead of start(), for a caller whose thread makes every SDL event call (a window's event
   // loop, which must run on the main thread): it calls attach() once, which brings SDL's
   // joysticks up on that thread, then hands each SDL event to take_event() and calls update()
-  // after each batch and, while has_device(), at least every kPollPeriod.
+  // after each batch and again within look_again_within() when that says so. It also waits on
+  // device_folder_fd() (when not -1) and calls take_device_folder_changes() when it is readable:
+  // SDL finds a device plugged in only when it is asked.
   // kPollPeriod is also how long the thread sleeps between looks at SDL's queue: well below a
   // frame, so a stick movement reaches the next frame, and often enough that the queue never fills.
   static constexpr std::chrono::milliseconds kPollPeriod{4};
@@ -54,6 +57,11 @@ class Gamepads final : public JoystickPort {
   }
   void update();
   bool has_device() const;
+  // How soon the devices are to be looked at again: kPollPeriod while one is open, a little
+  // longer while a new device node settles, never (nullopt) otherwise.
+  std::optional<std::chrono::milliseconds> look_again_within() const;
+  int device_folder_fd() const { return device_folder_watch_; }
+  void take_device_folder_changes();
 
   // -1 until a device has been connected to the axis's joystick. An unplugged joystick reads
   // centred with its buttons up.
@@ -85,12 +93,12 @@ class Gamepads final : public JoystickPort {
   void release(SDL_JoystickID id);
   void release_detached();
   void release_attached();
+  void close_device_folder_watch();
   void record_press(SDL_JoystickID id, bool controller, int position);
   void publish();
   bool publish_joystick(int slot);
   void announce_update();
   bool wait_a_moment();
-  void take_device_folder_changes();
   static int wake_on_device_event(void* self, SDL_Event* event);
 
   SdlSession* const session_ = nullptr;
