@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh play|test|bench|lint|web|windows|pictures|dist
 set -euo pipefail
 
-play=(cmake ninja-build g++ pkg-config libsdl2-dev libpulse-dev console-data)
+play=(cmake ninja-build g++ pkg-config libsdl2-dev libpulse-dev libxcb1-dev libxcb-shm0-dev
+  console-data)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
   chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev
   libpng-dev desktop-file-utils appstream)

@@ -145,6 +145,7 @@ int GamePort::first_free_joystick() const {
 }
 
 std::array<int, GamePort::kAxes> GamePort::axes() const {
+  reads_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(mutex_);
   std::array<int, kAxes> values{};
   for (int axis = 0; axis < kAxes; ++axis)
@@ -171,6 +172,7 @@ bool GamePort::held(int button) const {
 }
 
 void GamePort::sample(std::int64_t now_ns) {
+  reads_.fetch_add(1, std::memory_order_relaxed);
   unsigned held = 0;
   {
     std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,7 @@ class GamePort final : public JoystickPort {
   GamePort() { sources_.reserve(kMostSources); }
 
   void post(const JoystickEvent& event) override;
+  std::uint64_t reads() const override { return reads_.load(std::memory_order_relaxed); }
 
   // Axes 0 to 3 (A-X, A-Y, B-X, B-Y) on 0 to 255, or kNotReported.
   std::array<int, kAxes> axes() const;
@@ -77,6 +79,7 @@ class GamePort final : public JoystickPort {
   unsigned ever_reported_ = 0;   // axes 0 to 3, as bits 1 << axis
   std::uint64_t events_ = 0;     // the order of things, for plugging and deflections
   ButtonLatches latches_;
+  mutable std::atomic<std::uint64_t> reads_{0};  // the game's looks: axes() and sample()
 };
 
 }  // namespace zorb

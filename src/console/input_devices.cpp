@@ -21,6 +21,7 @@ InputDevices::InputDevices(KeySource& keys, GamePort& joystick, Clock& clock,
 std::string InputDevices::read_key() {
   if (keys_.bytes_are_keys()) return next_byte_key();
   pump();
+  answered_ = presses_and_releases_;
   if (buffer_.empty()) return "";
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();
@@ -49,6 +50,7 @@ std::string InputDevices::next_byte_key() {
 int InputDevices::joystick_axis(int n) {
   if (n < 0 || n > 3) raise_illegal_function_call(input_site::kAxisNumber);
   pump();  // keys typed before the first joystick call press no button
+  answered_ = presses_and_releases_;
   start_sampling();
   if (n == 0 && keyboard_stick_on_) post_keyboard_stick(stick_.take_reading(clock_.now_ns()));
   measure_axes();
@@ -58,6 +60,7 @@ int InputDevices::joystick_axis(int n) {
 int InputDevices::joystick_button(int n) {
   if (n < 0 || n > 7) raise_illegal_function_call(input_site::kButtonNumber);
   pump();
+  answered_ = presses_and_releases_;
   start_sampling();
   const std::int64_t now = clock_.now_ns();
   key_buttons_.let_go_silent_holds(now);
@@ -65,6 +68,17 @@ int InputDevices::joystick_button(int n) {
   const int button = n / 2;
   const bool pressed = n % 2 == 0 ? joystick_.take(button) : joystick_.held(button);
   return pressed ? -1 : 0;
+}
+
+void InputDevices::wait_for_input_until(Clock&, std::int64_t deadline_ns) {
+  if (keys_.bytes_are_keys() || !keys_.releases_reported()) return clock_.sleep_until(deadline_ns);
+  pump();
+  // A key pressed or let go since the controls were last read ends the wait, also one that came
+  // before it began, while the program was busy (a weapon's tune).
+  while (presses_and_releases_ == answered_ && clock_.now_ns() < deadline_ns) {
+    keys_.wait_readable(deadline_ns);
+    pump();
+  }
 }
 
 void InputDevices::discard_pending_keys() {
@@ -104,6 +118,7 @@ void InputDevices::pump() {
 }
 
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
+  if (event.action != KeyAction::kRepeat) ++presses_and_releases_;
   const bool releases_reported = keys_.releases_reported();
   if (keyboard_stick_on_) {
     if (event.arrow != Arrow::kNone) stick_.on_arrow(event.arrow, event.action, now_ns);

@@ -46,6 +46,8 @@ class InputDevices final : public Controls {
   std::string wait_key() override;
   int joystick_axis(int n) override;
   int joystick_button(int n) override;
+  // The clock is the service's own.
+  void wait_for_input_until(Clock& clock, std::int64_t deadline_ns) override;
 
   // Forgets the keys typed so far, so that a prompt waits for a key typed after it shows.
   void discard_pending_keys();
@@ -68,6 +70,8 @@ class InputDevices final : public Controls {
   std::vector<KeyEvent> events_;
   std::deque<std::string> buffer_;
   std::array<int, 4> axis_values_{};
+  std::uint64_t presses_and_releases_ = 0;
+  std::uint64_t answered_ = 0;  // presses_and_releases_ when the keys or the joystick were read
 };
 
 }  // namespace zorb

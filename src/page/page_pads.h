@@ -38,6 +38,8 @@ class PagePads {
   // polls send nothing.
   void attach(JoystickPort& port) { port_ = &port; }
   void detach() { port_ = nullptr; }
+  // How often the game has read the port the pads feed: whether it plays.
+  std::uint64_t reads() const { return port_ != nullptr ? port_->reads() : 0; }
 
   // The pads connected now, polled by the page: those gone since the last poll are unplugged,
   // those new plugged in.

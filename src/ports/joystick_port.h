@@ -65,6 +65,9 @@ class JoystickPort {
  public:
   virtual ~JoystickPort() = default;
   virtual void post(const JoystickEvent& event) = 0;
+  // How often the game has looked at the joysticks so far: a front end tells from it whether the
+  // game plays.
+  virtual std::uint64_t reads() const = 0;
 };
 
 }  // namespace zorb

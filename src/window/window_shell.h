@@ -13,6 +13,7 @@
 #include "pixels/pixel_display.h"
 #include "ports/shell.h"
 #include "window/display_loss.h"
+#include "window/event_wait.h"
 #include "window/sdl_window.h"
 #include "window/window_loop.h"
 
@@ -59,6 +60,7 @@ class WindowShell final : public Shell {
   std::unique_ptr<host::SdlWindow> window_;
   host::PixelDisplay display_;
   host::Gamepads gamepads_;
+  std::unique_ptr<host::EventWait> wait_;
   host::WindowLoop loop_;
   std::unique_ptr<KeySource> keys_;
   host::AudioOutput audio_;

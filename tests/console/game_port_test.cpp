@@ -197,6 +197,18 @@ TEST(GamePort, PressesBeforeTheSamplingStartsAreNeverLatched) {
   EXPECT_TRUE(port.take(2));
 }
 
+// A front end tells from the count whether the game plays: the sources' events are no reads.
+TEST(GamePort, EveryLookOfTheGameAtTheAxesOrTheButtonsCountsAsARead) {
+  GamePort port;
+  port.post(plug(kPad1));
+  port.post(set(kPad1, Control::kStickX, kStickRawLow));
+  EXPECT_EQ(port.reads(), 0u);
+  port.start_sampling(0);
+  static_cast<void>(port.axes());
+  port.sample(kTickNs);
+  EXPECT_EQ(port.reads(), 2u);
+}
+
 TEST(GamePort, NumbersOutsideThePortAreNeverHeld) {
   GamePort port;
   port.post(plug(kPad1));

@@ -120,6 +120,49 @@ TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   EXPECT_EQ(rig.keys.waits, 3);
 }
 
+// The wait that paces play: a key pressed or let go ends it, a repeat or a wake-up that brings
+// nothing does not, and the deadline ends it in any case.
+TEST(InputDevicesWait, AnInputWaitEndsAtAPressOrAReleaseButNotAtARepeat) {
+  for (const KeyAction ending : {KeyAction::kPress, KeyAction::kRelease}) {
+    Rig rig;
+    rig.keys.reports_releases = true;
+    rig.keys.on_wait = [&](std::int64_t deadline) {
+      EXPECT_EQ(deadline, 125 * kMs);
+      rig.clock.advance(5 * kMs);
+      if (rig.keys.waits == 2) rig.keys.press(kRightKey, Arrow::kRight, KeyAction::kRepeat);
+      if (rig.keys.waits == 3) rig.keys.press("", Arrow::kRight, ending);
+    };
+    rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+    EXPECT_EQ(rig.keys.waits, 3);
+    EXPECT_EQ(rig.clock.now_ns(), 15 * kMs);
+  }
+}
+
+TEST(InputDevicesWait, AKeyLetGoAfterTheLastLookAtTheControlsEndsTheInputWaitAtOnce) {
+  Rig rig;
+  rig.keys.reports_releases = true;
+  rig.keys.press(kLeftKey, Arrow::kLeft);
+  rig.input.joystick_axis(0);
+  rig.keys.release(Arrow::kLeft);  // while the frame went on, before its wait
+  rig.keys.on_wait = [&](std::int64_t) { rig.clock.advance(200 * kMs); };
+  rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+  EXPECT_EQ(rig.keys.waits, 0);
+  EXPECT_EQ(rig.clock.now_ns(), 0);
+  rig.input.read_key();
+  rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+  EXPECT_EQ(rig.keys.waits, 1) << "answered by the look at the keys: the wait goes on";
+}
+
+TEST(InputDevicesWait, AnInputWaitLastsToItsDeadlineWhereRepeatsLookLikePresses) {
+  for (const auto mode : {FakeKeySource::Mode::kKeyboard, FakeKeySource::Mode::kRedirected}) {
+    Rig rig(mode);
+    rig.keys.type("ab");
+    rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+    EXPECT_EQ(rig.clock.now_ns(), 125 * kMs);
+    EXPECT_EQ(rig.keys.waits, 0) << "the clock's sleep, not a wait for keys";
+  }
+}
+
 TEST(InputDevicesRedirected, EveryByteIsOneKeyAndTheEndOfInputEndsTheRun) {
   Rig rig(FakeKeySource::Mode::kRedirected);
   rig.keys.type(kLeft);

@@ -91,5 +91,23 @@ TEST_F(PagePadsTest, APadWithoutTheStandardMappingGivesItsFirstAxesAndButtons) {
   EXPECT_TRUE(port_.held(2));
 }
 
+// The pads feed the run's port only while the run has it: the page polls before and after.
+TEST(PagePads, PollsOutsideTheRunReachNoPortAndTheReadsAreThoseOfTheRunsPort) {
+  GamePort port;
+  PagePads pads;
+  const std::vector<PadSnapshot> one_pad{pad(0, -1.0)};
+  pads.update(one_pad);
+  EXPECT_EQ(pads.reads(), 0u);
+  pads.attach(port);
+  static_cast<void>(port.axes());
+  EXPECT_EQ(pads.reads(), 1u);
+  pads.update(one_pad);
+  EXPECT_EQ(port.axes()[0], 0);
+  pads.detach();
+  pads.update({});
+  EXPECT_EQ(port.axes()[0], 0) << "not heard unplugged once the run has ended";
+  EXPECT_EQ(pads.reads(), 0u);
+}
+
 }  // namespace
 }  // namespace zorb::web

@@ -103,9 +103,13 @@ void Gamepads::stop() {
   }
   wake_.wake();
   thread_.join();
+  close_device_folder_watch();
+  port_ = nullptr;
+}
+
+void Gamepads::close_device_folder_watch() {
   if (device_folder_watch_ >= 0) close(device_folder_watch_);
   device_folder_watch_ = -1;
-  port_ = nullptr;
 }
 
 // SDL calls this on the thread that adds the event: a virtual device attached by another thread,
@@ -150,13 +154,16 @@ void Gamepads::attach(JoystickPort& port) {
   if (session_ == nullptr || sdl_ != nullptr) return;
   port_ = &port;
   sdl_ = session_->gamepads();
-  if (sdl_ != nullptr) open_new_devices();
+  if (sdl_ == nullptr) return;
+  device_folder_watch_ = watch_device_folder();
+  open_new_devices();
 }
 
 // Attached devices belong to the caller's thread, which is the one that stops them.
 void Gamepads::release_attached() {
   if (sdl_ != nullptr) release_all();
   sdl_ = nullptr;
+  close_device_folder_watch();
   port_ = nullptr;
 }
 

@@ -50,7 +50,9 @@ class Gamepads final {
   // Instead of start(), for a caller whose thread makes every SDL event call (a window's event
   // loop, which must run on the main thread): it calls attach() once, which brings SDL's
   // joysticks up on that thread, then hands each SDL event to take_event() and calls update()
-  // after each batch and, while has_device(), at least every kPollPeriod.
+  // after each batch and again within look_again_within() when that says so. It also waits on
+  // device_folder_fd() (when not -1) and calls take_device_folder_changes() when it is readable:
+  // SDL finds a device plugged in only when it is asked.
   // kPollPeriod is also how long the thread sleeps between looks at SDL's queue: well below a
   // frame, so a stick movement reaches the next frame, and often enough that the queue never fills.
   static constexpr std::chrono::milliseconds kPollPeriod{4};
@@ -64,6 +66,7 @@ class Gamepads final {
   // longer while a new device node settles after take_device_folder_changes(), never (nullopt)
   // otherwise.
   std::optional<std::chrono::milliseconds> look_again_within() const;
+  int device_folder_fd() const { return device_folder_watch_; }
   // Takes in what the kernel's device folder said, if anything: SDL finds a device plugged in
   // only when it is asked, so it is asked again for a while.
   void take_device_folder_changes();
@@ -95,6 +98,7 @@ class Gamepads final {
   void read(Device& device);
   void send(Device& device, JoystickControl control, std::int32_t value);
   void post(const JoystickEvent& event);
+  void close_device_folder_watch();
   bool wait_a_moment();
   static int wake_on_device_event(void* self, SDL_Event* event);
 
