@@ -65,7 +65,7 @@ WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, hos
                                           : std::nullopt),
       window_(open_window(sdl_, log)),
       display_(*window_, clock),
-      gamepads_(sdl),
+      gamepads_(sdl, clock),
       wait_(make_wait(sdl_, *window_, clock)),
       loop_(sdl_, *window_, display_, gamepads_, clock, *wait_),
       keys_(make_keys(flags_, loop_, clock, log)),
@@ -78,8 +78,8 @@ WindowShell::~WindowShell() {
 
 // The game thread's sleeps service the window from here on, and its loop the gamepads, which
 // need no thread of their own.
-void WindowShell::start() {
-  gamepads_.attach();
+void WindowShell::start(JoystickPort& joysticks) {
+  gamepads_.attach(joysticks);
   // SDL finds a gamepad plugged in only when asked: the wait ends when the device folder changes.
   auto* connection_wait = dynamic_cast<host::ConnectionWait*>(wait_.get());
   if (connection_wait != nullptr && gamepads_.device_folder_fd() >= 0) {

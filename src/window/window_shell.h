@@ -41,10 +41,10 @@ class WindowShell final : public Shell {
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
 
-  Devices devices() override { return {display_, *keys_, gamepads_, audio_, clock_, flags_}; }
+  Devices devices() override { return {display_, *keys_, audio_, clock_, flags_}; }
   SystemHooks& system() override { return system_; }
 
-  void start() override;
+  void start(JoystickPort& joysticks) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;
   void shut_down() noexcept override;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/game_port.h"
 #include "console/program_end.h"
 #include "linux/sdl/sdl_session.h"
 #include "support/manual_clock.h"
@@ -73,8 +74,8 @@ class WindowLoopTest : public ::testing::Test {
     const SdlApi* video = nullptr;
     ASSERT_NO_FATAL_FAILURE(open_window(sdl_, window_, video));
     display_ = std::make_unique<PixelDisplay>(*window_, clock_);
-    gamepads_ = std::make_unique<Gamepads>(*sdl_);
-    gamepads_->attach();
+    gamepads_ = std::make_unique<Gamepads>(*sdl_, clock_);
+    gamepads_->attach(game_port_);
     wait_ = std::make_unique<SdlEventWait>(*video, clock_);
     loop_ = std::make_unique<WindowLoop>(*video, *window_, *display_, *gamepads_, clock_, *wait_);
     loop_->pump();  // what the window system said as the window opened
@@ -90,6 +91,7 @@ class WindowLoopTest : public ::testing::Test {
   }
 
   MonotonicClock clock_;
+  GamePort game_port_;
   std::unique_ptr<SdlSession> sdl_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<PixelDisplay> display_;
@@ -157,8 +159,8 @@ TEST_F(WindowLoopTest, AGamepadIsReadFromTheLoopWithoutAThreadOfItsOwn) {
   SDL_JoystickSetVirtualAxis(stick, 0, -32768);
   SDL_JoystickSetVirtualButton(stick, 1, SDL_PRESSED);
   loop_->sleep_until(clock_.now_ns() + 10 * kNanosPerMilli);
-  EXPECT_LT(gamepads_->axis(0), 50) << "full left";
-  EXPECT_TRUE(gamepads_->button_held(2)) << "button B is button 2";
+  EXPECT_LT(game_port_.axes()[0], 50) << "full left";
+  EXPECT_TRUE(game_port_.held(2)) << "button B is button 2";
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(index);
   loop_->pump();

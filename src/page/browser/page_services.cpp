@@ -8,7 +8,7 @@
 namespace zorb::web {
 
 namespace {
-constexpr int kMaxPads = 4;
+constexpr int kMaxPads = static_cast<int>(PagePads::kMostPads);
 // The longest one block of a wait lasts; a key, a click or a gamepad ends it sooner.
 constexpr std::int64_t kLongestWaitNs = 1 * kNanosPerSecond;
 }  // namespace
@@ -34,7 +34,7 @@ void PageToneSink::flush() {
 }
 
 PageServices::PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones,
-                           PadPort& pads)
+                           PagePads& pads)
     : clock_(clock), tones_(tones), pads_(pads), waits_(clock, *this), start_waits_(clock, *this) {
   waits_.add(display);
   waits_.add(*this);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frame/wait_loop.h"
-#include "page/pad_port.h"
 #include "page/page_activity.h"
+#include "page/page_pads.h"
 #include "pixels/pixel_display.h"
 #include "ports/clock.h"
 #include "ports/event_loop.h"
@@ -47,7 +47,7 @@ class PageServices final : private EventHooks, private TimedWork {
   // While a gamepad is connected, the poll period that catches short presses.
   static constexpr std::int64_t kGamepadPollNs = 8 * kNanosPerMilli;
 
-  PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones, PadPort& pads);
+  PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones, PagePads& pads);
 
   // Waits until the deadline (kNoDeadline: for ever), or, with `until_key`, until a key event has
   // come.
@@ -68,7 +68,7 @@ class PageServices final : private EventHooks, private TimedWork {
 
   Clock& clock_;
   PageToneSink& tones_;
-  PadPort& pads_;
+  PagePads& pads_;
   PageActivity activity_;
   WaitLoop waits_;
   WaitLoop start_waits_;
