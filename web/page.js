@@ -17,6 +17,9 @@ var ZorbPage = (function () {
   var keys = [];
   var held = new Map();
   var wakeGame = null;
+  var padsConnected = 0;
+  var padsWatched = false;
+  var padsListening = false;
   var startRequested = false;
   var waitingForStart = true;
   var runEndedOnce = false;
@@ -36,8 +39,6 @@ var ZorbPage = (function () {
     window.addEventListener('keyup', onKey, true);
     window.addEventListener('blur', releaseHeldKeys);
     document.addEventListener('visibilitychange', ZorbSound.onVisibility);
-    window.addEventListener('gamepadconnected', nudge);
-    window.addEventListener('gamepaddisconnected', nudge);
     overlay.addEventListener('click', function (event) { event.preventDefault(); requestStart(); });
     element('fullscreen').addEventListener('click', function (event) {
       event.currentTarget.blur();
@@ -78,6 +79,33 @@ var ZorbPage = (function () {
     }
   }
 
+  // The browser looks for gamepads, some hundreds of times a second, for as long as the page
+  // listens for them or has asked for them once: only while the game wants them, or one is there.
+  function watchGamepads(watch) {
+    padsWatched = watch;
+    listenForGamepads();
+  }
+
+  function listenForGamepads() {
+    var listen = padsWatched || padsConnected > 0;
+    if (listen === padsListening) return;
+    padsListening = listen;
+    var change = listen ? window.addEventListener : window.removeEventListener;
+    change.call(window, 'gamepadconnected', onGamepadConnected);
+    change.call(window, 'gamepaddisconnected', onGamepadDisconnected);
+  }
+
+  function onGamepadConnected() {
+    padsConnected++;
+    nudge();
+  }
+
+  function onGamepadDisconnected() {
+    padsConnected = Math.max(0, padsConnected - 1);
+    listenForGamepads();
+    nudge();
+  }
+
   function keyFlags(event, down) {
     return (down ? wire.kKeyDown : 0) | (event.repeat ? wire.kKeyRepeat : 0) |
            (event.shiftKey ? wire.kKeyShift : 0) | (event.ctrlKey ? wire.kKeyCtrl : 0) |
@@ -86,6 +114,9 @@ var ZorbPage = (function () {
 
   function onKey(event) {
     var down = event.type === 'keydown';
+    // A key ends the program's wait for the player: the sound device, if it rests, wakes now,
+    // ahead of whatever the key leads to.
+    if (down && !event.repeat) ZorbSound.wake();
     if (event.key === 'F11') {
       event.preventDefault();
       if (down && !event.repeat) toggleFullscreen();
@@ -130,7 +161,8 @@ var ZorbPage = (function () {
   }
 
   function readGamepads(out, max) {
-    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    if (padsConnected === 0 || !navigator.getGamepads) return 0;
+    var pads = navigator.getGamepads();
     var count = 0;
     for (var i = 0; i < pads.length && count < max; i++) {
       var pad = pads[i];
@@ -226,6 +258,7 @@ var ZorbPage = (function () {
     takeKeyEvent: takeKeyEvent,
     keyEventWaiting: function () { return keys.length > 0; },
     readGamepads: readGamepads,
+    watchGamepads: watchGamepads,
     present: present,
     speakerChanges: ZorbSound.changes,
     onAbort: onAbort,

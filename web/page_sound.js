@@ -14,19 +14,36 @@ var ZorbSound = (function () {
   var audio = null;
   var hooks = null;  // the test hooks, with ?test
 
-  // A running audio device costs a few per cent of a core even in silence. While the program
-  // waits for the player with nothing sounding, the device rests after a while; the key or click
-  // that ends the wait wakes it again, long before the next sound, which only the program's next
-  // steps can make.
-  var kRestAfterMs = 2000;
+  // A running audio device costs several per cent of a core even in silence. While the program
+  // waits for the player with nothing sounding, the device rests once what was played has been
+  // heard; the key or click that ends the wait wakes it again, ahead of the next sound, which
+  // only the program's next steps can make. Changes that come while it rests wake it too, and
+  // are sent once it runs.
+  var kRestMarginMs = 50;
   var restTimer = null;
+  var heardUntilMs = 0;  // page time when the last change sent has been heard
+  var pending = [];      // changes (page time, period) that came while the device rested
 
   function restSoundSoon() {
     if (restTimer !== null || !audio || !audio.node) return;
+    var wait = Math.max(0, heardUntilMs - performance.now()) + kRestMarginMs;
     restTimer = setTimeout(function () {
       restTimer = null;
-      if (audio && audio.context.state === 'running') audio.context.suspend();
-    }, kRestAfterMs);
+      if (!audio || pending.length > 0) return;
+      if (performance.now() < heardUntilMs) {
+        restSoundSoon();
+      } else if (audio.context.state === 'running') {
+        rest();
+      }
+    }, wait);
+  }
+
+  // From the call on, changes wait for the device to run again: sent now, they would be played
+  // late, after the rest.
+  function rest() {
+    audio.resting = true;
+    audio.rests++;
+    audio.context.suspend();
   }
 
   // A hidden page gets its timers once a second at most, so the game's sound would hold its
@@ -34,9 +51,9 @@ var ZorbSound = (function () {
   function onVisibility() {
     if (!audio || !audio.node) return;
     if (document.hidden) {
-      audio.context.suspend();
+      rest();
     } else {
-      audio.context.resume();
+      wakeSound();
     }
   }
 
@@ -45,7 +62,13 @@ var ZorbSound = (function () {
       clearTimeout(restTimer);
       restTimer = null;
     }
-    if (audio && audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
+    if (!audio || !audio.node || !audio.resting || document.hidden) return;
+    var rests = audio.rests;
+    audio.context.resume().then(function () {
+      if (audio.rests !== rests) return;  // rested again meanwhile
+      audio.resting = false;
+      sendPending();
+    });
   }
 
   function speakerModuleBytes() {
@@ -59,6 +82,7 @@ var ZorbSound = (function () {
   // plays, or at once when the page cannot have sound (the game then plays silently).
   function startAudio() {
     if (audio) {
+      wakeSound();
       return audio.context.resume().catch(function () {});
     }
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -72,11 +96,15 @@ var ZorbSound = (function () {
       ctx.close();
       return Promise.resolve();
     }
-    audio = {context: ctx, node: null, leadMs: 0};
+    audio = {context: ctx, node: null, leadMs: 0, resting: false, rests: 0};
     // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
     var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
                  zorbSpeakerWorklet.toString() + ')();';
-    var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
+    // A page opened from a file (the one-file page) may not load a worklet from a blob: URL; a
+    // data: URL it may.
+    var url = location.protocol === 'file:'
+        ? 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source)
+        : URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
     var ready = ctx.audioWorklet.addModule(url).then(function () {
       var node = new AudioWorkletNode(ctx, 'zorb-speaker', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
@@ -107,34 +135,49 @@ var ZorbSound = (function () {
     });
   }
 
+  // Where the context's clock stands against the page's: the moment now being heard. Right
+  // after a resume the output's time stamp may still be the one from before the rest.
+  function clockPair() {
+    var ctx = audio.context;
+    var stamp = ctx.getOutputTimestamp();
+    var now = performance.now();
+    if (stamp.contextTime > 0 && now - stamp.performanceTime < 100) {
+      return {contextMs: wire.msOfSeconds(stamp.contextTime), pageMs: stamp.performanceTime};
+    }
+    var latency = (ctx.baseLatency || 0) + (ctx.outputLatency || 0);
+    return {contextMs: wire.msOfSeconds(ctx.currentTime - latency), pageMs: now};
+  }
+
   // The engine's changes, timed on the page's clock, go to the worklet timed on the context's
   // clock at the moment they are to be heard.
   function speakerChanges(pairs, count) {
     if (!audio || !audio.node) return;
-    var ctx = audio.context;
-    var stamp = ctx.getOutputTimestamp();
-    var contextMs, pageMs;
-    if (stamp.contextTime > 0) {
-      contextMs = wire.msOfSeconds(stamp.contextTime);
-      pageMs = stamp.performanceTime;
-    } else {
-      contextMs = wire.msOfSeconds(ctx.currentTime - (ctx.baseLatency || 0) -
-                                   (ctx.outputLatency || 0));
-      pageMs = performance.now();
-    }
-    var changes = new Float64Array(count * 2);
     var at = pairs >> 3;
-    for (var i = 0; i < count; i++) {
-      changes[2 * i] = contextMs + HEAPF64[at + 2 * i] - pageMs;
-      changes[2 * i + 1] = HEAPF64[at + 2 * i + 1];
-    }
-    audio.node.port.postMessage({changes: changes}, [changes.buffer]);
+    for (var i = 0; i < count; i++) pending.push(HEAPF64[at + 2 * i], HEAPF64[at + 2 * i + 1]);
     if (hooks) hooks.sent += count;
+    if (audio.resting) {
+      wakeSound();
+    } else {
+      sendPending();
+    }
+  }
+
+  function sendPending() {
+    if (!audio || !audio.node || audio.resting || pending.length === 0) return;
+    var clock = clockPair();
+    var changes = new Float64Array(pending.length);
+    for (var i = 0; i < pending.length; i += 2) {
+      changes[i] = clock.contextMs + pending[i] - clock.pageMs;
+      changes[i + 1] = pending[i + 1];
+      heardUntilMs = Math.max(heardUntilMs, pending[i] + audio.leadMs);
+    }
+    pending = [];
+    audio.node.port.postMessage({changes: changes}, [changes.buffer]);
   }
 
   function state() {
     if (!audio) return {state: 'none'};
-    return {state: audio.context.state, leadMs: audio.leadMs, aheadMs: audio.aheadMs,
+    return {state: audio.context.state, rests: audio.rests, leadMs: audio.leadMs, aheadMs: audio.aheadMs,
             rate: audio.context.sampleRate, baseLatency: audio.context.baseLatency,
             outputLatency: audio.context.outputLatency};
   }
