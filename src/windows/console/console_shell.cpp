@@ -48,7 +48,7 @@ ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleM
                console_output, clock),
       keys_(make_keys(console_input, clock, watch, display_)) {}
 
-void ConsoleShell::start() {
+void ConsoleShell::start(JoystickPort&) {
   clock_.watch_for_end(watch_.end_requested());
   display_.start_updates();
 }

@@ -8,7 +8,7 @@
 #include "windows/console/console_display.h"
 #include "windows/console/console_modes.h"
 #include "windows/system/run_end_watch.h"
-#include "windows/system/silent_devices.h"
+#include "windows/system/silent_tones.h"
 #include "windows/system/windows_clock.h"
 
 namespace zorb::windows {
@@ -25,10 +25,11 @@ class ConsoleShell final : public Shell {
   ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
                WindowsClock& clock, RunEndWatch& watch);
 
-  Devices devices() override { return {display_, *keys_, gamepads_, tones_, clock_, flags_}; }
+  Devices devices() override { return {display_, *keys_, tones_, clock_, flags_}; }
   SystemHooks& system() override { return system_; }
 
-  void start() override;
+  // No gamepads are read yet: nothing posts to the game port but the keyboard's stand-in.
+  void start(JoystickPort& joysticks) override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;
@@ -42,7 +43,6 @@ class ConsoleShell final : public Shell {
   ConsoleFlags flags_;
   ConsoleDisplay display_;
   std::unique_ptr<KeySource> keys_;
-  NoGamepads gamepads_;
   SilentTones tones_;
   SystemHooks system_;
 };

@@ -14,7 +14,9 @@
 namespace zorb::testing {
 
 struct SessionOptions {
-  std::string binary;  // an installed program; "" for the one built with the tests
+  // An installed program, or Wine's loader with the Windows program as its first argument; "" for
+  // the one built with the tests.
+  std::string binary;
   int rows = 25;
   int cols = 80;
   bool stdin_pipe = false;
@@ -27,9 +29,6 @@ struct SessionOptions {
   // The emulator's replies reach the program this much later, as over a slow link.
   std::chrono::milliseconds reply_delay{0};
   std::vector<std::string> args;
-  // The program to run; empty for the built zorbellion. The Windows program runs as Wine's
-  // loader with the .exe as its first argument.
-  std::string binary;
   // NAME=value entries added to the program's environment, or replacing one of the same name.
   std::vector<std::string> env;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ports/joystick_port.h"
 #include "ports/tone_sink.h"
 
 namespace zorb::windows {
@@ -11,14 +10,6 @@ class SilentTones final : public ToneSink {
  public:
   void speaker_change(std::int64_t, std::uint32_t) override {}
   void silence_from(std::int64_t) override {}
-};
-
-// The joysticks until the Windows program reads gamepads: none has reported anything.
-class NoGamepads final : public JoystickPort {
- public:
-  int axis(int) override { return -1; }
-  bool button_held(int) override { return false; }
-  unsigned take_presses() override { return 0; }
 };
 
 }  // namespace zorb::windows
