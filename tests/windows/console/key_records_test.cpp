@@ -1,5 +1,6 @@
 // The console's key records as the game's keys: what a real Windows console reports for presses,
-// repeats and releases, which Wine's console in a terminal cannot (it reports no releases).
+// repeats and releases, which Wine's console in a terminal cannot show (a terminal tells it of no
+// release, so it reports every key let go at once after its press).
 #include "windows/console/key_records.h"
 
 #include <gtest/gtest.h>
