@@ -7,8 +7,9 @@ export WINEPREFIX="$2" WINEDEBUG=-all
 case "$1" in
   start)
     mkdir -p "$WINEPREFIX"
-    # The server goes on in the background: it must not hold the test's output open.
-    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+    # The server goes on in the background: it must not hold the test's output open. One left
+    # running by an earlier run refuses to start a second, and serves as well.
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
     if [[ ! -f "$WINEPREFIX/.update-timestamp" ]]; then
       # wineboot says it could not start the 32-bit helpers, which the 64-bit program never needs.
       /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
