@@ -9,7 +9,7 @@
 
 #include "pixels/icon.h"
 #include "pixels/rasteriser.h"
-#include "window/window_geometry.h"
+#include "pixels/window_geometry.h"
 
 namespace zorb::host {
 

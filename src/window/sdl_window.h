@@ -8,8 +8,8 @@
 #include "linux/sdl/sdl_api.h"
 #include "linux/system/run_log.h"
 #include "pixels/pixel_display.h"
+#include "pixels/window_geometry.h"
 #include "window/shared_memory_canvas.h"
-#include "window/window_geometry.h"
 
 namespace zorb::host {
 

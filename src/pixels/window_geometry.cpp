@@ -1,4 +1,4 @@
-#include "window/window_geometry.h"
+#include "pixels/window_geometry.h"
 
 #include <algorithm>
 
