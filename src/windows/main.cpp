@@ -1,5 +1,5 @@
 // Entry point of the Windows program: the command line's few options, else one run of the game in
-// the console.
+// the console or in a window.
 #include <windows.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "frame/command_line.h"
 #include "game/main_sequence.h"
 #include "windows/program.h"
+#include "windows/system/console_start.h"
 #include "windows/system/console_streams.h"
 #include "windows/system/run_log.h"
 
@@ -18,10 +19,19 @@ int print(const std::string& text) {
   return 1;
 }
 
+// The window when asked for, or when neither was asked for and the program was started without a
+// console to play in (from Explorer or a shortcut); the console otherwise.
+bool plays_in_window(zorb::FrontEndChoice choice) {
+  if (choice != zorb::FrontEndChoice::kAuto) return choice == zorb::FrontEndChoice::kWindow;
+  return zorb::windows::started_without_console();
+}
+
 int play(const zorb::CommandLine& command) {
-  if (command.front_end == zorb::FrontEndChoice::kWindow) {
-    zorb::windows::report_line("cannot open the window: this program has no window yet");
-    return 255;
+  const bool in_window = plays_in_window(command.front_end);
+  // The console window the system opened for a start from Explorer would stand empty beside the
+  // game's.
+  if (in_window && command.front_end == zorb::FrontEndChoice::kAuto) {
+    zorb::windows::let_go_of_console();
   }
   HANDLE log_file = INVALID_HANDLE_VALUE;
   if (!command.log_path.empty()) {
@@ -39,11 +49,12 @@ int play(const zorb::CommandLine& command) {
     }
   }
   zorb::windows::RunLog log(log_file);
-  return zorb::windows::run_in_console(
-      [](zorb::Console& console, zorb::GameState& game, zorb::ScreensAroundPlay& screens) {
-        zorb::main_sequence(console, game, screens);
-      },
-      log);
+  const zorb::GameEntry game = [](zorb::Console& console, zorb::GameState& state,
+                                  zorb::ScreensAroundPlay& screens) {
+    zorb::main_sequence(console, state, screens);
+  };
+  return in_window ? zorb::windows::run_in_window(game, log)
+                   : zorb::windows::run_in_console(game, log);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "windows/system/console_streams.h"
 #include "windows/system/run_end_watch.h"
 #include "windows/system/windows_clock.h"
+#include "windows/window/window_shell.h"
 
 namespace zorb::windows {
 
@@ -75,6 +76,22 @@ int run_in_console(const GameEntry& game, RunLog& log) {
     modes.restore();
     log.line("end: exit status " + std::to_string(exit_code));
   }
+  return exit_code;
+}
+
+int run_in_window(const GameEntry& game, RunLog& log) {
+  log.line("window: the text mode's pixels, keys from the window");
+  int exit_code = 255;
+  RunEndWatch watch(false);
+  try {
+    WindowsClock clock;
+    WindowShell shell(clock, watch.end_requested());
+    RunFrame frame(shell);
+    exit_code = frame.run(game);
+  } catch (const StartupFailure&) {
+    return report_startup_failure();
+  }
+  log.line("end: exit status " + std::to_string(exit_code));
   return exit_code;
 }
 

@@ -11,15 +11,15 @@ namespace {
 // Not in every mingw-w64 header yet: a timer of the finer resolution (Windows 10 1803 on).
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
-HANDLE make_timer() {
+}  // namespace
+
+HANDLE make_fine_timer() {
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
   if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
   return timer;
 }
 
-}  // namespace
-
-WindowsClock::WindowsClock() : timer_(make_timer()), game_thread_(std::this_thread::get_id()) {
+WindowsClock::WindowsClock() : timer_(make_fine_timer()), game_thread_(std::this_thread::get_id()) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   ticks_per_second_ = frequency.QuadPart;
@@ -38,7 +38,12 @@ std::int64_t WindowsClock::now_ns() const {
 }
 
 void WindowsClock::sleep_until(std::int64_t deadline_ns) {
-  const bool watched = end_requested_ != nullptr && std::this_thread::get_id() == game_thread_;
+  const bool on_game_thread = std::this_thread::get_id() == game_thread_;
+  if (hook_ != nullptr && on_game_thread) {
+    hook_->sleep_until(deadline_ns);
+    return;
+  }
+  const bool watched = end_requested_ != nullptr && on_game_thread;
   for (;;) {
     if (watched) throw_if_end_requested(end_requested_);
     const std::int64_t left_ns = deadline_ns - now_ns();

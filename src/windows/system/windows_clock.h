@@ -9,6 +9,18 @@
 
 namespace zorb::windows {
 
+// Where the game thread's sleeps go while a front end services its events during them.
+class SleepHook {
+ public:
+  virtual ~SleepHook() = default;
+  // Returns at the deadline on the program's clock, or ends the run by throwing ProgramEnd.
+  virtual void sleep_until(std::int64_t deadline_ns) = 0;
+};
+
+// A waitable timer of the finer resolution where the system has one; nullptr when none can be
+// made.
+HANDLE make_fine_timer();
+
 // The program's time on Windows: the performance counter, and sleeps on a high-resolution
 // waitable timer with absolute deadlines (the system's default timer granularity of 15.6 ms
 // would stretch the frame pace). The game thread's sleeps also end, with the run, when the
@@ -26,11 +38,14 @@ class WindowsClock final : public Clock {
 
   // Signalled when the run is asked to end from outside; nullptr for none.
   void watch_for_end(HANDLE end_requested) { end_requested_ = end_requested; }
+  // The game thread's sleeps go to the hook from now on; nullptr: back to the timer.
+  void set_sleep_hook(SleepHook* hook) { hook_ = hook; }
 
  private:
   std::int64_t ticks_per_second_;
   HANDLE timer_;
   HANDLE end_requested_ = nullptr;
+  SleepHook* hook_ = nullptr;
   std::thread::id game_thread_;
 };
 

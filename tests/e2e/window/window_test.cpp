@@ -18,6 +18,7 @@
 #include "support/window/window_game.h"
 #include "support/window/window_manager.h"
 #include "support/window/window_picture.h"
+#include "support/window/window_play.h"
 #include "support/window/x_client.h"
 #include "support/window/xvfb_server.h"
 
@@ -27,8 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::uint32_t kStatusBlue = 0x0000AA;
-constexpr auto kFramePeriod = 25ms;
 constexpr int kCellHeight = 16;
 
 std::string screen_file(const std::string& name) {
@@ -98,8 +97,6 @@ class WindowTest : public ::testing::Test {
   }
 
   TextModePixels text_mode() { return unscaled(shot()); }
-  bool in_play() { return text_mode().at(0, 0) == kStatusBlue; }
-  std::optional<int> gunner() { return gunner_column(text_mode()); }
 
   XvfbServer server_;
   std::unique_ptr<XClient> client_;
@@ -150,43 +147,11 @@ TEST_F(WindowTest, TheTitleShowsAsTheRasteriserDrawsItAtFourToThreeSharpOrSmooth
 
 TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuitsWithTheCursorShown) {
   start(WindowGame::Input::kNothing);
-  // A key leaves the title once it shows; one at a time, so that none fires in play.
-  ASSERT_TRUE(wait_until(
-      [&] {
-        if (in_play()) return gunner().has_value();
-        game_->xdotool({"key", "x"});
-        return wait_until([&] { return in_play(); }, 500ms) && gunner().has_value();
-      },
-      60s));
-  const int start_column = *gunner();
-  const auto before_press = SteadyClock::now();
-  ASSERT_TRUE(game_->xdotool({"keydown", "Right"}));
-  const auto pressed = SteadyClock::now();
-  std::this_thread::sleep_for(500ms);
-  const auto before_release = SteadyClock::now();
-  ASSERT_TRUE(game_->xdotool({"keyup", "Right"}));
-  const auto released = SteadyClock::now();
-  const int at_release = *gunner();
-  std::this_thread::sleep_for(300ms);
-  const int later = *gunner();
-  // The hold lasted at least from the press's return to the release's start, at most from the
-  // press's start to the release's return; a frame slowed by a beam's tune may cost a column or
-  // two.
-  const auto shortest = (before_release - pressed) / kFramePeriod;
-  const auto longest = (released - before_press) / kFramePeriod;
-  EXPECT_GE(later - start_column, shortest - 4) << "held for at least " << shortest << " frames";
-  EXPECT_LE(later - start_column, longest + 1) << "held for at most " << longest << " frames";
-  EXPECT_LE(later - at_release, 1) << "the gunner stops within a frame of the release";
-
+  ASSERT_TRUE(enter_play(
+      *game_, [&] { return text_mode(); }, 60s));
+  expect_right_held_moves_the_gunner(*game_, [&] { return text_mode(); });
   ASSERT_TRUE(game_->xdotool({"key", "e"}));
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const TextModePixels quit = text_mode();
-        return shows_cell(quit, 2, 1, 201, 0x1F) && shows_cell(quit, 19, 80, 188, 0x1F) &&
-               shows_cell(quit, 6, 1, 186, 0x1F);
-      },
-      20s))
-      << "the quit screen";
+  ASSERT_TRUE(wait_until([&] { return shows_quit_screen(text_mode()); }, 20s)) << "the quit screen";
   EXPECT_FALSE(game_->wait_exit(300ms).has_value()) << "the last picture stays for the player";
   expect_the_cursor_blinks_at(20, 1);
   // The box's rows, without the blinking cursor below them.

@@ -54,14 +54,16 @@ std::optional<RunEnd> end_of(int wait_status) {
 }  // namespace
 
 WindowGame::WindowGame(const std::string& display, Input input, std::vector<std::string> extra_args,
-                       std::vector<std::string> env)
+                       std::vector<std::string> env, std::vector<std::string> program)
     : display_(display),
       env_(std::move(env)),
       output_path_((std::filesystem::temp_directory_path() / "window_game_").string() +
                    std::to_string(getpid()) + "_" + display.substr(1)) {
   int keys[2] = {-1, -1};
   if (input == Input::kPipe && pipe2(keys, O_CLOEXEC) != 0) return;
-  std::vector<std::string> command{ZORBELLION_BINARY, "--window"};
+  std::vector<std::string> command = program.empty()
+                                         ? std::vector<std::string>{ZORBELLION_BINARY, "--window"}
+                                         : std::move(program);
   command.insert(command.end(), extra_args.begin(), extra_args.end());
   pid_ = fork();
   if (pid_ == 0) {

@@ -18,12 +18,14 @@ struct RunEnd {
 
 // The real binary with --window on an X display, as a desktop starts it: standard input
 // /dev/null (or a pipe the test writes to), standard output and error into a file, silent audio
-// unless `env` (NAME=value entries, which replace the defaults) names a sound server.
+// unless `env` (NAME=value entries, which replace the defaults) names a sound server. `program`,
+// when given, is the command that starts the game instead (the Windows program under Wine), the
+// extra arguments after it.
 class WindowGame {
  public:
   enum class Input { kNothing, kPipe };
   WindowGame(const std::string& display, Input input, std::vector<std::string> extra_args = {},
-             std::vector<std::string> env = {});
+             std::vector<std::string> env = {}, std::vector<std::string> program = {});
   ~WindowGame();  // kills it if it still runs
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;
