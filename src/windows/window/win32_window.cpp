@@ -26,15 +26,25 @@ ATOM register_class(HINSTANCE instance, WNDPROC procedure) {
   return RegisterClassExW(&window_class);
 }
 
-// The window's outer size for a client area of whole multiples of 720 x 540 on the main
-// monitor's work area.
-SIZE opening_size() {
+// The client area the window opens with: the largest whole multiple of 720 x 540 that fits the
+// main monitor's work area.
+SIZE opening_client_size() {
   RECT work{0, 0, host::kShownWidth, host::kShownHeight + host::kFrameAllowance};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int scale = host::initial_scale(work.right - work.left, work.bottom - work.top);
-  RECT outer{0, 0, scale * host::kShownWidth, scale * host::kShownHeight};
-  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
-  return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+  return SIZE{scale * host::kShownWidth, scale * host::kShownHeight};
+}
+
+// Makes the window's client area exactly this large, whatever its frame takes at the monitor's
+// DPI: a whole multiple is what keeps the pixels sharp.
+void fit_client(HWND window, SIZE client) {
+  RECT outer{};
+  RECT inner{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &inner);
+  const int width = outer.right - outer.left + client.cx - (inner.right - inner.left);
+  const int height = outer.bottom - outer.top + client.cy - (inner.bottom - inner.top);
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -44,10 +54,11 @@ Win32Window::Win32Window(DibCanvas& canvas, MessageTaker& taker) : canvas_(canva
   if (register_class(instance, &procedure) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw StartupFailure();
   }
-  const SIZE size = opening_size();
+  const SIZE client = opening_client_size();
   window_ = CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            size.cx, size.cy, nullptr, nullptr, instance, nullptr);
+                            client.cx, client.cy, nullptr, nullptr, instance, nullptr);
   if (window_ == nullptr) throw StartupFailure();
+  fit_client(window_, client);
   // From here on the window's messages come to this object.
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   canvas_.set_window(window_);
