@@ -40,7 +40,8 @@ bool WindowLoop::take(UINT message, WPARAM wparam, LPARAM lparam) {
       closed_ = true;
       return true;
     case WM_KILLFOCUS:
-      keys_.let_go(kept_);
+      keys_.let_go(scratch_);
+      keep(scratch_);
       return false;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -70,11 +71,15 @@ void WindowLoop::take_key(UINT message, WPARAM wparam, LPARAM lparam) {
   if (command == FrontEndCommand::kToggleFullscreen && window_ != nullptr) {
     window_->toggle_fullscreen();
   }
-  for (KeyEvent& key : scratch_) {
+  keep(scratch_);
+}
+
+void WindowLoop::keep(std::vector<KeyEvent>& keys) {
+  for (KeyEvent& key : keys) {
     if (key.action == KeyAction::kPress && !key.text.empty()) pressed_ = true;
-    kept_.push_back(std::move(key));
+    if (keep_keys_) kept_.push_back(std::move(key));
   }
-  scratch_.clear();
+  keys.clear();
 }
 
 void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {

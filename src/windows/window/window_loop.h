@@ -33,6 +33,8 @@ class WindowLoop final : public SleepHook, public MessageTaker, private EventHoo
   // The window whose whole screen F11 and Alt+Enter switch; set once it exists.
   void set_window(Win32Window* window) { window_ = window; }
 
+  // Whether the keyboard's keys are kept for take_keys(): only while they are the game's keys.
+  void keep_keys(bool keep) { keep_keys_ = keep; }
   // Takes in the messages that have come, without waiting.
   void pump() override;
   // Hands over the keys kept so far.
@@ -55,6 +57,8 @@ class WindowLoop final : public SleepHook, public MessageTaker, private EventHoo
  private:
   void block_until(std::int64_t deadline_ns) override;
   void take_key(UINT message, WPARAM wparam, LPARAM lparam);
+  // Moves the keys into those kept, if they are kept, and notes a press for the dismissal.
+  void keep(std::vector<KeyEvent>& keys);
 
   const Clock& clock_;
   HANDLE end_requested_;
@@ -65,6 +69,7 @@ class WindowLoop final : public SleepHook, public MessageTaker, private EventHoo
   MessageKeys keys_;
   std::vector<KeyEvent> scratch_;
   std::vector<KeyEvent> kept_;
+  bool keep_keys_ = true;
   bool closed_ = false;
   bool pressed_ = false;  // a key press or a click has come since wait_for_dismissal() began
 };

@@ -63,6 +63,7 @@ WindowStdinKeys::WindowStdinKeys(HANDLE input, WindowLoop& loop)
     throw StartupFailure();
   }
   loop_.watch(shared_->ready);
+  loop_.keep_keys(false);
 }
 
 WindowStdinKeys::~WindowStdinKeys() {
