@@ -90,6 +90,7 @@ std::string icon_image(int size) {
 // images.
 std::string icon_file() {
   std::vector<std::string> images;
+  images.reserve(kIcoSizes.size());
   for (const int size : kIcoSizes) images.push_back(icon_image(size));
   std::string out;
   append_le(out, 0, 2);
