@@ -23,7 +23,7 @@ int print(const std::string& text) {
 // console to play in (from Explorer or a shortcut); the console otherwise.
 bool plays_in_window(zorb::FrontEndChoice choice) {
   if (choice != zorb::FrontEndChoice::kAuto) return choice == zorb::FrontEndChoice::kWindow;
-  return zorb::windows::started_without_console();
+  return zorb::windows::started_without_console(zorb::windows::console_at_start());
 }
 
 int play(const zorb::CommandLine& command) {
