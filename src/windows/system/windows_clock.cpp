@@ -38,7 +38,9 @@ std::int64_t WindowsClock::now_ns() const {
 }
 
 void WindowsClock::sleep_until(std::int64_t deadline_ns) {
-  const bool watched = end_requested_ != nullptr && std::this_thread::get_id() == game_thread_;
+  const bool on_game_thread = std::this_thread::get_id() == game_thread_;
+  if (on_game_thread && game_wait_hook_) game_wait_hook_();
+  const bool watched = end_requested_ != nullptr && on_game_thread;
   for (;;) {
     if (watched) throw_if_end_requested(end_requested_);
     const std::int64_t left_ns = deadline_ns - now_ns();

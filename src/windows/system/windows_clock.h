@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "ports/clock.h"
@@ -26,12 +27,15 @@ class WindowsClock final : public Clock {
 
   // Signalled when the run is asked to end from outside; nullptr for none.
   void watch_for_end(HANDLE end_requested) { end_requested_ = end_requested; }
+  // Called as each of the game thread's sleeps begins (the gamepads' nudge); empty for none.
+  void set_game_wait_hook(std::function<void()> hook) { game_wait_hook_ = std::move(hook); }
 
  private:
   std::int64_t ticks_per_second_;
   HANDLE timer_;
   HANDLE end_requested_ = nullptr;
   std::thread::id game_thread_;
+  std::function<void()> game_wait_hook_;
 };
 
 }  // namespace zorb::windows
