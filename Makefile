@@ -47,12 +47,23 @@ format-check: lint-deps
 	@clang-format --dry-run -Werror $(SOURCES)
 
 # The checks of .clang-tidy over every source of src/ and tests/, from the debug build's compile
-# database. That database is GCC's, so clang is told to pass over GCC-only warning options.
+# database, and over the Windows side's from the mingw build's. Those databases are GCC's, so clang
+# is told to pass over GCC-only warning options; for Windows also which target it reads the code
+# for, and where the cross compiler's C++ library is (clang does not find it beside a GCC whose
+# version folder is named 12-posix).
 tidy: lint-deps
+	@scripts/install-deps.sh windows
 	@cmake --preset $(TEST_PRESET) >/dev/null
+	@cmake --preset mingw >/dev/null
 	@run-clang-tidy -quiet -p build/$(TEST_PRESET) -j$$(nproc) -extra-arg=-Wno-unknown-warning-option \
 	  '$(CURDIR)/(src|tests)/' >build/tidy.log 2>&1 \
 	  || { grep -E 'error:|warning:' build/tidy.log | sort -u; exit 1; }
+	@cxx_library=$$(echo | x86_64-w64-mingw32-g++-posix -E -v -x c++ - 2>&1 \
+	  | sed -n 's|^ \(/.*/include/c++.*\)$$|-extra-arg=-isystem\1|p'); \
+	run-clang-tidy -quiet -p build/windows -j$$(nproc) -extra-arg=-Wno-unknown-warning-option \
+	  -extra-arg=--target=x86_64-w64-mingw32 $$cxx_library '$(CURDIR)/(src|tests)/windows/' \
+	  >build/tidy-windows.log 2>&1 \
+	  || { grep -E 'error:|warning:' build/tidy-windows.log | sort -u; exit 1; }
 	@echo "clang-tidy: no findings"
 
 # The browser page, in build/web/: index.html, zorbellion.js and zorbellion.wasm.

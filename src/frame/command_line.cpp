@@ -71,39 +71,44 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   return command;
 }
 
+std::string help_text(const HelpParts& host) {
+  return std::string(
+             "Usage: zorbellion [--window | --terminal] [--log FILE] | --help | --version\n"
+             "\n"
+             "A one-player arcade shooter for the PC's text screen. Green one-eyed cows come\n"
+             "down the screen; shoot them before their beams drain your power.\n"
+             "\n"
+             "Controls during play:\n"
+             "  Left, Right arrow   steer the gunner (Down stops it); or a gamepad's stick\n"
+             "  1 or gamepad A      Plasmaquantumlaser\n"
+             "  2 or gamepad B      Ultramongodisrupter\n"
+             "  Space               Supermegaultacannon\n"
+             "  E                   quit\n"
+             "Any key leaves the title screen and starts the next game after a game over.\n"
+             "\n") +
+         std::string(host.options) + "\n" + std::string(host.exit_status);
+}
+
 std::string help_text() {
-  return "Usage: zorbellion [--window | --terminal] [--log FILE] | --help | --version\n"
-         "\n"
-         "A one-player arcade shooter for the PC's text screen. Green one-eyed cows come\n"
-         "down the screen; shoot them before their beams drain your power.\n"
-         "\n"
-         "Controls during play:\n"
-         "  Left, Right arrow   steer the gunner (Down stops it); or a gamepad's stick\n"
-         "  1 or gamepad A      Plasmaquantumlaser\n"
-         "  2 or gamepad B      Ultramongodisrupter\n"
-         "  Space               Supermegaultacannon\n"
-         "  E                   quit\n"
-         "Any key leaves the title screen and starts the next game after a game over.\n"
-         "\n"
-         "  --window     play in a window, the PC's colour text mode: arrows steer for\n"
-         "               as long as they are held; F11 or Alt+Enter: the whole screen\n"
-         "  --terminal   play in the terminal, of at least 80 x 25 (in a smaller one\n"
-         "               Ctrl+C, Esc or E ends the wait). Without either: the terminal\n"
-         "               it runs in, else a window when DISPLAY or WAYLAND_DISPLAY is set\n"
-         "  --log FILE   write what the sound and gamepad libraries say and the devices\n"
-         "               and terminal features found to FILE, for bug reports\n"
-         "With standard input redirected to a file or a pipe, each byte is one key and\n"
-         "the end of the input ends the program; Ctrl+C in the terminal then ends it\n"
-         "too, by the signal, as in any pipeline.\n"
-         "\n"
-         "Exit status: 0 after the quit screen, at the end of redirected input or when\n"
-         "the window is closed; 1 when standard input cannot be read, the output of\n"
-         "--help or --version cannot be written, or another zorbellion holds the\n"
-         "terminal; 2 for a bad argument, or a log file that cannot be opened or is a\n"
-         "terminal; 129 when the terminal or the window's display goes away; 255 after\n"
-         "a run-time error or when neither a terminal nor a window can be set up (no\n"
-         "terminal, or no display). Ended by a signal, it restores the terminal and\n"
-         "ends by that signal.\n";
+  return help_text(
+      HelpParts{"  --window     play in a window, the PC's colour text mode: arrows steer for\n"
+                "               as long as they are held; F11 or Alt+Enter: the whole screen\n"
+                "  --terminal   play in the terminal, of at least 80 x 25 (in a smaller one\n"
+                "               Ctrl+C, Esc or E ends the wait). Without either: the terminal\n"
+                "               it runs in, else a window when DISPLAY or WAYLAND_DISPLAY is set\n"
+                "  --log FILE   write what the sound and gamepad libraries say and the devices\n"
+                "               and terminal features found to FILE, for bug reports\n"
+                "With standard input redirected to a file or a pipe, each byte is one key and\n"
+                "the end of the input ends the program; Ctrl+C in the terminal then ends it\n"
+                "too, by the signal, as in any pipeline.\n",
+                "Exit status: 0 after the quit screen, at the end of redirected input or when\n"
+                "the window is closed; 1 when standard input cannot be read, the output of\n"
+                "--help or --version cannot be written, or another zorbellion holds the\n"
+                "terminal; 2 for a bad argument, or a log file that cannot be opened or is a\n"
+                "terminal; 129 when the terminal or the window's display goes away; 255 after\n"
+                "a run-time error or when neither a terminal nor a window can be set up (no\n"
+                "terminal, or no display). Ended by a signal, it restores the terminal and\n"
+                "ends by that signal.\n"});
 }
 
 std::string version_text() {

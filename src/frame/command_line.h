@@ -21,6 +21,15 @@ struct CommandLine {
 
 CommandLine parse_command_line(int argc, const char* const* argv);
 
+// What --help says that differs from system to system: the options' and redirected input's
+// paragraph, and the exit status.
+struct HelpParts {
+  std::string_view options;
+  std::string_view exit_status;
+};
+// The controls, then the system's parts.
+std::string help_text(const HelpParts& host);
+// The Linux program's.
 std::string help_text();
 std::string version_text();
 // One line, for standard error, when an argument is refused (exit code 2): what was refused, then

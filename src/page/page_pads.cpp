@@ -1,6 +1,7 @@
 #include "page/page_pads.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zorb::web {
@@ -8,10 +9,6 @@ namespace zorb::web {
 namespace {
 
 using Control = JoystickControl;
-
-JoystickSource source_of(int index) {
-  return {JoystickSource::Kind::kPad, index};
-}
 
 bool pressed(std::uint32_t buttons, int n) {
   return ((buttons >> n) & 1U) != 0;
@@ -24,51 +21,32 @@ std::int32_t raw_axis(double axis) {
   return static_cast<std::int32_t>(std::lround(clamped * scale));
 }
 
-bool shows(std::span<const PadSnapshot> pads, int index) {
-  return std::any_of(pads.begin(), pads.end(),
-                     [index](const PadSnapshot& pad) { return pad.index == index; });
+// The standard mapping's numbers of a pad's buttons, in the order of kGamepadButtons. A pad in
+// no known mapping has only the first two: its buttons 0 and 1.
+constexpr std::array<int, kGamepadButtons.size()> kStandardButtons{
+    PagePads::kButtonA,   PagePads::kButtonB, PagePads::kDpadLeft,
+    PagePads::kDpadRight, PagePads::kDpadUp,  PagePads::kDpadDown};
+constexpr std::size_t kPlainButtons = 2;
+
+PadReading reading_of(const PadSnapshot& pad) {
+  PadReading reading{pad.index};
+  reading[Control::kStickX] = raw_axis(pad.axis_x);
+  reading[Control::kStickY] = raw_axis(pad.axis_y);
+  const std::size_t known = pad.standard ? kStandardButtons.size() : kPlainButtons;
+  for (std::size_t n = 0; n < known; ++n) {
+    reading[kGamepadButtons[n]] = pressed(pad.buttons, kStandardButtons[n]) ? 1 : 0;
+  }
+  return reading;
 }
 
 }  // namespace
 
 void PagePads::update(std::span<const PadSnapshot> pads) {
-  if (port_ == nullptr) return;
-  unplug_missing(pads);
-  for (const PadSnapshot& pad : pads) {
-    if (pad.index < 0) continue;
-    if (std::find(plugged_.begin(), plugged_.end(), pad.index) == plugged_.end()) {
-      const auto free = std::find(plugged_.begin(), plugged_.end(), -1);
-      if (free == plugged_.end()) continue;
-      *free = pad.index;
-      port_->post(JoystickEvent::plugged(source_of(pad.index)));
-    }
-    send(pad);
-  }
-}
-
-void PagePads::unplug_missing(std::span<const PadSnapshot> pads) {
-  for (int& index : plugged_) {
-    if (index < 0 || shows(pads, index)) continue;
-    port_->post(JoystickEvent::unplugged(source_of(index)));
-    index = -1;
-  }
-}
-
-// Every control as it stands; the port tells a change from the same state again.
-void PagePads::send(const PadSnapshot& pad) {
-  const JoystickSource source = source_of(pad.index);
-  const auto set = [&](Control control, std::int32_t value) {
-    port_->post(JoystickEvent::moved(source, control, value));
-  };
-  set(Control::kStickX, raw_axis(pad.axis_x));
-  set(Control::kStickY, raw_axis(pad.axis_y));
-  set(Control::kButton1, pressed(pad.buttons, kButtonA) ? 1 : 0);
-  set(Control::kButton2, pressed(pad.buttons, kButtonB) ? 1 : 0);
-  if (!pad.standard) return;
-  set(Control::kLeft, pressed(pad.buttons, kDpadLeft) ? 1 : 0);
-  set(Control::kRight, pressed(pad.buttons, kDpadRight) ? 1 : 0);
-  set(Control::kUp, pressed(pad.buttons, kDpadUp) ? 1 : 0);
-  set(Control::kDown, pressed(pad.buttons, kDpadDown) ? 1 : 0);
+  // The page copies no more pads than are kept.
+  std::array<PadReading, kMostPads> readings{};
+  const std::size_t count = std::min(pads.size(), readings.size());
+  for (std::size_t n = 0; n < count; ++n) readings[n] = reading_of(pads[n]);
+  pads_.update(std::span<const PadReading>(readings.data(), count));
 }
 
 }  // namespace zorb::web

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "console/polled_pads.h"
 #include "ports/joystick_port.h"
 
 namespace zorb::web {
@@ -32,25 +33,21 @@ class PagePads {
   static constexpr int kDpadLeft = 14;
   static constexpr int kDpadRight = 15;
   // The most pads the page copies at a time.
-  static constexpr std::size_t kMostPads = 4;
+  static constexpr std::size_t kMostPads = PolledPads::kMostPads;
 
   // The run's game port, which hears the pads from here on, until detach(). Before, and after,
   // polls send nothing.
-  void attach(JoystickPort& port) { port_ = &port; }
-  void detach() { port_ = nullptr; }
+  void attach(JoystickPort& port) { pads_.attach(port); }
+  void detach() { pads_.detach(); }
   // How often the game has read the port the pads feed: whether it plays.
-  std::uint64_t reads() const { return port_ != nullptr ? port_->reads() : 0; }
+  std::uint64_t reads() const { return pads_.reads(); }
 
   // The pads connected now, polled by the page: those gone since the last poll are unplugged,
   // those new plugged in.
   void update(std::span<const PadSnapshot> pads);
 
  private:
-  void unplug_missing(std::span<const PadSnapshot> pads);
-  void send(const PadSnapshot& pad);
-
-  JoystickPort* port_ = nullptr;
-  std::array<int, kMostPads> plugged_{-1, -1, -1, -1};  // the browser's indices, -1 for none
+  PolledPads pads_;
 };
 
 }  // namespace zorb::web

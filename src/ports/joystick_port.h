@@ -37,6 +37,12 @@ inline constexpr std::size_t kJoystickControls =
 inline constexpr std::array<JoystickControl, 2> kJoystickButtons{JoystickControl::kButton1,
                                                                  JoystickControl::kButton2};
 
+// What a gamepad's buttons that the game uses mean, by their place on the pad: A, B, and the
+// d-pad's left, right, up and down. Each host names them in this order.
+inline constexpr std::array<JoystickControl, 6> kGamepadButtons{
+    JoystickControl::kButton1, JoystickControl::kButton2, JoystickControl::kLeft,
+    JoystickControl::kRight,   JoystickControl::kUp,      JoystickControl::kDown};
+
 // A stick axis on the host's common scale: full left or up, centred, full right or down.
 inline constexpr std::int32_t kStickRawLow = -32768;
 inline constexpr std::int32_t kStickRawCentre = 0;

@@ -10,6 +10,7 @@
 #include "windows/system/console_start.h"
 #include "windows/system/console_streams.h"
 #include "windows/system/run_log.h"
+#include "windows/windows_help.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   const zorb::CommandLine command = zorb::parse_command_line(argc, argv);
   switch (command.action) {
     case zorb::CommandAction::Help:
-      return print(zorb::help_text());
+      return print(zorb::windows::windows_help_text());
     case zorb::CommandAction::Version:
       return print(zorb::version_text());
     case zorb::CommandAction::Refuse:

@@ -233,13 +233,16 @@ TEST(GamePort, NoMoreSourcesThanItKeepsAreHeard) {
 }
 
 // The gamepads' input thread posts while the game's thread reads: every press that the game
-// has not yet taken is there for its latched read, however the two threads interleave.
+// has not yet taken is there for its latched read, however the two threads interleave. The reader
+// gives way after each read that took nothing, so that the posting thread gets its turn also where
+// both share one processor; a press posted whole is latched, so a read soon after takes it.
 TEST(GamePort, PressesFromAnotherThreadAreEachTakenOnce) {
   constexpr int kPresses = 300;
-  constexpr long kMostReads = 5'000'000;  // a bound, should a press never arrive
+  constexpr long kMostReadsOfAPostedPress = 100'000;  // a bound, should a press be lost
   GamePort port;
   port.start_sampling(0);
   port.post(plug(kPad1));
+  std::atomic<int> posted{0};
   std::atomic<int> taken{0};
   std::atomic<bool> done{false};
   std::thread pad([&] {
@@ -247,14 +250,21 @@ TEST(GamePort, PressesFromAnotherThreadAreEachTakenOnce) {
       port.post(down(kPad1, Control::kButton1));
       port.post(set(kPad1, Control::kStickX, press % 2 == 0 ? kStickRawLow : kStickRawHigh));
       port.post(up(kPad1, Control::kButton1));
+      posted.store(press + 1);
       while (taken.load() <= press && !done.load()) std::this_thread::yield();
     }
   });
-  long reads = 0;
-  for (; taken.load() < kPresses && reads < kMostReads; ++reads) {
+  long reads_of_posted = 0;
+  while (taken.load() < kPresses && reads_of_posted < kMostReadsOfAPostedPress) {
     const int x = port.axes()[0];
     EXPECT_TRUE(x == kRest || x == kLow || x == kHigh) << x;
-    if (port.take(0)) taken.fetch_add(1);
+    if (port.take(0)) {
+      taken.fetch_add(1);
+      reads_of_posted = 0;
+      continue;
+    }
+    if (posted.load() > taken.load()) ++reads_of_posted;
+    std::this_thread::yield();
   }
   done.store(true);
   pad.join();

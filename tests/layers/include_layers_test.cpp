@@ -179,16 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"linux/system/run_log.h\"\n#include \"terminal/terminal.h\"\n",
                     {"src/windows/console/console_display.cpp:3: includes linux/system/run_log.h: "
                      "windows/console may include only its own folders and ports, console, frame, "
-                     "vt, windows/system",
+                     "vt, windows/system, windows/gamepad",
                      "src/windows/console/console_display.cpp:4: includes terminal/terminal.h: "
                      "windows/console may include only its own folders and ports, console, frame, "
-                     "vt, windows/system"}},
+                     "vt, windows/system, windows/gamepad"}},
         IncludeCase{"TheWindowsSystemFolderTakesOnlyTheMachine",
                     "windows/system/windows_clock.cpp",
                     "#include \"ports/clock.h\"\n#include \"windows/console/console_keys.h\"\n",
                     {"src/windows/system/windows_clock.cpp:2: includes windows/console/"
                      "console_keys.h: windows/system may include only its own folders and ports, "
                      "console"}},
+        IncludeCase{"TheWindowsGamepadsTakeOnlyTheMachineAndNoneOfSdlsGamepads",
+                    "windows/gamepad/xinput_pads.cpp",
+                    "#include \"console/polled_pads.h\"\n#include \"linux/gamepad/gamepads.h\"\n"
+                    "#include \"windows/system/run_log.h\"\n",
+                    {"src/windows/gamepad/xinput_pads.cpp:2: includes linux/gamepad/gamepads.h: "
+                     "windows/gamepad may include only its own folders and ports, console",
+                     "src/windows/gamepad/xinput_pads.cpp:3: includes windows/system/run_log.h: "
+                     "windows/gamepad may include only its own folders and ports, console"}},
         IncludeCase{"NothingStandsDirectlyInSrc",
                     "main.cpp",
                     "#include \"linux/program.h\"\n",

@@ -7,6 +7,12 @@ export WINEPREFIX="$2" WINEDEBUG=-all
 case "$1" in
   start)
     mkdir -p "$WINEPREFIX"
+    # The server outlives this script: it takes none of the descriptors the script was given, so
+    # that a lock the caller holds for the run (flock's) is not held on by the server after it.
+    for fd in /proc/$$/fd/*; do
+      fd=${fd##*/}
+      if ((fd > 2)); then eval "exec $fd>&-"; fi
+    done
     # The server goes on in the background: it must not hold the test's output open. One left
     # running by an earlier run refuses to start a second, and serves as well.
     /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true

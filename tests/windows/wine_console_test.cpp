@@ -105,5 +105,25 @@ TEST_F(WineConsole, HelpAndVersionExitZeroAndAnythingElseIsRefusedWithTwo) {
   expect_command_line_answers(under_wine, 20s);
 }
 
+// The same controls as on Linux, in Windows' words where they differ.
+TEST_F(WineConsole, HelpSaysHowTheGameStartsAndEndsOnWindows) {
+  SessionOptions options = under_wine({"--help"});
+  options.rows = 60;  // all of it on the screen
+  GameSession session(options);
+  const auto status = session.wait_exit(20s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  const std::string help = session.text();
+  for (const char* says :
+       {"1 or gamepad A      Plasmaquantumlaser", "Explorer or a shortcut",
+        "Windows Terminal, PowerShell", "%TEMP%\\zorbellion.log", "Ctrl+C and Ctrl+Break are keys",
+        "130 after Ctrl+C", "the console or the window is closed", "logging off"}) {
+    EXPECT_NE(help.find(says), std::string::npos) << says << " in\n" << help;
+  }
+  for (const char* never : {"DISPLAY", "signal", "129", "another zorbellion"}) {
+    EXPECT_EQ(help.find(never), std::string::npos) << never << " in\n" << help;
+  }
+}
+
 }  // namespace
 }  // namespace zorb::testing

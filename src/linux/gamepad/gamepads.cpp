@@ -39,23 +39,15 @@ std::size_t index_of(Control control) {
   return static_cast<std::size_t>(control);
 }
 
-// A controller's buttons by position: A is button 1, B button 2; and its d-pad.
-struct ControllerButton {
-  SDL_GameControllerButton button;
-  Control control;
-};
-constexpr std::array<ControllerButton, 6> kControllerButtons{{
-    {SDL_CONTROLLER_BUTTON_A, Control::kButton1},
-    {SDL_CONTROLLER_BUTTON_B, Control::kButton2},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::kLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::kRight},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::kUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::kDown},
-}};
+// SDL's names of a controller's buttons, in the order of kGamepadButtons.
+constexpr std::array<SDL_GameControllerButton, kGamepadButtons.size()> kControllerButtons{
+    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN};
 
 std::optional<Control> control_of(int button) {
-  for (const ControllerButton& known : kControllerButtons) {
-    if (known.button == button) return known.control;
+  for (std::size_t n = 0; n < kControllerButtons.size(); ++n) {
+    if (kControllerButtons[n] == button) return kGamepadButtons[n];
   }
   return std::nullopt;
 }
@@ -291,9 +283,9 @@ void Gamepads::read(Device& device) {
          sdl_->game_controller_get_axis(device.controller, SDL_CONTROLLER_AXIS_LEFTX));
     send(device, Control::kStickY,
          sdl_->game_controller_get_axis(device.controller, SDL_CONTROLLER_AXIS_LEFTY));
-    for (const ControllerButton& known : kControllerButtons) {
-      send(device, known.control,
-           sdl_->game_controller_get_button(device.controller, known.button) != 0 ? 1 : 0);
+    for (std::size_t n = 0; n < kControllerButtons.size(); ++n) {
+      send(device, kGamepadButtons[n],
+           sdl_->game_controller_get_button(device.controller, kControllerButtons[n]) != 0 ? 1 : 0);
     }
     return;
   }

@@ -66,6 +66,7 @@ void ConsoleKeys::take_events(std::vector<KeyEvent>& out) {
 }
 
 void ConsoleKeys::wait_readable(std::int64_t deadline_ns) {
+  if (wait_hook_) wait_hook_();
   DWORD timeout_ms = INFINITE;
   if (deadline_ns != kNoDeadline && clock_ != nullptr) {
     const std::int64_t left_ns = deadline_ns - clock_->now_ns();

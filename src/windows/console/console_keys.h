@@ -33,6 +33,8 @@ class ConsoleKeys final : public KeySource {
 
   // The program's clock, for the deadlines of wait_readable.
   void set_clock(const Clock* clock) { clock_ = clock; }
+  // Called as each wait_readable begins (the gamepads' nudge); empty for none.
+  void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
  private:
   HANDLE input_;
@@ -40,6 +42,7 @@ class ConsoleKeys final : public KeySource {
   ControlKeys control_keys_;
   std::function<void()> resized_;
   const Clock* clock_ = nullptr;
+  std::function<void()> wait_hook_;
   KeyRecordReader reader_;
   std::vector<KeyEvent> held_;  // typed while the run was held
 };

@@ -12,8 +12,11 @@ namespace {
 // cannot tell it.
 constexpr DWORD kHoldCheckMs = 250;
 
-std::unique_ptr<KeySource> make_keys(HANDLE console_input, const WindowsClock& clock,
-                                     RunEndWatch& watch, ConsoleDisplay& display) {
+std::unique_ptr<KeySource> make_keys(HANDLE console_input, WindowsClock& clock, RunEndWatch& watch,
+                                     ConsoleDisplay& display, XInputPads& pads) {
+  // The game thread waits in the keys or on the clock: either wakes the pads once the game
+  // reads the joystick.
+  clock.set_game_wait_hook([&pads] { pads.nudge(); });
   // While the console is too small the keys that leave are looked for; with keys from redirected
   // input only an end asked for from outside (Ctrl+C, closing the console) leaves.
   const HANDLE end_requested = watch.end_requested();
@@ -29,6 +32,7 @@ std::unique_ptr<KeySource> make_keys(HANDLE console_input, const WindowsClock& c
       ConsoleKeys::ControlKeys{watch.break_pressed(), watch.ctrl_c_pressed()},
       [&display] { display.repaint(); });
   keys->set_clock(&clock);
+  keys->set_wait_hook([&pads] { pads.nudge(); });
   display.set_hold_check([keys = keys.get()] { keys->take_in_while_held(); });
   return keys;
 }
@@ -46,11 +50,13 @@ ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleM
                    ? make_vt_canvas(console_output)
                    : make_cell_canvas(console_output),
                console_output, clock),
-      keys_(make_keys(console_input, clock, watch, display_)) {}
+      pads_(load_xinput(), clock),
+      keys_(make_keys(console_input, clock, watch, display_, pads_)) {}
 
-void ConsoleShell::start(JoystickPort&) {
+void ConsoleShell::start(JoystickPort& joysticks) {
   clock_.watch_for_end(watch_.end_requested());
   display_.start_updates();
+  pads_.start(joysticks);
 }
 
 void ConsoleShell::write_report(int cursor_row, int cursor_col, std::string_view text) {
@@ -68,6 +74,8 @@ void ConsoleShell::release(int cursor_row, int cursor_col, bool from_outside) {
 }
 
 void ConsoleShell::shut_down() noexcept {
+  pads_.stop();
+  clock_.set_game_wait_hook({});
   clock_.watch_for_end(nullptr);
   display_.stop_updates(kScreenRows, 1);
   modes_.restore();

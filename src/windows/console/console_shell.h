@@ -7,6 +7,7 @@
 #include "ports/shell.h"
 #include "windows/console/console_display.h"
 #include "windows/console/console_modes.h"
+#include "windows/gamepad/xinput_pads.h"
 #include "windows/system/run_end_watch.h"
 #include "windows/system/silent_tones.h"
 #include "windows/system/windows_clock.h"
@@ -15,7 +16,7 @@ namespace zorb::windows {
 
 // The Windows console front end: the picture in the console through its virtual-terminal
 // sequences, keys from its input records (or from redirected standard input, one byte each),
-// silent sound and no gamepads yet. Closing the console, logging off and shutting down end the
+// silent sound, and the XInput pads. Closing the console, logging off and shutting down end the
 // run in order; the console's modes, code pages, colours and cursor are put back on every way
 // out.
 class ConsoleShell final : public Shell {
@@ -24,11 +25,14 @@ class ConsoleShell final : public Shell {
   // input; console_output: the console's screen buffer, taken over already by `modes`.
   ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
                WindowsClock& clock, RunEndWatch& watch);
+  ~ConsoleShell() override { clock_.set_game_wait_hook({}); }
+  ConsoleShell(const ConsoleShell&) = delete;
+  ConsoleShell& operator=(const ConsoleShell&) = delete;
 
   Devices devices() override { return {display_, *keys_, tones_, clock_, flags_}; }
   SystemHooks& system() override { return system_; }
 
-  // No gamepads are read yet: nothing posts to the game port but the keyboard's stand-in.
+  // The XInput pads post to the game port from here on.
   void start(JoystickPort& joysticks) override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
   void write_console(std::string_view text) override;
@@ -42,6 +46,7 @@ class ConsoleShell final : public Shell {
   RunEndWatch& watch_;
   ConsoleFlags flags_;
   ConsoleDisplay display_;
+  XInputPads pads_;  // before the keys, which nudge it
   std::unique_ptr<KeySource> keys_;
   SilentTones tones_;
   SystemHooks system_;

@@ -39,6 +39,7 @@ std::int64_t WindowsClock::now_ns() const {
 
 void WindowsClock::sleep_until(std::int64_t deadline_ns) {
   const bool on_game_thread = std::this_thread::get_id() == game_thread_;
+  if (on_game_thread && game_wait_hook_) game_wait_hook_();
   if (hook_ != nullptr && on_game_thread) {
     hook_->sleep_until(deadline_ns);
     return;

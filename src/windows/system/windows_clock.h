@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "ports/clock.h"
@@ -40,6 +41,8 @@ class WindowsClock final : public Clock {
   void watch_for_end(HANDLE end_requested) { end_requested_ = end_requested; }
   // The game thread's sleeps go to the hook from now on; nullptr: back to the timer.
   void set_sleep_hook(SleepHook* hook) { hook_ = hook; }
+  // Called as each of the game thread's sleeps begins (the gamepads' nudge); empty for none.
+  void set_game_wait_hook(std::function<void()> hook) { game_wait_hook_ = std::move(hook); }
 
  private:
   std::int64_t ticks_per_second_;
@@ -47,6 +50,7 @@ class WindowsClock final : public Clock {
   HANDLE end_requested_ = nullptr;
   SleepHook* hook_ = nullptr;
   std::thread::id game_thread_;
+  std::function<void()> game_wait_hook_;
 };
 
 }  // namespace zorb::windows

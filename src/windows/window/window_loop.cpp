@@ -89,6 +89,7 @@ void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {
 // One wait on the thread's messages, the fine timer, the request to end and the handle watched,
 // whichever comes first.
 void WindowLoop::block_until(std::int64_t deadline_ns) {
+  if (wait_hook_) wait_hook_();
   std::array<HANDLE, 3> handles{};
   DWORD count = 0;
   if (end_requested_ != nullptr) handles[count++] = end_requested_;

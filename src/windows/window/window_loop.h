@@ -48,6 +48,8 @@ class WindowLoop final : public SleepHook, public MessageTaker, private EventHoo
   // The waits also end when the handle is signalled (an event that a reading thread sets);
   // nullptr for none.
   void watch(HANDLE handle) { watched_ = handle; }
+  // Called as each wait begins to block (the gamepads' nudge); empty for none.
+  void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
   // After the run, with the last picture shown: waits until a key is pressed, a mouse button
   // clicked or the window closed.
   void wait_for_dismissal();
@@ -64,6 +66,7 @@ class WindowLoop final : public SleepHook, public MessageTaker, private EventHoo
   HANDLE end_requested_;
   HANDLE timer_;
   HANDLE watched_ = nullptr;
+  std::function<void()> wait_hook_;
   Win32Window* window_ = nullptr;
   WaitLoop waits_;
   MessageKeys keys_;

@@ -31,18 +31,23 @@ WindowShell::WindowShell(WindowsClock& clock, HANDLE end_requested)
     : clock_(clock),
       flags_(window_console_flags()),
       display_(canvas_, clock),
+      pads_(load_xinput(), clock),
       loop_(display_, clock, end_requested),
       window_(canvas_, loop_),
       keys_(make_keys(flags_, loop_)) {
   loop_.set_window(&window_);
+  // Every wait of the game thread blocks in the loop: each wakes the pads once the game has read
+  // the joystick since.
+  loop_.set_wait_hook([this] { pads_.nudge(); });
 }
 
 WindowShell::~WindowShell() {
   shut_down();
 }
 
-void WindowShell::start(JoystickPort&) {
+void WindowShell::start(JoystickPort& joysticks) {
   clock_.set_sleep_hook(&loop_);
+  pads_.start(joysticks);
 }
 
 void WindowShell::write_console(std::string_view text) {
@@ -60,6 +65,7 @@ void WindowShell::release(int cursor_row, int cursor_col, bool from_outside) {
 }
 
 void WindowShell::shut_down() noexcept {
+  pads_.stop();
   clock_.set_sleep_hook(nullptr);
   window_.hide();
 }

@@ -6,6 +6,7 @@
 
 #include "pixels/pixel_display.h"
 #include "ports/shell.h"
+#include "windows/gamepad/xinput_pads.h"
 #include "windows/system/silent_tones.h"
 #include "windows/system/windows_clock.h"
 #include "windows/window/dib_canvas.h"
@@ -17,10 +18,10 @@ namespace zorb::windows {
 
 // The Windows window front end: the PC's colour text mode in a window of its own, the keys from
 // its keyboard (or from standard input redirected to a file or a pipe, one byte each), silent
-// sound and no gamepads yet; every wait of the game thread services the
-// window. The window is the console: the fatal report is drawn in it, unless standard output is
-// a file or a pipe. After the orderly end the last picture stays until a key, a click or closing
-// the window; a run ended from outside ends at once.
+// sound and the XInput pads; every wait of the game thread services the window. The window is the
+// console: the fatal report is drawn in it, unless standard output is a file or a pipe. After the
+// orderly end the last picture stays until a key, a click or closing the window; a run ended from
+// outside ends at once.
 class WindowShell final : public Shell {
  public:
   // Opens the window; throws StartupFailure when it cannot be made. end_requested: signalled when
@@ -43,6 +44,7 @@ class WindowShell final : public Shell {
   ConsoleFlags flags_;
   DibCanvas canvas_;
   host::PixelDisplay display_;
+  XInputPads pads_;  // before the loop, whose waits nudge it
   WindowLoop loop_;
   Win32Window window_;
   std::unique_ptr<KeySource> keys_;
