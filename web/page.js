@@ -1,5 +1,5 @@
 // The page's side of the game: the canvas (drawn by page_canvas.js), the keyboard, the gamepads,
-// the start and play-again overlay, and the waits that give the browser its turn (the sound is in
+// the touch controls (page_touch.js), the start and play-again overlay, and the waits that give the browser its turn (the sound is in
 // page_sound.js). The program calls ZorbPage at its wait points (see src/page/browser/js_page.h),
 // in the formats of page_wire.js; nothing here calls into the program except to wake it from a
 // wait.
@@ -9,6 +9,8 @@ var ZorbPage = (function () {
   var wire = ZorbWire;
   // Keys the browser keeps: reloading and its developer tools.
   var kBrowserKeys = {F5: true, F12: true};
+  // A key that the game reads and ignores in play, and that goes on where it waits for any key.
+  var kAnyKey = 'Enter';
   var kModifierKeys = {Shift: true, Control: true, Alt: true, Meta: true, AltGraph: true,
                        CapsLock: true, NumLock: true, ScrollLock: true, OS: true};
 
@@ -23,6 +25,7 @@ var ZorbPage = (function () {
   // The program did not load, or stopped: nothing can start again until the page is reloaded.
   var broken = false;
   var test = null;
+  var touch = null;
 
   function element(id) { return document.getElementById(id); }
 
@@ -35,8 +38,12 @@ var ZorbPage = (function () {
     window.addEventListener('keydown', onKey, true);
     window.addEventListener('keyup', onKey, true);
     window.addEventListener('blur', releaseHeldKeys);
+    touch = ZorbTouch({gameKey: gameKey, anyKey: anyKey, requestStart: requestStart});
     document.addEventListener('visibilitychange', ZorbSound.onVisibility);
-    window.addEventListener('gamepadconnected', nudge);
+    window.addEventListener('gamepadconnected', function () {
+      watchPadsForStart();
+      nudge();
+    });
     window.addEventListener('gamepaddisconnected', nudge);
     overlay.addEventListener('click', function (event) { event.preventDefault(); requestStart(); });
     element('fullscreen').addEventListener('click', function (event) {
@@ -98,10 +105,24 @@ var ZorbPage = (function () {
     // The game's keys must not scroll the page or move the focus; the browser's own shortcuts
     // (with Ctrl or the system key) stay the browser's.
     if (!(event.ctrlKey || event.metaKey || kBrowserKeys[event.key])) event.preventDefault();
-    var flags = keyFlags(event, down);
-    if (down) held.set(event.key, flags); else held.delete(event.key);
-    keys.push({key: event.key, flags: flags});
+    queueKey(event.key, keyFlags(event, down));
+  }
+
+  function queueKey(key, flags) {
+    if (flags & wire.kKeyDown) held.set(key, flags); else held.delete(key);
+    keys.push({key: key, flags: flags});
     nudge();
+  }
+
+  function anyKey() {
+    gameKey(kAnyKey, true);
+    gameKey(kAnyKey, false);
+  }
+
+  // A key of the touch controls or a gamepad's, pressed or let go, as the keyboard gives it.
+  function gameKey(key, down) {
+    if (waitingForStart) return;
+    queueKey(key, down ? wire.kKeyDown : 0);
   }
 
   // Before the first run any key starts; after a run Enter or Space plays again, so that the
@@ -119,6 +140,7 @@ var ZorbPage = (function () {
     var release = ~(wire.kKeyDown | wire.kKeyRepeat);
     held.forEach(function (flags, key) { keys.push({key: key, flags: flags & release}); });
     held.clear();
+    if (touch) touch.releaseAll();
     nudge();
   }
 
@@ -129,12 +151,55 @@ var ZorbPage = (function () {
     return event.flags;
   }
 
-  function readGamepads(out, max) {
+  // A pad's A, B or Start pressed is a key where the game waits for any key, and starts the first
+  // run; only Start plays again after a run, as only Enter and Space do on the keyboard, so that
+  // the last shot of a run does not start the next one.
+  var kPadA = 0, kPadB = 1, kPadStart = 9;
+  var kPadGoButtons = (1 << kPadA) | (1 << kPadB) | (1 << kPadStart);
+  var padGoDown = new Map();  // the browser's index -> those buttons down at the last look
+  var padStartWatch = null;
+
+  function connectedPads() {
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    return Array.prototype.filter.call(pads, function (pad) { return pad && pad.connected; });
+  }
+
+  // The buttons of kPadGoButtons pressed since the last look at the pad.
+  function padGoPresses(pad) {
+    var down = 0;
+    for (var b = 0; b < pad.buttons.length && b <= kPadStart; b++) {
+      if (pad.buttons[b].pressed) down |= 1 << b;
+    }
+    down &= kPadGoButtons;
+    var pressed = down & ~(padGoDown.get(pad.index) || 0);
+    padGoDown.set(pad.index, down);
+    return pressed;
+  }
+
+  // While the page waits for the player, the pads are looked at here; in a run the program looks.
+  function watchPadsForStart() {
+    if (padStartWatch !== null || !waitingForStart || broken) return;
+    var pads = connectedPads();
+    if (pads.length === 0) return;
+    var wanted = runEndedOnce ? 1 << kPadStart : kPadGoButtons;
+    var go = pads.some(function (pad) { return (padGoPresses(pad) & wanted) !== 0; });
+    if (go) {
+      requestStart();
+      return;
+    }
+    padStartWatch = setTimeout(function () {
+      padStartWatch = null;
+      watchPadsForStart();
+    }, 50);
+  }
+
+  function readGamepads(out, max) {
+    var pads = connectedPads();
     var count = 0;
+    var go = false;
     for (var i = 0; i < pads.length && count < max; i++) {
       var pad = pads[i];
-      if (!pad || !pad.connected) continue;
+      if (padGoPresses(pad) !== 0) go = true;
       var bits = 0;
       for (var b = 0; b < wire.kPadButtonCount && b < pad.buttons.length; b++) {
         if (pad.buttons[b].pressed) bits |= 1 << b;
@@ -147,6 +212,7 @@ var ZorbPage = (function () {
       HEAPF64[at + wire.kPadButtons] = bits >>> 0;
       count++;
     }
+    if (go) anyKey();
     return count;
   }
 
@@ -164,6 +230,7 @@ var ZorbPage = (function () {
     overlay.classList.toggle('ended', offerAgain);
     overlay.hidden = false;
     waitingForStart = true;
+    watchPadsForStart();
   }
 
   function runEnded(code) {

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """The browser page in a real headless Chromium, served from 127.0.0.1: it loads without console
 errors and fetches only its three files; a click starts the intro and the title, whose canvas is
-pixel-identical to the rasteriser's picture of the title's first pass; a held arrow moves the
+pixel-identical to the rasteriser's picture of the title's first pass, the keys in a line of help
+below it; a held arrow moves the
 gunner about one column per frame and stops on release; a gamepad steers, fires and can be
 unplugged; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
 picture full screen; the sound worklet plays the intro's tones at their pitches. A page whose
 zorbellion.wasm is truncated, empty, corrupt or missing, or whose zorbellion.js is missing, says
-so in plain words that a click or a key does not take away.
+so in plain words that a click or a key does not take away. On a phone (touch only, portrait
+and landscape) the picture and the touch controls fit the screen apart; a touch on the picture
+leaves the title, steering holds, slides and stops, the laser fires while steering, a brush of
+Quit does not quit and a held one does; a gamepad's Start plays again and its A leaves the title.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
 
@@ -175,6 +179,11 @@ class PageTest(unittest.TestCase):
                       b.run("return document.getElementById('prompt').textContent").lower())
         self.assertEqual(b.run("return zorbTest.audioState().state"), "none",
                          "no sound before the player's first gesture")
+        self.assertEqual(b.run("return document.getElementById('help').innerText").split()[:12],
+                         ["←", "→", "steer", "1", "laser", "2", "disrupter", "Space",
+                          "cannon", "E", "quit", "(or"], "the keys, below the picture")
+        self.assertFalse(b.run("return document.getElementById('steer').offsetParent"),
+                         "no touch controls without a touch screen")
 
     def intro_and_title_play_after_a_click(self, page, b):
         title = page.expected_frame("title_first_pass.txt")
@@ -364,6 +373,198 @@ class PageTest(unittest.TestCase):
                                     "  document.fullscreenElement.id", 5), "stage")
         b.press("\ue03b")
         b.wait_for("return !document.fullscreenElement", 5)
+
+
+# The boxes of the picture, the line of help and every control, in CSS pixels, and how far the
+# page could scroll.
+LAYOUT_SCRIPT = """
+function box(element) {
+  var r = element.getBoundingClientRect();
+  return {name: element.getAttribute('aria-label') || element.id, left: r.left, top: r.top,
+          right: r.right, bottom: r.bottom};
+}
+var controls = Array.from(document.querySelectorAll('.control')).map(box);
+return {width: innerWidth, height: innerHeight,
+        scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+        picture: box(document.getElementById('screen')), help: box(document.getElementById('help')),
+        controls: controls};"""
+TOUCH_CONTROLS = ["Left", "Right", "Laser", "Disrupter", "Cannon", "Quit"]
+# A frame since a mark with the laser's beam across rows 10 to 20 in some column.
+LASER_SCRIPT = """
+for (var i = arguments[0]; i < zorbTest.frames.length; i++) {
+  var cells = zorbTest.frames[i].cells;
+  for (var col = 0; col < 80; col++) {
+    var beam = true;
+    for (var row = 9; row < 20 && beam; row++) beam = cells[2 * (row * 80 + col)] === 0x7f;
+    if (beam) return true;
+  }
+} return false;"""
+IN_PLAY_SCRIPT = """
+var f = zorbTest.frames[zorbTest.frames.length - 1];
+return f.width === 80 && f.cells[2 * (24 * 80 + 16)] === 2;"""
+
+
+class TouchPageTest(unittest.TestCase):
+    """The page on a phone: touch only, 390 x 844 and 844 x 390 CSS pixels."""
+
+    def test_a_phone_plays_by_touch_and_a_gamepad_starts_and_plays_again(self):
+        with browser.serve(ARGS.page) as (url, _), browser.Browser() as b:
+            b.emulate_phone(390, 844)
+            b.open(url + "?test")
+            b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+            self.picture_and_controls_fit_without_overlap(b, 390, 844)
+            self.assertEqual(b.run("return document.getElementById('prompt').textContent"),
+                             "Tap or press a key to start")
+            self.assertIn("steer · Laser, Disrupter, Cannon fire · hold Quit to end",
+                          b.run("return document.getElementById('help').innerText"))
+            b.emulate_phone(844, 390)
+            self.picture_and_controls_fit_without_overlap(b, 844, 390)
+            page = TouchPage(b)
+            page.tap("screen")
+            self.wait_for_title(page)
+            page.tap("screen")
+            b.wait_for(IN_PLAY_SCRIPT, 10)
+            self.steering_holds_slides_and_stops(page)
+            self.the_laser_fires_while_steering(page)
+            self.quit_needs_a_held_touch(page)
+            self.a_gamepad_plays_again_with_start_and_leaves_the_title_with_a(page)
+            self.assertEqual(b.console_errors(), [])
+
+    def picture_and_controls_fit_without_overlap(self, b, width, height):
+        layout = b.wait_for("var l = (function () {" + LAYOUT_SCRIPT + "})();"
+                            "return l.width === arguments[0] && l.height === arguments[1] && l;",
+                            2, width, height)
+        self.assertEqual(layout["scroll"], [width, height], "nothing to scroll")
+        picture = layout["picture"]
+        self.assertAlmostEqual((picture["right"] - picture["left"]) * 3,
+                               (picture["bottom"] - picture["top"]) * 4, delta=4)
+        if height > width:
+            self.assertEqual((picture["left"], picture["top"], picture["right"]), (0, 0, width),
+                             "portrait: the picture at the top at full width")
+        else:
+            self.assertEqual((picture["top"], picture["bottom"]), (0, height),
+                             "landscape: the picture at full height")
+            self.assertAlmostEqual(picture["left"], width - picture["right"], delta=1,
+                                   msg="landscape: the picture in the middle")
+        controls = layout["controls"]
+        self.assertEqual([c["name"] for c in controls], TOUCH_CONTROLS)
+        boxes = [picture, layout["help"]] + controls
+        for box in boxes:
+            self.assertTrue(box["left"] >= 0 and box["top"] >= 0 and box["right"] <= width and
+                            box["bottom"] <= height, f"{box} on the {width} x {height} screen")
+        for control in controls:
+            self.assertGreaterEqual(min(control["right"] - control["left"],
+                                        control["bottom"] - control["top"]), 48,
+                                    f"{control['name']} is a finger's size")
+        for i, one in enumerate(boxes):
+            for other in boxes[i + 1:]:
+                apart = (one["right"] <= other["left"] or other["right"] <= one["left"] or
+                         one["bottom"] <= other["top"] or other["bottom"] <= one["top"])
+                self.assertTrue(apart, f"{one['name']} and {other['name']} overlap")
+
+    def wait_for_title(self, page):
+        page.b.wait_for("return (function () {" + ROW_SCRIPT + "})"
+                        ".apply(null, arguments).indexOf('Press any key to start!') >= 0", 60, 23)
+
+    def steering_holds_slides_and_stops(self, page):
+        start = page.gunner_column()
+        page.hold("Right")
+        time.sleep(0.5)
+        page.slide_to("Left")
+        right_at = page.gunner_column()
+        time.sleep(0.25)
+        page.lift()
+        released = page.gunner_column()
+        time.sleep(0.4)
+        self.assertTrue(15 <= right_at - start <= 23,
+                        f"500 ms on Right moved the gunner {right_at - start} columns")
+        self.assertLess(released, right_at, "sliding onto Left without lifting steers left")
+        self.assertEqual(page.gunner_column(), released, "the gunner stops when the finger lifts")
+
+    def the_laser_fires_while_steering(self, page):
+        start = page.gunner_column()
+        mark = page.frame_count()
+        page.hold("Right")
+        time.sleep(0.2)
+        page.hold("Laser")
+        fired = page.b.wait_for(LASER_SCRIPT, 5, mark)
+        page.lift("Laser")
+        time.sleep(0.2)
+        page.lift()
+        self.assertTrue(fired, "the laser's beam")
+        self.assertGreater(page.gunner_column(), start, "steering went on while the laser fired")
+
+    def quit_needs_a_held_touch(self, page):
+        page.tap("Quit")
+        time.sleep(0.7)
+        self.assertIsNone(page.b.run("return zorbTest.ended"), "a brush of Quit does not quit")
+        page.hold("Quit")
+        time.sleep(0.7)
+        page.lift()
+        page.b.wait_for("return zorbTest.ended !== null", 10)
+        self.assertEqual(page.b.run("return zorbTest.ended"), 0)
+        self.assertIn("F R E E W A R E", page.row(6))
+
+    def a_gamepad_plays_again_with_start_and_leaves_the_title_with_a(self, page):
+        b = page.b
+        b.run("window.zorbPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0],"
+              "  buttons: Array.from({length: 17}, function () { return {pressed: false}; })};"
+              "navigator.getGamepads = function () { return [zorbPad]; };"
+              "window.dispatchEvent(new Event('gamepadconnected'));")
+        page.pad_press(0)
+        time.sleep(0.3)
+        self.assertFalse(b.run("return document.getElementById('overlay').hidden"),
+                         "A does not play again by itself: the last shot of a run would")
+        page.pad_press(9)
+        b.wait_for("return document.getElementById('overlay').hidden", 5)
+        self.wait_for_title(page)
+        page.pad_press(0)
+        b.wait_for(IN_PLAY_SCRIPT, 10)
+
+
+class TouchPage(Page):
+    """A page on a touch screen, its fingers put on controls by their names."""
+
+    def __init__(self, b):  # pylint: disable=super-init-not-called
+        self.browser = self.b = b
+        self.fingers = {}
+
+    def centre(self, name):
+        return self.b.run("var e = document.getElementById(arguments[0]) ||"
+                          "  document.querySelector('[aria-label=\"' + arguments[0] + '\"]');"
+                          "var r = e.getBoundingClientRect();"
+                          "return {x: r.left + r.width / 2, y: r.top + r.height / 2};", name)
+
+    def points(self):
+        return [{"id": i, **xy} for i, xy in self.fingers.values()]
+
+    def hold(self, name):
+        self.fingers[name] = (len(self.fingers) + 1 + max([i for i, _ in self.fingers.values()],
+                                                          default=0), self.centre(name))
+        self.b.touch("start", self.points())
+
+    def slide_to(self, name):
+        """The first finger down moves onto the named control."""
+        first = next(iter(self.fingers))
+        self.fingers[first] = (self.fingers[first][0], self.centre(name))
+        self.b.touch("move", self.points())
+
+    def lift(self, name=None):
+        """One finger up, or every one."""
+        if name is None:
+            self.fingers.clear()
+        else:
+            del self.fingers[name]
+        self.b.touch("end", self.points())
+
+    def tap(self, name):
+        self.hold(name)
+        self.lift(name)
+
+    def pad_press(self, button):
+        self.b.run("zorbPad.buttons[arguments[0]].pressed = true", button)
+        time.sleep(0.15)
+        self.b.run("zorbPad.buttons[arguments[0]].pressed = false", button)
 
 
 # Each broken page: what is done to the built page, and the file the message names.
