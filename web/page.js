@@ -37,7 +37,16 @@ var ZorbPage = (function () {
     again = element('again');
     window.addEventListener('keydown', onKey, true);
     window.addEventListener('keyup', onKey, true);
-    window.addEventListener('blur', releaseHeldKeys);
+    window.addEventListener('blur', function () {
+      focused = false;
+      releaseHeldKeys();
+      updateHold();
+    });
+    window.addEventListener('focus', function () {
+      focused = true;
+      updateHold();
+    });
+    document.addEventListener('visibilitychange', updateHold);
     touch = ZorbTouch({gameKey: gameKey, anyKey: anyKey, requestStart: requestStart});
     document.addEventListener('visibilitychange', ZorbSound.onVisibility);
     window.addEventListener('gamepadconnected', function () {
@@ -63,18 +72,43 @@ var ZorbPage = (function () {
       ? function (callback, ms) { window.scheduler.postTask(callback, {delay: ms}); }
       : function (callback, ms) { setTimeout(callback, ms); };
 
+  // The program's wait: `ms` on its clock, or until a key or a gamepad comes. A held run wakes
+  // only once it goes on, its wait then shortened by none of the time it was held.
   function sleep(ms, idle, wakeUp) {
-    var due = performance.now() + ms;
+    var due = ZorbHold.now() + ms;
     function wake(early) {
-      if (wakeGame !== wake) return;
+      if (wakeGame !== wake || ZorbHold.held()) return;
       wakeGame = null;
-      if (test && early !== true) test.woke(due);
+      if (test && early !== true) test.woke(performance.now() - (ZorbHold.now() - due));
       if (!idle || early === true) ZorbSound.wake();
       wakeUp();
     }
+    wake.due = due;
     wakeGame = wake;
     if (idle) ZorbSound.restSoon();
-    later(wake, Math.max(0, ms));
+    wakeAt(wake, ms);
+  }
+
+  var timerOfWait = 0;
+  function wakeAt(wake, ms) {
+    var timer = ++timerOfWait;
+    later(function () { if (timer === timerOfWait) wake(); }, Math.max(0, ms));
+  }
+
+  // The run is held while the page is hidden or has lost the focus: nothing of the program runs,
+  // its clock stands still, the sound stops and "Paused" shows over the picture.
+  var focused = true;
+  function updateHold() {
+    var hold = !waitingForStart && !broken && (document.hidden || !focused);
+    if (!ZorbHold.hold(hold)) return;
+    element('paused').hidden = !hold;
+    ZorbSound.hold(hold);
+    if (hold || !wakeGame) return;
+    if (keys.length > 0) {
+      wakeGame(true);
+    } else {
+      wakeAt(wakeGame, wakeGame.due - ZorbHold.now());
+    }
   }
 
   function toggleFullscreen() {

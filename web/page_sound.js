@@ -35,7 +35,7 @@ var ZorbSound = (function () {
     if (!audio || !audio.node) return;
     if (document.hidden) {
       audio.context.suspend();
-    } else {
+    } else if (!ZorbHold.held()) {
       audio.context.resume();
     }
   }
@@ -45,7 +45,20 @@ var ZorbSound = (function () {
       clearTimeout(restTimer);
       restTimer = null;
     }
-    if (audio && audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
+    if (audio && audio.context.state === 'suspended' && !document.hidden && !ZorbHold.held()) {
+      audio.context.resume();
+    }
+  }
+
+  // The run is held, or goes on: the context's clock stands still with the program's, so that
+  // what was sent plays on where it stopped.
+  function holdSound(held) {
+    if (!audio || !audio.node) return;
+    if (held) {
+      audio.context.suspend();
+    } else {
+      wakeSound();
+    }
   }
 
   function speakerModuleBytes() {
@@ -107,7 +120,7 @@ var ZorbSound = (function () {
     });
   }
 
-  // The engine's changes, timed on the page's clock, go to the worklet timed on the context's
+  // The engine's changes, timed on the program's clock, go to the worklet timed on the context's
   // clock at the moment they are to be heard.
   function speakerChanges(pairs, count) {
     if (!audio || !audio.node) return;
@@ -116,11 +129,11 @@ var ZorbSound = (function () {
     var contextMs, pageMs;
     if (stamp.contextTime > 0) {
       contextMs = wire.msOfSeconds(stamp.contextTime);
-      pageMs = stamp.performanceTime;
+      pageMs = ZorbHold.programMs(stamp.performanceTime);
     } else {
       contextMs = wire.msOfSeconds(ctx.currentTime - (ctx.baseLatency || 0) -
                                    (ctx.outputLatency || 0));
-      pageMs = performance.now();
+      pageMs = ZorbHold.now();
     }
     var changes = new Float64Array(count * 2);
     var at = pairs >> 3;
@@ -148,6 +161,7 @@ var ZorbSound = (function () {
     changes: speakerChanges,
     restSoon: restSoundSoon,
     wake: wakeSound,
+    hold: holdSound,
     onVisibility: onVisibility,
     state: state,
     toWorklet: toWorklet,

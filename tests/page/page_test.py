@@ -4,7 +4,7 @@ errors and fetches only its three files; a click starts the intro and the title,
 pixel-identical to the rasteriser's picture of the title's first pass, the keys in a line of help
 below it; a held arrow moves the
 gunner about one column per frame and stops on release; a gamepad steers, fires and can be
-unplugged; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
+unplugged; a hidden page holds the run, silent, with "Paused" over it, and goes on where it was; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
 picture full screen; the sound worklet plays the intro's tones at their pitches. A page whose
@@ -163,6 +163,7 @@ class PageTest(unittest.TestCase):
         self.intro_and_title_play_after_a_click(page, b)
         self.held_arrow_moves_the_gunner_until_released(page, b)
         self.a_gamepad_steers_and_fires_and_can_be_unplugged(page, b)
+        self.a_hidden_page_holds_the_run_until_it_shows_again(page, b)
         self.space_fires_the_cannon(page, b)
         self.the_browsers_own_keys_stay_the_browsers(b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
@@ -248,7 +249,7 @@ class PageTest(unittest.TestCase):
         # A key held while the page loses the focus never reports its release: the page does.
         b.run("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}))")
         time.sleep(0.2)
-        b.run("window.dispatchEvent(new Event('blur'))")
+        b.run("window.dispatchEvent(new Event('blur')); window.dispatchEvent(new Event('focus'))")
         time.sleep(0.1)
         left_at = page.gunner_column()
         time.sleep(0.3)
@@ -282,6 +283,24 @@ class PageTest(unittest.TestCase):
         unplugged = page.gunner_column()
         time.sleep(0.3)
         self.assertEqual(page.gunner_column(), unplugged, "an unplugged pad leaves the stick centred")
+
+    def a_hidden_page_holds_the_run_until_it_shows_again(self, page, b):
+        b.run("window.zorbHidden = false; Object.defineProperty(document, 'hidden',"
+              "  {configurable: true, get: function () { return zorbHidden; }});")
+        visibility = "zorbHidden = arguments[0]; document.dispatchEvent(new Event('visibilitychange'))"
+        b.run(visibility, True)
+        held_at = page.frame_count()
+        status = page.row(1)
+        self.assertFalse(b.run("return document.getElementById('paused').hidden"), "Paused shows")
+        b.wait_for("return zorbTest.audioState().state === 'suspended'", 2)
+        time.sleep(5)
+        self.assertEqual(page.frame_count(), held_at, "nothing advanced while hidden")
+        b.run(visibility, False)
+        b.wait_for("return zorbTest.frames.length > arguments[0]", 2, held_at)
+        self.assertEqual(page.row(1, held_at), status, "score and power as they were")
+        self.assertTrue(b.run("return document.getElementById('paused').hidden"))
+        b.wait_for("return zorbTest.audioState().state === 'running'", 2)
+        b.run("delete document.hidden")
 
     def space_fires_the_cannon(self, page, b):
         column = page.gunner_column() - 1  # the five-cell glyph's first column
