@@ -122,7 +122,9 @@ var ZorbPage = (function () {
   function keyFlags(event, down) {
     return (down ? wire.kKeyDown : 0) | (event.repeat ? wire.kKeyRepeat : 0) |
            (event.shiftKey ? wire.kKeyShift : 0) | (event.ctrlKey ? wire.kKeyCtrl : 0) |
-           (event.altKey ? wire.kKeyAlt : 0) | (event.metaKey ? wire.kKeyMeta : 0);
+           (event.altKey ? wire.kKeyAlt : 0) | (event.metaKey ? wire.kKeyMeta : 0) |
+           (event.code === 'Digit1' ? wire.kKeyAtDigit1 : 0) |
+           (event.code === 'Digit2' ? wire.kKeyAtDigit2 : 0);
   }
 
   function onKey(event) {

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::array<int, 2> kLatchOfKey{0, 2};  // 1: A button 1; 2: A button 2
 
+// A key in the 1 or 2 place by its place, any other by what it types.
 std::optional<std::size_t> key_of(const KeyEvent& event) {
+  if (event.fire_button == 1 || event.fire_button == 2) return event.fire_button - 1U;
   if (event.text == "1") return 0;
   if (event.text == "2") return 1;
   return std::nullopt;

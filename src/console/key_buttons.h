@@ -7,10 +7,11 @@
 
 namespace zorb {
 
-// The keyboard's 1 and 2 as joystick A's buttons 1 and 2 (latch numbers 0 and 2). A keyboard that
-// reports releases holds the button from a key's press to its release, as a gamepad's button is
-// held, so that the clock tick's sampling latches it again while it is down. Without releases a
-// key is only a press.
+// The keyboard's 1 and 2 as joystick A's buttons 1 and 2 (latch numbers 0 and 2): the keys in the
+// 1 and 2 places of the top row, where the front end knows places, and the keys that type 1 or 2. A
+// keyboard that reports releases holds the button from a key's press to its release, as a gamepad's
+// button is held, so that the clock tick's sampling latches it again while it is down. Without
+// releases a key is only a press.
 class KeyButtons {
  public:
   static constexpr unsigned kNoButton = 0;

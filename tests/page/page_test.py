@@ -4,7 +4,7 @@ errors and fetches only its three files; a click starts the intro and the title,
 pixel-identical to the rasteriser's picture of the title's first pass, the keys in a line of help
 below it; a held arrow moves the
 gunner about one column per frame and stops on release; a gamepad steers, fires and can be
-unplugged; a hidden page holds the run, silent, with "Paused" over it, and goes on where it was; Space fires the cannon; F5, F12 and the browser's shortcuts stay the browser's; E shows
+unplugged; a hidden page holds the run, silent, with "Paused" over it, and goes on where it was; Space fires the cannon; the key in the 1 place fires the laser whatever the layout types there; F5, F12 and the browser's shortcuts stay the browser's; E shows
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
 picture full screen; the sound worklet plays the intro's tones at their pitches. A page whose
@@ -165,6 +165,7 @@ class PageTest(unittest.TestCase):
         self.a_gamepad_steers_and_fires_and_can_be_unplugged(page, b)
         self.a_hidden_page_holds_the_run_until_it_shows_again(page, b)
         self.space_fires_the_cannon(page, b)
+        self.the_key_in_the_one_place_fires_whatever_it_types(page, b)
         self.the_browsers_own_keys_stay_the_browsers(b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
         self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
@@ -315,6 +316,14 @@ class PageTest(unittest.TestCase):
             "} return false;", 5, mark, column)
         self.assertTrue(beam, "the cannon's beam is seen above the gunner")
         self.assertIn([" ", True], b.run("return zorbPrevented"))
+
+    def the_key_in_the_one_place_fires_whatever_it_types(self, page, b):
+        """AZERTY's top row types & in the 1 place: that key still fires the laser."""
+        mark = page.frame_count()
+        b.run("window.dispatchEvent(new KeyboardEvent('keydown', {key: '&', code: 'Digit1'}))")
+        fired = b.wait_for(LASER_SCRIPT, 5, mark)
+        b.run("window.dispatchEvent(new KeyboardEvent('keyup', {key: '&', code: 'Digit1'}))")
+        self.assertTrue(fired, "the laser's beam")
 
     def the_browsers_own_keys_stay_the_browsers(self, b):
         """F5 (reload), F12 (the developer tools) and the keys with Ctrl or the system key keep
