@@ -55,6 +55,7 @@ var ZorbPage = (function () {
     });
     window.addEventListener('gamepaddisconnected', nudge);
     overlay.addEventListener('click', function (event) { event.preventDefault(); requestStart(); });
+    setUpMute();
     element('fullscreen').addEventListener('click', function (event) {
       event.currentTarget.blur();
       toggleFullscreen();
@@ -109,6 +110,31 @@ var ZorbPage = (function () {
     } else {
       wakeAt(wakeGame, wakeGame.due - ZorbHold.now());
     }
+  }
+
+  // The mute button silences the speaker; the choice is kept for the next visit, where the
+  // browser keeps storage for the page.
+  var kMutedKey = 'zorbellion.muted';
+  function setUpMute() {
+    var button = element('mute');
+    function show(muted) {
+      button.setAttribute('aria-pressed', muted ? 'true' : 'false');
+      button.textContent = muted ? 'Muted' : 'Mute';
+      ZorbSound.mute(muted);
+    }
+    var stored = null;
+    try {
+      stored = window.localStorage.getItem(kMutedKey);
+    } catch (noStorage) {}
+    show(stored === '1');
+    button.addEventListener('click', function (event) {
+      event.currentTarget.blur();
+      var muted = button.getAttribute('aria-pressed') !== 'true';
+      show(muted);
+      try {
+        window.localStorage.setItem(kMutedKey, muted ? '1' : '0');
+      } catch (noStorage) {}
+    });
   }
 
   function toggleFullscreen() {

@@ -12,6 +12,7 @@ var ZorbSound = (function () {
   var kLongestLeadMs = 100;
 
   var audio = null;
+  var muted = false;
   var hooks = null;  // the test hooks, with ?test
 
   // A running audio device costs a few per cent of a core even in silence. While the program
@@ -94,7 +95,11 @@ var ZorbSound = (function () {
       var node = new AudioWorkletNode(ctx, 'zorb-speaker', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
         processorOptions: {module: speakerModuleBytes(), testing: hooks !== null}});
-      node.connect(ctx.destination);
+      // Muted, the worklet plays on unheard: the game's timing does not change.
+      audio.gain = ctx.createGain();
+      audio.gain.gain.value = muted ? 0 : 1;
+      audio.gain.connect(ctx.destination);
+      node.connect(audio.gain);
       node.port.onmessage = function (event) { if (hooks) hooks.fromWorklet(event.data); };
       return ctx.resume().then(function () { return settleLead(node); });
     });
@@ -147,7 +152,8 @@ var ZorbSound = (function () {
 
   function state() {
     if (!audio) return {state: 'none'};
-    return {state: audio.context.state, leadMs: audio.leadMs, aheadMs: audio.aheadMs,
+    return {state: audio.context.state, muted: muted,
+            gain: audio.gain ? audio.gain.gain.value : null, leadMs: audio.leadMs, aheadMs: audio.aheadMs,
             rate: audio.context.sampleRate, baseLatency: audio.context.baseLatency,
             outputLatency: audio.context.outputLatency};
   }
@@ -162,6 +168,10 @@ var ZorbSound = (function () {
     restSoon: restSoundSoon,
     wake: wakeSound,
     hold: holdSound,
+    mute: function (mute) {
+      muted = mute;
+      if (audio && audio.gain) audio.gain.gain.value = mute ? 0 : 1;
+    },
     onVisibility: onVisibility,
     state: state,
     toWorklet: toWorklet,

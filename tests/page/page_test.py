@@ -7,7 +7,8 @@ gunner about one column per frame and stops on release; a gamepad steers, fires 
 unplugged; a hidden page holds the run, silent, with "Paused" over it, and goes on where it was; Space fires the cannon; the key in the 1 place fires the laser whatever the layout types there; F5, F12 and the browser's shortcuts stay the browser's; E shows
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
-picture full screen; the sound worklet plays the intro's tones at their pitches. A page whose
+picture full screen; the mute button silences the speaker and is kept for the next visit; the
+sound worklet plays the intro's tones at their pitches. A page whose
 zorbellion.wasm is truncated, empty, corrupt or missing, or whose zorbellion.js is missing, says
 so in plain words that a click or a key does not take away. On a phone (touch only, portrait
 and landscape) the picture and the touch controls fit the screen apart; a touch on the picture
@@ -169,6 +170,7 @@ class PageTest(unittest.TestCase):
         self.the_browsers_own_keys_stay_the_browsers(b)
         self.e_shows_the_quit_screen_and_the_offer_to_play_again(page, b)
         self.enter_plays_again_and_f11_shows_the_picture_full_screen(page, b)
+        self.mute_silences_the_speaker_and_is_kept_for_the_next_visit(page, b)
         self.assertEqual(b.console_errors(), [])
         self.assertEqual(set(page.requests), PAGE_FILES, "the page fetches only its own files")
 
@@ -388,6 +390,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.run(STRAYS_SCRIPT, 0)["off"], 0, "the picture's own pixels")
         b.run(stage, "")
 
+    def mute_silences_the_speaker_and_is_kept_for_the_next_visit(self, page, b):
+        pressed = "return document.getElementById('mute').getAttribute('aria-pressed')"
+        self.assertEqual(b.run(pressed), "false")
+        b.click("#mute")
+        state = b.run("return zorbTest.audioState()")
+        self.assertEqual((state["muted"], state["gain"], state["state"]), (True, 0, "running"),
+                         "the speaker silent, the sound still running at its pace")
+        b.open(page.url + "?test")
+        b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+        self.assertEqual(b.run(pressed), "true", "muted on the next visit")
+        b.click("#mute")
+        self.assertEqual(b.run("return localStorage.getItem('zorbellion.muted')"), "0")
+
     def enter_plays_again_and_f11_shows_the_picture_full_screen(self, page, b):
         b.wait_for("return zorbTest.audioState().state === 'suspended'", 10)  # it rests meanwhile
         mark = page.frame_count()
@@ -403,7 +418,7 @@ class PageTest(unittest.TestCase):
         b.wait_for("return !document.fullscreenElement", 5)
 
 
-# The boxes of the picture, the line of help and every control, in CSS pixels, and how far the
+# The boxes of the picture, the line of help, the page's own buttons and every control, in CSS pixels, and how far the
 # page could scroll.
 LAYOUT_SCRIPT = """
 function box(element) {
@@ -415,7 +430,7 @@ var controls = Array.from(document.querySelectorAll('.control')).map(box);
 return {width: innerWidth, height: innerHeight,
         scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
         picture: box(document.getElementById('screen')), help: box(document.getElementById('help')),
-        controls: controls};"""
+        tools: box(document.getElementById('tools')), controls: controls};"""
 TOUCH_CONTROLS = ["Left", "Right", "Laser", "Disrupter", "Cannon", "Quit"]
 # A frame since a mark with the laser's beam across rows 10 to 20 in some column.
 LASER_SCRIPT = """
@@ -476,7 +491,7 @@ class TouchPageTest(unittest.TestCase):
                                    msg="landscape: the picture in the middle")
         controls = layout["controls"]
         self.assertEqual([c["name"] for c in controls], TOUCH_CONTROLS)
-        boxes = [picture, layout["help"]] + controls
+        boxes = [picture, layout["help"], layout["tools"]] + controls
         for box in boxes:
             self.assertTrue(box["left"] >= 0 and box["top"] >= 0 and box["right"] <= width and
                             box["bottom"] <= height, f"{box} on the {width} x {height} screen")
