@@ -340,8 +340,16 @@ var ZorbPage = (function () {
     return requested;
   }
 
+  // After one visit the page plays with no network (service_worker.js); browsers give service
+  // workers to secure pages served over http(s) only.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('service_worker.js').catch(function () {});
+  }
+
   // The script comes at the end of the page, so its elements are there.
   setUp();
+  keepForOffline();
   if (testing) {
     test = new ZorbTestHooks(picture.frameContext);
     ZorbSound.setHooks(test);

@@ -14,6 +14,7 @@ so in plain words that a click or a key does not take away. On a phone (touch on
 and landscape) the picture and the touch controls fit the screen apart; a touch on the picture
 leaves the title, steering holds, slides and stops, the laser fires while steering, a brush of
 Quit does not quit and a held one does; a gamepad's Start plays again and its A leaves the title.
+After one visit the page loads and plays with its server gone.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
 
@@ -33,7 +34,9 @@ import browser  # noqa: E402
 
 SKIPPED = 77
 TIMER_HZ = 1_193_182
-PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm"}
+# The page's three files, and its service worker, which keeps the page under its address without
+# the query.
+PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm", "/service_worker.js", "/"}
 
 # Row texts of the last shown picture, and of every picture shown since a mark.
 ROW_SCRIPT = """
@@ -563,6 +566,25 @@ class TouchPageTest(unittest.TestCase):
         self.wait_for_title(page)
         page.pad_press(0)
         b.wait_for(IN_PLAY_SCRIPT, 10)
+
+
+class OfflinePageTest(unittest.TestCase):
+    """The page visited once, then loaded again with its server gone."""
+
+    def test_after_one_visit_the_page_loads_and_plays_with_the_server_gone(self):
+        with browser.Browser() as b:
+            with browser.serve(ARGS.page) as (url, _):
+                b.open(url + "?test")
+                b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+                b.wait_for("caches.open('zorbellion').then(function (c) { return c.keys(); })"
+                           "  .then(function (k) { window.zorbKept = k.length; });"
+                           "return window.zorbKept === 3", 20)
+            b.open(url + "?test")
+            b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+            b.click("#overlay")
+            b.wait_for("return zorbTest.frames.filter(function (f) { return f.width === 40; })"
+                       "  .length > 20", 20)
+            self.assertEqual(b.console_errors(), [])
 
 
 class TouchPage(Page):
