@@ -5,7 +5,7 @@ TEST_PRESET ?= debug
 # Every C++ source of the project, for the formatter and the linter.
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 
-.PHONY: all build play test deps test-deps lint-deps bench web serve format format-check tidy install clean
+.PHONY: all build play test deps test-deps lint-deps bench web serve deb dist check-dist format format-check tidy install clean
 
 # Debian's emscripten runs its JavaScript optimiser on a Node.js that may not be Debian's own.
 export NODE_PATH := /usr/share/nodejs
@@ -63,6 +63,22 @@ web:
 serve: web
 	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
 	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+
+# The Debian package, build/dist/zorbellion_VERSION_ARCH.deb, built by Debian's own tools from the
+# sources as a release holds them, and checked by lintian.
+deb:
+	@scripts/make-deb.sh
+
+# Every release file in build/dist/: that package, the source tarball, the browser page as a zip
+# and as one file, and their SHA-256 sums.
+dist:
+	@scripts/make-dist.sh
+
+# The release files as their users meet them (root only, as in CI): installs the package, plays a
+# short game with it, removes and purges it; builds the unpacked source tarball with make.
+check-dist: test-deps
+	@scripts/check-deb.sh
+	@scripts/check-source.sh
 
 clean:
 	rm -rf build

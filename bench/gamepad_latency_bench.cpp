@@ -1,15 +1,18 @@
 // How long a stick movement takes to reach the game's reading: the input thread's poll period
-// plus SDL's own update, measured on a virtual controller.
+// plus SDL's own update and the game port, measured on a virtual controller.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "console/game_port.h"
 #include "linux/gamepad/gamepads.h"
 #include "linux/sdl/sdl_session.h"
+#include "linux/system/monotonic_clock.h"
 
 namespace {
 
+using zorb::GamePort;
 using zorb::host::Gamepads;
 using zorb::host::SdlSession;
 
@@ -23,10 +26,10 @@ SDL_Joystick* attach_virtual_controller() {
   return SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
 }
 
-void wait_until_read(Gamepads& pads, bool left) {
+void wait_until_read(const Gamepads& pads, const GamePort& port, bool left) {
   for (;;) {
     const auto seen = pads.updates();
-    const int value = pads.axis(0);
+    const int value = port.axes()[0];
     if (left ? (value >= 0 && value < 50) : value > 100) return;
     pads.wait_for_update(seen, std::chrono::milliseconds(100));
   }
@@ -38,14 +41,16 @@ void BM_StickMovementToReading(benchmark::State& state) {
     state.SkipWithError("no SDL joysticks");
     return;
   }
-  Gamepads pads(session);
+  zorb::host::MonotonicClock clock;
+  GamePort port;
+  Gamepads pads(session, clock);
   SDL_Joystick* pad = attach_virtual_controller();
-  pads.start();
+  pads.start(port);
   bool left = false;
   for (auto _ : state) {
     left = !left;
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, left ? -32768 : 32767);
-    wait_until_read(pads, left);
+    wait_until_read(pads, port, left);
   }
   pads.stop();
   SDL_JoystickClose(pad);
@@ -57,9 +62,12 @@ BENCHMARK(BM_StickMovementToReading)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
+// The game's reading of the four axes, with a pad and a stand-in on joystick A.
 void BM_AxisRead(benchmark::State& state) {
-  Gamepads pads;
-  for (auto _ : state) benchmark::DoNotOptimize(pads.axis(0));
+  GamePort port;
+  port.post(zorb::JoystickEvent::plugged({zorb::JoystickSource::Kind::kPad, 0}));
+  port.post(zorb::JoystickEvent::plugged({zorb::JoystickSource::Kind::kStandIn, 0}));
+  for (auto _ : state) benchmark::DoNotOptimize(port.axes());
 }
 BENCHMARK(BM_AxisRead);
 

@@ -30,6 +30,7 @@
 
 #include "support/audio/pulse_server.h"
 #include "support/terminal/game_session.h"
+#include "thread_activity.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ using namespace std::chrono_literals;
 using zorb::testing::GameSession;
 using zorb::testing::SessionOptions;
 using SteadyClock = std::chrono::steady_clock;
+using Window = zorb::bench::Activity;
+using zorb::bench::difference;
+using zorb::bench::process_totals;
+using zorb::bench::ProcessTotals;
+using zorb::bench::rates_text;
+using zorb::bench::thread_totals;
 
 constexpr auto kIdleWindow = 10s;
 // The title shows right after the intro's last tones, the game over right after the last frame's
@@ -51,103 +58,12 @@ constexpr double kIdleWakeUpTarget = 5.0;
 constexpr auto kServerBaselineWindow = 10s;
 constexpr int kDefaultSuspendSeconds = 5;  // PulseAudio's own default for an idle sink
 
-// One thread's totals so far: time on a CPU and voluntary context switches.
-struct ThreadTotals {
-  std::string name;
-  long long cpu_ns = 0;
-  long long wake_ups = 0;
-};
-
-long long status_field(const std::filesystem::path& status, const std::string& name) {
-  std::ifstream file(status);
-  for (std::string line; std::getline(file, line);) {
-    if (line.rfind(name + ":", 0) == 0) return std::atoll(line.c_str() + name.size() + 1);
-  }
-  return 0;
-}
-
-// Every live thread of the process, by thread id.
-std::map<std::string, ThreadTotals> thread_totals(pid_t pid) {
-  std::map<std::string, ThreadTotals> threads;
-  std::error_code error;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream comm(task.path() / "comm");
-    std::ifstream schedstat(task.path() / "schedstat");
-    ThreadTotals totals;
-    if (!std::getline(comm, totals.name) || !(schedstat >> totals.cpu_ns)) continue;
-    totals.wake_ups = status_field(task.path() / "status", "voluntary_ctxt_switches");
-    threads[task.path().filename().string()] = totals;
-  }
-  return threads;
-}
-
-bool is_audio_device_thread(const std::string& name) {
-  return name.rfind("SDL", 0) == 0 || name.rfind("Pulse", 0) == 0;
-}
-
-// Wake-ups a second and CPU over a window, by thread name (threads of one name added up), the
-// program's own threads apart from the audio device's.
-struct Window {
-  double seconds = 0;
-  std::map<std::string, double> program_wake_ups;
-  std::map<std::string, double> device_wake_ups;
-  double cpu_percent = 0;
-  double server_wake_ups = 0;  // a second, on the game's behalf
-  double server_cpu_percent = 0;
-
-  double program_total() const {
-    double sum = 0;
-    for (const auto& [name, rate] : program_wake_ups) sum += rate;
-    return sum;
-  }
-  double device_total() const {
-    double sum = 0;
-    for (const auto& [name, rate] : device_wake_ups) sum += rate;
-    return sum;
-  }
-  double all_total() const { return program_total() + device_total() + server_wake_ups; }
-};
-
-// A process's wake-ups and CPU time, all its threads together.
-struct ProcessTotals {
-  long long wake_ups = 0;
-  long long cpu_ns = 0;
-};
-
-ProcessTotals process_totals(pid_t pid) {
-  ProcessTotals sum;
-  for (const auto& [tid, totals] : thread_totals(pid)) {
-    sum.wake_ups += totals.wake_ups;
-    sum.cpu_ns += totals.cpu_ns;
-  }
-  return sum;
-}
-
 // The sound server: its rate with no client, to be taken from what it does with one.
 struct ServerWatch {
   pid_t pid = -1;
   double idle_wake_ups = 0;
   double idle_cpu_percent = 0;
 };
-
-Window difference(const std::map<std::string, ThreadTotals>& before,
-                  const std::map<std::string, ThreadTotals>& after, double seconds) {
-  Window window;
-  window.seconds = seconds;
-  long long cpu_ns = 0;
-  for (const auto& [tid, totals] : after) {
-    const auto earlier = before.find(tid);
-    const ThreadTotals start = earlier == before.end() ? ThreadTotals{} : earlier->second;
-    const double rate = static_cast<double>(totals.wake_ups - start.wake_ups) / seconds;
-    auto& rates =
-        is_audio_device_thread(totals.name) ? window.device_wake_ups : window.program_wake_ups;
-    rates[totals.name] += rate;
-    cpu_ns += totals.cpu_ns - start.cpu_ns;
-  }
-  window.cpu_percent = 100.0 * static_cast<double>(cpu_ns) / 1e9 / seconds;
-  return window;
-}
 
 // Runs `during` (which pumps the session's output) and measures the window it takes.
 template <typename During>
@@ -158,7 +74,7 @@ Window measure(GameSession& session, const ServerWatch& server, During during) {
   const auto start = SteadyClock::now();
   during();
   const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-  Window window = difference(before, thread_totals(pid), seconds);
+  Window window = difference(pid, before, thread_totals(pid), seconds);
   const ProcessTotals server_after = process_totals(server.pid);
   window.server_wake_ups =
       static_cast<double>(server_after.wake_ups - server_before.wake_ups) / seconds -
@@ -190,16 +106,6 @@ ServerWatch watch_server(const zorb::testing::PulseServer& server) {
   return watch;
 }
 
-std::string rates_text(const std::map<std::string, double>& rates) {
-  std::string text;
-  char buffer[96];
-  for (const auto& [name, rate] : rates) {
-    std::snprintf(buffer, sizeof buffer, "%s%s %.1f", text.empty() ? "" : ", ", name.c_str(), rate);
-    text += buffer;
-  }
-  return text;
-}
-
 void print_window(const char* what, const Window& window) {
   std::printf(
       "%s, %.0f s: wake-ups a second, the program's threads %.1f (%s); the audio device's "
@@ -212,7 +118,7 @@ void print_window(const char* what, const Window& window) {
 
 // A field of /proc/<pid>/status in kB (VmHWM, VmRSS), or -1.
 long status_kb(pid_t pid, const std::string& name) {
-  const auto value = status_field("/proc/" + std::to_string(pid) + "/status", name);
+  const auto value = zorb::bench::status_field("/proc/" + std::to_string(pid) + "/status", name);
   return value == 0 ? -1 : static_cast<long>(value);
 }
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "console/game_port.h"
 #include "console/input_devices.h"
 #include "linux/system/monotonic_clock.h"
-#include "support/fake_joystick_port.h"
 #include "support/fake_key_source.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_keys.h"
@@ -22,7 +22,7 @@ class NoRefresh final : public zorb::ScreenRefresh {
 
 void BM_ReadKeyNothingWaitingCore(benchmark::State& state) {
   zorb::testing::FakeKeySource keys;
-  zorb::testing::FakeJoystickPort port;
+  zorb::GamePort port;
   zorb::host::MonotonicClock clock;
   NoRefresh refresh;
   zorb::InputDevices input(keys, port, clock, refresh, true);
@@ -42,7 +42,7 @@ void BM_ReadKeyNothingWaitingTerminal(benchmark::State& state) {
     terminal->take_over();
     zorb::host::MonotonicClock clock;
     zorb::host::TerminalKeys keys(*terminal, clock);
-    zorb::testing::FakeJoystickPort port;
+    zorb::GamePort port;
     NoRefresh refresh;
     zorb::InputDevices input(keys, port, clock, refresh, true);
     for (auto _ : state) benchmark::DoNotOptimize(input.read_key());

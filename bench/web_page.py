@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Figures of the browser page in a real headless Chromium, from one run: bytes transferred,
 load to the first drawn frame, the frame period in play, the sound's lead over the picture, and
-CPU at the game-over wait, with the picture scaled smoothly (the browser's window) and sharp (a
-whole multiple of 720 x 540). Prints "skipped" and exits 0 when the page has not been built.
+CPU at the title and the game-over wait beside a reference page of the benchmark's own that draws
+the same canvas only when the blink changes, with the wake-ups of the browser's gamepad polling;
+at the game-over wait with the picture scaled smoothly (the browser's window) and sharp (a whole
+multiple of 720 x 540).
+Prints "skipped" and exits 0 when the page has not been built.
 
 Usage: bench/web_page.py [page folder, default build/web]"""
 
@@ -10,6 +13,7 @@ import gzip
 import os
 import statistics
 import sys
+import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -21,7 +25,62 @@ LOADS = 5
 HOLD_MS = 3000
 IDLE_SECONDS = 10
 GAME_OVER_LIMIT = 300
+IDLE_TARGET_RATIO = 1.5
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+GAMEPAD_THREAD = "Gamepad polling"
+
+# A page that does what an idle game page must at least do: show the 720 x 400 picture on a canvas
+# of as many pixels as it covers, as the game's page shows it (its pixels enlarged as sharp blocks
+# at whole multiples of 720 x 540, else enlarged by whole factors and filtered down), drawn anew
+# only when the text mode's blink changes (every 267 ms; or every as many milliseconds as the
+# address's fragment says, for the title's rate).
+REFERENCE_PAGE = """<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>Reference</title>
+<style>
+  html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+  body { display: flex; align-items: center; justify-content: center; }
+  #stage { position: relative; width: min(100vw, calc(100vh * 4 / 3)); aspect-ratio: 4 / 3; }
+  #screen { display: block; width: 100%; height: 100%; }
+</style></head>
+<body><div id="stage"><canvas id="screen"></canvas></div>
+<script>
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d', {alpha: false});
+  function offscreen() { return document.createElement('canvas'); }
+  var frame = offscreen(), enlarged = offscreen();
+  frame.width = 720; frame.height = 400;
+  var frameContext = frame.getContext('2d', {alpha: false});
+  var image = frameContext.createImageData(720, 400), shown = true;
+  var width = Math.round(canvas.clientWidth * devicePixelRatio);
+  var height = Math.round(canvas.clientHeight * devicePixelRatio);
+  var smooth = !(width % 720 === 0 && height * 720 === width * 540);
+  canvas.width = smooth ? width : 720;
+  canvas.height = smooth ? height : 400;
+  canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
+  enlarged.width = 720 * Math.ceil(width / 720);
+  enlarged.height = 400 * Math.ceil(height / 400);
+  var enlargedContext = enlarged.getContext('2d', {alpha: false});
+  function draw() {
+    var pixels = new Uint32Array(image.data.buffer);
+    for (var y = 0; y < 400; y++) {
+      var banner = y >= 144 && y < 160 && shown;
+      for (var x = 0; x < 720; x++) pixels[y * 720 + x] = banner && x >= 306 && x < 405 ? 0xff55ffff : 0xff000000;
+    }
+    frameContext.putImageData(image, 0, 0);
+    if (smooth) {
+      enlargedContext.imageSmoothingEnabled = false;
+      enlargedContext.drawImage(frame, 0, 0, enlarged.width, enlarged.height);
+      context.imageSmoothingEnabled = true;
+      context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    } else {
+      context.drawImage(frame, 0, 0);
+    }
+    shown = !shown;
+    setTimeout(draw, Number(location.hash.slice(1)) || 267);
+  }
+  draw();
+</script></body></html>
+"""
 
 
 def sizes(folder):
@@ -60,30 +119,67 @@ def descendants(pid):
 
 
 def cpu_ticks(pids):
-    """User and system ticks of each process, and which of them render pages."""
-    ticks, renderers = {}, set()
+    """User and system ticks of each process, which of them render web pages, and the voluntary
+    context switches of the browser's gamepad polling thread."""
+    ticks, renderers, gamepad_switches = {}, set(), 0
     for pid in pids:
         try:
             with open(f"/proc/{pid}/stat") as stat:
                 fields = stat.read().rsplit(")", 1)[1].split()
             ticks[pid] = int(fields[11]) + int(fields[12])
             with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-                if b"--type=renderer" in cmdline.read():
-                    renderers.add(pid)
+                arguments = cmdline.read()  # Chromium writes its arguments as one line
+            # The browser's own pages (its top bar's, whose tab icons show a page's sound) are
+            # not the page's renderer.
+            if b"--type=renderer" in arguments and b"--top-chrome-webui" not in arguments:
+                renderers.add(pid)
+            gamepad_switches += thread_switches(pid, GAMEPAD_THREAD)
         except OSError:
             continue
-    return ticks, renderers
+    return ticks, renderers, gamepad_switches
 
 
-def cpu_percent(driver_pid, seconds):
+def thread_switches(pid, name):
+    """Voluntary context switches of the process's threads of that name: their wake-ups."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                if comm.read().strip() != name:
+                    continue
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except OSError:
+            continue
+    return total
+
+
+def activity(driver_pid, seconds):
+    """CPU of the whole browser and of its page renderers, in per cent of a core, and the gamepad
+    polling thread's wake-ups a second, over the next `seconds`."""
     pids = descendants(driver_pid)
-    before, renderers = cpu_ticks(pids)
+    before, renderers, pads_before = cpu_ticks(pids)
     time.sleep(seconds)
-    after, _ = cpu_ticks(pids)
+    after, _, pads_after = cpu_ticks(pids)
     used = {pid: after[pid] - before[pid] for pid in after if pid in before}
     total = 100.0 * sum(used.values()) / CLOCK_TICKS / seconds
     page = 100.0 * sum(v for pid, v in used.items() if pid in renderers) / CLOCK_TICKS / seconds
-    return total, page
+    return {"total": total, "page": page, "pads": (pads_after - pads_before) / seconds}
+
+
+def reference_activity(url):
+    """The reference page, shown as the game's page is."""
+    with browser.Browser() as b:
+        b.open(url)
+        time.sleep(2)
+        return activity(b.driver.pid, IDLE_SECONDS)
+
+
+def reference_activities(url):
+    """The reference at the blink's rate, and at the title's ten passes a second."""
+    return reference_activity(url), reference_activity(url + "#100")
 
 
 def load_times(url):
@@ -130,21 +226,26 @@ def play(url, driver_figures):
     with browser.Browser() as b:
         b.open(url + "?test")
         b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 30)
+        time.sleep(1)
+        driver_figures["before_click"] = activity(b.driver.pid, IDLE_SECONDS / 2)
         b.click("#overlay")
         b.wait_for("var f = zorbTest.frames[zorbTest.frames.length - 1];"
                    "return f && f.width === 40 && zorbTest.frames.length > 60", 60)
-        time.sleep(0.3)
+        # The title's passes, once the sound of the intro has been heard and the device rests.
+        b.wait_for("return zorbTest.audioState().state === 'suspended'", 10)
+        driver_figures["title"] = activity(b.driver.pid, IDLE_SECONDS)
         b.press("a")
         b.wait_for("var f = zorbTest.frames[zorbTest.frames.length - 1]; return f.width === 80", 10)
         b.press(browser.ARROW_LEFT)  # from the start column, so a long hold fits
-        mark = b.run("return zorbTest.frames.length")
+        mark = b.run("zorbTest.composing = true; return zorbTest.frames.length")
         lateness_mark = b.run("return zorbTest.lateness.length")
         b.keys(("down", browser.ARROW_LEFT), ("pause", 400), ("up", browser.ARROW_LEFT),
                ("down", browser.ARROW_RIGHT), ("pause", HOLD_MS), ("up", browser.ARROW_RIGHT))
         periods = frame_periods(b, mark)
         lateness = b.run("return zorbTest.lateness.slice(arguments[0])", lateness_mark)
         audio = b.run("return zorbTest.audioState()")
-        composed = b.run("return zorbTest.frames.slice(arguments[0]).filter(function (f) {"
+        composed = b.run("zorbTest.composing = false;"
+                         "return zorbTest.frames.slice(arguments[0]).filter(function (f) {"
                          "  return f.composedMs !== undefined; }).map(function (f) {"
                          "  return f.composedMs - f.ms; })", mark)
         deadline = time.monotonic() + GAME_OVER_LIMIT
@@ -152,17 +253,17 @@ def play(url, driver_figures):
             if time.monotonic() > deadline:
                 raise TimeoutError("no game over")
             time.sleep(0.5)
-        time.sleep(3)  # the sound device rests once the wait has lasted two seconds
-        shown = b.run("var c = document.getElementById('screen');"
-                      "return c.getBoundingClientRect().width + ' x ' +"
-                      "  c.getBoundingClientRect().height")
-        total, page = cpu_percent(b.driver.pid, IDLE_SECONDS)
+        time.sleep(2)  # play's last joystick reads are a second old, and the device rests
+        driver_figures["game_over_audio"] = b.run("return zorbTest.audioState().state")
+        driver_figures["game_over_first"] = activity(b.driver.pid, IDLE_SECONDS)
+        driver_figures["shown"] = b.run("var c = document.getElementById('screen');"
+                                        "return c.getBoundingClientRect().width + ' x ' +"
+                                        "  c.getBoundingClientRect().height")
+        driver_figures["game_over"] = activity(b.driver.pid, IDLE_SECONDS)
         b.run("document.getElementById('stage').style.width = '720px'")
         b.wait_for("return document.getElementById('screen').width === 720", 5)
-        sharp_total, sharp_page = cpu_percent(b.driver.pid, IDLE_SECONDS)
-        driver_figures.update(periods=periods, lateness=lateness, audio=audio, composed=composed,
-                              cpu_total=total, cpu_page=page, shown=shown,
-                              sharp_cpu_total=sharp_total, sharp_cpu_page=sharp_page)
+        driver_figures["game_over_sharp"] = activity(b.driver.pid, IDLE_SECONDS)
+        driver_figures.update(periods=periods, lateness=lateness, audio=audio, composed=composed)
 
 
 def main():
@@ -184,6 +285,11 @@ def main():
               f" ms, max {max(times):.0f} ms")
         figures = {}
         play(url, figures)
+    with tempfile.TemporaryDirectory() as folder_of_reference:
+        with open(os.path.join(folder_of_reference, "index.html"), "w") as page:
+            page.write(REFERENCE_PAGE)
+        with browser.serve(folder_of_reference) as (reference_url, _):
+            reference, reference_title_rate = reference_activities(reference_url)
     periods = figures["periods"]
     print(f"frame period with a held arrow, {len(periods)} frames without music: median"
           f" {statistics.median(periods):.2f} ms, p10 {percentile(periods, 0.1):.2f} ms, p90"
@@ -197,10 +303,26 @@ def main():
           f" after its time; picture: the compositor takes a frame {composed:.1f} ms after it is"
           f" drawn, shown one display frame (16.7 ms) later; sound behind picture"
           f" {audio['leadMs'] - composed - 16.7:.1f} ms")
-    print(f"CPU at the game-over wait, {IDLE_SECONDS} s: {figures['cpu_page']:.1f} % of a core"
-          f" for the page's renderer, {figures['cpu_total']:.1f} % for the whole browser, shown at"
-          f" {figures['shown']} CSS pixels, smoothly scaled; {figures['sharp_cpu_page']:.1f} % and"
-          f" {figures['sharp_cpu_total']:.1f} % at 720 x 540, sharp")
+    print(f"reference page drawn only when the blink changes, {IDLE_SECONDS} s: {reference['page']:.2f}"
+          f" % of a core for its renderer, {reference['total']:.2f} % for the whole browser;"
+          f" drawn ten times a second as the title is: {reference_title_rate['page']:.2f} % and"
+          f" {reference_title_rate['total']:.2f} %")
+    for name, what in (("before_click", "before the first click"), ("title", "title screen"),
+                       ("game_over_first", "game-over wait, its first 10 s"),
+                       ("game_over", "game-over wait, the next 10 s, shown at "
+                                     f"{figures['shown']} CSS pixels, smoothly scaled"),
+                       ("game_over_sharp", "game-over wait at 720 x 540, sharp")):
+        measured = figures[name]
+        print(f"CPU, {what}: {measured['page']:.2f} % of a core for the page's renderer"
+              f" ({measured['page'] / reference['page']:.2f} x the reference),"
+              f" {measured['total']:.2f} % for the whole browser"
+              f" ({measured['total'] / reference['total']:.2f} x); gamepad polling"
+              f" {measured['pads']:.0f} wake-ups a second")
+    title = figures["title"]
+    print(f"  the title beside the reference drawn as often: {title['page'] / reference_title_rate['page']:.2f}"
+          f" x for the renderer, {title['total'] / reference_title_rate['total']:.2f} x for the browser")
+    print(f"  target at the title and the game-over wait: at most {IDLE_TARGET_RATIO} x the"
+          f" reference; the sound device at the game-over wait: {figures['game_over_audio']}")
     return 0
 
 

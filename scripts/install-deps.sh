@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing or testing needs, when they are missing.
-# Usage: scripts/install-deps.sh play|test|bench|lint|web|windows|pictures
+# Usage: scripts/install-deps.sh play|test|bench|lint|web|windows|pictures|dist
 set -euo pipefail
 
-play=(cmake ninja-build g++ pkg-config libsdl2-dev libpulse-dev console-data)
+play=(cmake ninja-build g++ pkg-config libsdl2-dev libpulse-dev libxcb1-dev libxcb-shm0-dev
+  console-data)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
-  chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev)
+  chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev
+  libpng-dev desktop-file-utils appstream)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)
 web=(cmake ninja-build emscripten node-acorn console-data python3)
@@ -13,6 +15,11 @@ web=(cmake ninja-build emscripten node-acorn console-data python3)
 # glyph table's generator.
 windows=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix console-data)
 pictures=(xvfb xterm imagemagick x11-utils fonts-dejavu-core)
+# The release files: the Debian package built with Debian's own tools (its build needs what the
+# game and the page need), checked by lintian, the software centre's metadata and the menu entry
+# validated, the page zipped, the source tarball made by git.
+dist=("${play[@]}" "${web[@]}" debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils
+  zip unzip git)
 
 case "${1:-play}" in
   play) wanted=("${play[@]}") ;;
@@ -22,7 +29,8 @@ case "${1:-play}" in
   web) wanted=("${web[@]}") ;;
   windows) wanted=("${windows[@]}") ;;
   pictures) wanted=("${pictures[@]}") ;;
-  *) echo "usage: $0 play|test|bench|lint|web|windows|pictures" >&2; exit 2 ;;
+  dist) wanted=("${dist[@]}") ;;
+  *) echo "usage: $0 play|test|bench|lint|web|windows|pictures|dist" >&2; exit 2 ;;
 esac
 
 missing=()

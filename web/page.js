@@ -19,6 +19,9 @@ var ZorbPage = (function () {
   var keys = [];
   var held = new Map();
   var wakeGame = null;
+  var padsConnected = 0;
+  var padsWatched = false;
+  var padsListening = false;
   var startRequested = false;
   var waitingForStart = true;
   var runEndedOnce = false;
@@ -49,11 +52,7 @@ var ZorbPage = (function () {
     document.addEventListener('visibilitychange', updateHold);
     touch = ZorbTouch({gameKey: gameKey, anyKey: anyKey, requestStart: requestStart});
     document.addEventListener('visibilitychange', ZorbSound.onVisibility);
-    window.addEventListener('gamepadconnected', function () {
-      watchPadsForStart();
-      nudge();
-    });
-    window.addEventListener('gamepaddisconnected', nudge);
+    listenForGamepads();
     overlay.addEventListener('click', function (event) { event.preventDefault(); requestStart(); });
     setUpMute();
     element('fullscreen').addEventListener('click', function (event) {
@@ -137,6 +136,35 @@ var ZorbPage = (function () {
     });
   }
 
+  // The browser looks for gamepads, some hundreds of times a second, for as long as the page
+  // listens for them or has asked for them once: only while the game wants them, or one is there,
+  // or the page waits for the player to start, which a pad can do.
+  function watchGamepads(watch) {
+    padsWatched = watch;
+    listenForGamepads();
+  }
+
+  function listenForGamepads() {
+    var listen = padsWatched || padsConnected > 0 || (waitingForStart && !broken);
+    if (listen === padsListening) return;
+    padsListening = listen;
+    var change = listen ? window.addEventListener : window.removeEventListener;
+    change.call(window, 'gamepadconnected', onGamepadConnected);
+    change.call(window, 'gamepaddisconnected', onGamepadDisconnected);
+  }
+
+  function onGamepadConnected() {
+    padsConnected++;
+    watchPadsForStart();
+    nudge();
+  }
+
+  function onGamepadDisconnected() {
+    padsConnected = Math.max(0, padsConnected - 1);
+    listenForGamepads();
+    nudge();
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -155,6 +183,9 @@ var ZorbPage = (function () {
 
   function onKey(event) {
     var down = event.type === 'keydown';
+    // A key ends the program's wait for the player: the sound device, if it rests, wakes now,
+    // ahead of whatever the key leads to.
+    if (down && !event.repeat) ZorbSound.wake();
     if (event.key === 'F11') {
       event.preventDefault();
       if (down && !event.repeat) toggleFullscreen();
@@ -222,7 +253,8 @@ var ZorbPage = (function () {
   var padStartWatch = null;
 
   function connectedPads() {
-    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    if (padsConnected === 0 || !navigator.getGamepads) return [];
+    var pads = navigator.getGamepads();
     return Array.prototype.filter.call(pads, function (pad) { return pad && pad.connected; });
   }
 
@@ -292,6 +324,7 @@ var ZorbPage = (function () {
     overlay.classList.toggle('ended', offerAgain);
     overlay.hidden = false;
     waitingForStart = true;
+    listenForGamepads();
     watchPadsForStart();
   }
 
@@ -305,6 +338,7 @@ var ZorbPage = (function () {
     if (!waitingForStart || broken) return;
     waitingForStart = false;
     overlay.hidden = true;
+    listenForGamepads();
     releaseHeldKeys();
     keys.length = 0;
     ZorbSound.start().then(function () {
@@ -363,6 +397,7 @@ var ZorbPage = (function () {
     takeKeyEvent: takeKeyEvent,
     keyEventWaiting: function () { return keys.length > 0; },
     readGamepads: readGamepads,
+    watchGamepads: watchGamepads,
     present: present,
     speakerChanges: ZorbSound.changes,
     onAbort: onAbort,

@@ -15,19 +15,36 @@ var ZorbSound = (function () {
   var muted = false;
   var hooks = null;  // the test hooks, with ?test
 
-  // A running audio device costs a few per cent of a core even in silence. While the program
-  // waits for the player with nothing sounding, the device rests after a while; the key or click
-  // that ends the wait wakes it again, long before the next sound, which only the program's next
-  // steps can make.
-  var kRestAfterMs = 2000;
+  // A running audio device costs several per cent of a core even in silence. While the program
+  // waits for the player with nothing sounding, the device rests once what was played has been
+  // heard; the key or click that ends the wait wakes it again, ahead of the next sound, which
+  // only the program's next steps can make. Changes that come while it rests wake it too, and
+  // are sent once it runs.
+  var kRestMarginMs = 50;
   var restTimer = null;
+  var heardUntilMs = 0;  // the program's time when the last change sent has been heard
+  var pending = [];      // changes (program time, period) that came while the device rested
 
   function restSoundSoon() {
     if (restTimer !== null || !audio || !audio.node) return;
+    var wait = Math.max(0, heardUntilMs - ZorbHold.now()) + kRestMarginMs;
     restTimer = setTimeout(function () {
       restTimer = null;
-      if (audio && audio.context.state === 'running') audio.context.suspend();
-    }, kRestAfterMs);
+      if (!audio || pending.length > 0) return;
+      if (ZorbHold.now() < heardUntilMs) {
+        restSoundSoon();
+      } else if (audio.context.state === 'running') {
+        rest();
+      }
+    }, wait);
+  }
+
+  // From the call on, changes wait for the device to run again: sent now, they would be played
+  // late, after the rest.
+  function rest() {
+    audio.resting = true;
+    audio.rests++;
+    audio.context.suspend();
   }
 
   // A hidden page gets its timers once a second at most, so the game's sound would hold its
@@ -35,9 +52,9 @@ var ZorbSound = (function () {
   function onVisibility() {
     if (!audio || !audio.node) return;
     if (document.hidden) {
-      audio.context.suspend();
-    } else if (!ZorbHold.held()) {
-      audio.context.resume();
+      rest();
+    } else {
+      wakeSound();
     }
   }
 
@@ -46,19 +63,23 @@ var ZorbSound = (function () {
       clearTimeout(restTimer);
       restTimer = null;
     }
-    if (audio && audio.context.state === 'suspended' && !document.hidden && !ZorbHold.held()) {
-      audio.context.resume();
-    }
+    if (!audio || !audio.node || !audio.resting || document.hidden || ZorbHold.held()) return;
+    var rests = audio.rests;
+    audio.context.resume().then(function () {
+      if (audio.rests !== rests) return;  // rested again meanwhile
+      audio.resting = false;
+      sendPending();
+    });
   }
 
   // The run is held, or goes on: the context's clock stands still with the program's, so that
   // what was sent plays on where it stopped.
   function holdSound(held) {
     if (!audio || !audio.node) return;
-    if (held) {
-      audio.context.suspend();
-    } else {
+    if (!held) {
       wakeSound();
+    } else if (!audio.resting) {
+      rest();
     }
   }
 
@@ -73,6 +94,7 @@ var ZorbSound = (function () {
   // plays, or at once when the page cannot have sound (the game then plays silently).
   function startAudio() {
     if (audio) {
+      wakeSound();
       return audio.context.resume().catch(function () {});
     }
     var AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -86,11 +108,15 @@ var ZorbSound = (function () {
       ctx.close();
       return Promise.resolve();
     }
-    audio = {context: ctx, node: null, leadMs: 0};
+    audio = {context: ctx, node: null, leadMs: 0, resting: false, rests: 0};
     // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
     var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
                  zorbSpeakerWorklet.toString() + ')();';
-    var url = URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
+    // A page opened from a file (the one-file page) may not load a worklet from a blob: URL; a
+    // data: URL it may.
+    var url = location.protocol === 'file:'
+        ? 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source)
+        : URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
     var ready = ctx.audioWorklet.addModule(url).then(function () {
       var node = new AudioWorkletNode(ctx, 'zorb-speaker', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
@@ -125,35 +151,51 @@ var ZorbSound = (function () {
     });
   }
 
+  // Where the context's clock stands against the program's: the moment now being heard. Right
+  // after a resume the output's time stamp may still be the one from before the rest.
+  function clockPair() {
+    var ctx = audio.context;
+    var stamp = ctx.getOutputTimestamp();
+    if (stamp.contextTime > 0 && performance.now() - stamp.performanceTime < 100) {
+      return {contextMs: wire.msOfSeconds(stamp.contextTime),
+              programMs: ZorbHold.programMs(stamp.performanceTime)};
+    }
+    var latency = (ctx.baseLatency || 0) + (ctx.outputLatency || 0);
+    return {contextMs: wire.msOfSeconds(ctx.currentTime - latency), programMs: ZorbHold.now()};
+  }
+
   // The engine's changes, timed on the program's clock, go to the worklet timed on the context's
   // clock at the moment they are to be heard.
   function speakerChanges(pairs, count) {
     if (!audio || !audio.node) return;
-    var ctx = audio.context;
-    var stamp = ctx.getOutputTimestamp();
-    var contextMs, pageMs;
-    if (stamp.contextTime > 0) {
-      contextMs = wire.msOfSeconds(stamp.contextTime);
-      pageMs = ZorbHold.programMs(stamp.performanceTime);
-    } else {
-      contextMs = wire.msOfSeconds(ctx.currentTime - (ctx.baseLatency || 0) -
-                                   (ctx.outputLatency || 0));
-      pageMs = ZorbHold.now();
-    }
-    var changes = new Float64Array(count * 2);
     var at = pairs >> 3;
-    for (var i = 0; i < count; i++) {
-      changes[2 * i] = contextMs + HEAPF64[at + 2 * i] - pageMs;
-      changes[2 * i + 1] = HEAPF64[at + 2 * i + 1];
-    }
-    audio.node.port.postMessage({changes: changes}, [changes.buffer]);
+    for (var i = 0; i < count; i++) pending.push(HEAPF64[at + 2 * i], HEAPF64[at + 2 * i + 1]);
     if (hooks) hooks.sent += count;
+    if (audio.resting) {
+      wakeSound();
+    } else {
+      sendPending();
+    }
+  }
+
+  function sendPending() {
+    if (!audio || !audio.node || audio.resting || pending.length === 0) return;
+    var clock = clockPair();
+    var changes = new Float64Array(pending.length);
+    for (var i = 0; i < pending.length; i += 2) {
+      changes[i] = clock.contextMs + pending[i] - clock.programMs;
+      changes[i + 1] = pending[i + 1];
+      heardUntilMs = Math.max(heardUntilMs, pending[i] + audio.leadMs);
+    }
+    pending = [];
+    audio.node.port.postMessage({changes: changes}, [changes.buffer]);
   }
 
   function state() {
     if (!audio) return {state: 'none'};
-    return {state: audio.context.state, muted: muted,
-            gain: audio.gain ? audio.gain.gain.value : null, leadMs: audio.leadMs, aheadMs: audio.aheadMs,
+    return {state: audio.context.state, rests: audio.rests, muted: muted,
+            gain: audio.gain ? audio.gain.gain.value : null, leadMs: audio.leadMs,
+            aheadMs: audio.aheadMs,
             rate: audio.context.sampleRate, baseLatency: audio.context.baseLatency,
             outputLatency: audio.context.outputLatency};
   }

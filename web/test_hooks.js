@@ -1,7 +1,8 @@
 // What the browser test and the benchmark read from the page, present only with ?test in the
-// address: every picture shown (its cells, time and, while asked, a hash of its pixels), the
-// picture's pixels, how late the program's waits ended, the sound's state and the worklet's
-// measured tones. `context` is the 720 x 400 picture's, before it is scaled to the canvas.
+// address: every picture shown (its cells, time and, while asked, a hash of its pixels and when
+// the compositor took it up), the picture's pixels, how late the program's waits ended, how often
+// the page asked the browser for its gamepads, the sound's state and the worklet's measured
+// tones. `context` is the 720 x 400 picture's, before it is scaled to the canvas.
 
 // FNV-1a over the pixels as 32-bit words, cheap enough to run on every frame of a test.
 function zorbPixelHash(bytes) {
@@ -16,6 +17,7 @@ function ZorbTestHooks(context) {
   this.errors = [];
   this.frames = [];
   this.hashing = false;
+  this.composing = false;
   this.sent = 0;
   this.ended = null;
   this.tones = null;
@@ -25,11 +27,12 @@ function ZorbTestHooks(context) {
     return context.getImageData(0, 0, wire.kPictureWidth, wire.kPictureHeight).data;
   }
   this.frame = function (cells, width) {
-    var entry = {ms: performance.now(), width: width,
-                 cells: Array.from(HEAPU8.subarray(cells, cells + cellBytes))};
+    // A copy in a typed array: the bytes that the page's collector never has to look into.
+    var entry = {ms: performance.now(), width: width, cells: HEAPU8.slice(cells, cells + cellBytes)};
     if (hooks.hashing) entry.hash = zorbPixelHash(pixels());
-    // When the compositor takes up the canvas that now holds the frame.
-    requestAnimationFrame(function () { entry.composedMs = performance.now(); });
+    // When the compositor takes up the canvas that now holds the frame; while asked, since the
+    // request has the compositor make a frame of its own.
+    if (hooks.composing) requestAnimationFrame(function () { entry.composedMs = performance.now(); });
     hooks.frames.push(entry);
     if (hooks.frames.length > 4000) hooks.frames.splice(0, 1000);
   };
@@ -51,6 +54,14 @@ function ZorbTestHooks(context) {
     return state;
   };
   this.framePixels = pixels;
+  this.gamepadReads = 0;
+  if (navigator.getGamepads) {
+    var getGamepads = navigator.getGamepads;
+    navigator.getGamepads = function () {
+      hooks.gamepadReads++;
+      return getGamepads.apply(navigator, arguments);
+    };
+  }
   this.firstFrameMs = function () { return hooks.firstFrame; };
   this.firstFrame = -1;
   window.addEventListener('error', function (event) { hooks.errors.push(String(event.message)); });

@@ -5,34 +5,25 @@
 namespace zorb {
 
 void ButtonLatches::start_sampling(std::int64_t now_ns) {
-  if (sampling_) return;
-  sampling_ = true;
+  if (sampling()) return;
   started_ns_ = now_ns;
   ticks_seen_ = 0;
-  port_.take_presses();  // made before the sampling began
+  sampling_.store(true, std::memory_order_release);
 }
 
-void ButtonLatches::sample(std::int64_t now_ns, unsigned also_held) {
-  if (!sampling_) return;
-  latch_presses(port_.take_presses());
+void ButtonLatches::sample(std::int64_t now_ns, unsigned held) {
+  if (!sampling()) return;
   const std::int64_t ticks = ticks_in(now_ns - started_ns_);
   if (ticks <= ticks_seen_) return;
   ticks_seen_ = ticks;
   for (int button = 0; button < kButtons; ++button) {
     auto& latch = latches_[static_cast<std::size_t>(button)];
-    const bool held = (also_held & (1u << button)) != 0 || port_.button_held(button);
-    if (!latch.load() && held) latch.store(true);
+    if (!latch.load() && (held & (1u << button)) != 0) latch.store(true);
   }
 }
 
 void ButtonLatches::press(int button) {
-  if (sampling_) latches_[static_cast<std::size_t>(button)].store(true);
-}
-
-void ButtonLatches::latch_presses(unsigned presses) {
-  for (int button = 0; button < kButtons; ++button) {
-    if (presses & (1u << button)) latches_[static_cast<std::size_t>(button)].store(true);
-  }
+  if (sampling()) latches_[static_cast<std::size_t>(button)].store(true);
 }
 
 std::int64_t ButtonLatches::ticks_in(std::int64_t elapsed_ns) {

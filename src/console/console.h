@@ -26,6 +26,12 @@ inline void pause_until(Console& console, std::int64_t deadline_ns) {
   console.clock.sleep_until(deadline_ns);
 }
 
+// The same, ended early by a key pressed or let go (see Controls::wait_for_input_until).
+inline void pause_until_input(Console& console, std::int64_t deadline_ns) {
+  console.screen.refresh_before(deadline_ns);
+  console.controls.wait_for_input_until(console.clock, deadline_ns);
+}
+
 inline void pause_for(Console& console, std::int64_t duration_ns) {
   pause_until(console, console.clock.now_ns() + duration_ns);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "ports/clock.h"
 
 namespace zorb {
 
@@ -17,6 +20,12 @@ class Controls {
   virtual int joystick_axis(int n) = 0;
   // Even n: pressed since the last such read (-1 or 0); odd n: held now. Button n / 2.
   virtual int joystick_button(int n) = 0;
+  // Waits on the clock until the deadline, or less when the keyboard tells of a key pressed or
+  // let go (not of a repeat), so that what answers it need not wait the rest out. Keyboards that
+  // cannot tell a press from a repeat, and redirected input, wait out the deadline, as does this.
+  virtual void wait_for_input_until(Clock& clock, std::int64_t deadline_ns) {
+    clock.sleep_until(deadline_ns);
+  }
 };
 
 }  // namespace zorb

@@ -4,21 +4,24 @@
 
 namespace zorb {
 
-InputDevices::InputDevices(KeySource& keys, JoystickPort& joystick, Clock& clock,
+InputDevices::InputDevices(KeySource& keys, GamePort& joystick, Clock& clock,
                            ScreenRefresh& refresh, bool keyboard_stick)
     : keys_(keys),
       joystick_(joystick),
       clock_(clock),
       refresh_(refresh),
       keyboard_stick_on_(keyboard_stick && !keys.bytes_are_keys()),
-      latches_(joystick) {
+      key_buttons_(joystick, kKeyboardJoystick) {
+  if (!keyboard_stick_on_) return;
   // Untouched, the keyboard joystick rests in the centre, so the gunner stands still.
-  if (keyboard_stick_on_) axis_values_[0] = KeyboardStick::kRest;
+  joystick_.post(JoystickEvent::plugged(kKeyboardJoystick));
+  post_keyboard_stick(KeyboardStick::kNotDeflected);
 }
 
 std::string InputDevices::read_key() {
   if (keys_.bytes_are_keys()) return next_byte_key();
   pump();
+  answered_ = presses_and_releases_;
   if (buffer_.empty()) return "";
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();
@@ -47,26 +50,35 @@ std::string InputDevices::next_byte_key() {
 int InputDevices::joystick_axis(int n) {
   if (n < 0 || n > 3) raise_illegal_function_call(input_site::kAxisNumber);
   pump();  // keys typed before the first joystick call press no button
+  answered_ = presses_and_releases_;
   start_sampling();
+  if (n == 0 && keyboard_stick_on_) post_keyboard_stick(stick_.take_reading(clock_.now_ns()));
   measure_axes();
-  if (n == 0 && keyboard_stick_on_) {
-    const int reading = stick_.take_reading(clock_.now_ns());
-    if (reading != KeyboardStick::kNotDeflected) return reading;
-  }
   return axis_values_[static_cast<std::size_t>(n)];
 }
 
 int InputDevices::joystick_button(int n) {
   if (n < 0 || n > 7) raise_illegal_function_call(input_site::kButtonNumber);
   pump();
+  answered_ = presses_and_releases_;
   start_sampling();
   const std::int64_t now = clock_.now_ns();
-  const unsigned held_by_keys = key_buttons_.held(now);
-  latches_.sample(now, held_by_keys);
+  key_buttons_.let_go_silent_holds(now);
+  joystick_.sample(now);
   const int button = n / 2;
-  const bool down = (held_by_keys & (1u << button)) != 0 || joystick_.button_held(button);
-  const bool pressed = n % 2 == 0 ? latches_.take(button) : down;
+  const bool pressed = n % 2 == 0 ? joystick_.take(button) : joystick_.held(button);
   return pressed ? -1 : 0;
+}
+
+void InputDevices::wait_for_input_until(Clock&, std::int64_t deadline_ns) {
+  if (keys_.bytes_are_keys() || !keys_.releases_reported()) return clock_.sleep_until(deadline_ns);
+  pump();
+  // A key pressed or let go since the controls were last read ends the wait, also one that came
+  // before it began, while the program was busy (a weapon's tune).
+  while (presses_and_releases_ == answered_ && clock_.now_ns() < deadline_ns) {
+    keys_.wait_readable(deadline_ns);
+    pump();
+  }
 }
 
 void InputDevices::discard_pending_keys() {
@@ -75,14 +87,22 @@ void InputDevices::discard_pending_keys() {
 }
 
 void InputDevices::start_sampling() {
-  if (!latches_.sampling()) latches_.start_sampling(clock_.now_ns());
+  if (!joystick_.sampling()) joystick_.start_sampling(clock_.now_ns());
+}
+
+// The keyboard joystick's arrows are its d-pad.
+void InputDevices::post_keyboard_stick(int reading) {
+  joystick_.post(JoystickEvent::moved(kKeyboardJoystick, JoystickControl::kLeft,
+                                      reading == KeyboardStick::kFullLeft ? 1 : 0));
+  joystick_.post(JoystickEvent::moved(kKeyboardJoystick, JoystickControl::kRight,
+                                      reading == KeyboardStick::kFullRight ? 1 : 0));
 }
 
 // An axis that no joystick has reported keeps its last value.
 void InputDevices::measure_axes() {
+  const std::array<int, GamePort::kAxes> values = joystick_.axes();
   for (std::size_t axis = 0; axis < axis_values_.size(); ++axis) {
-    const int value = joystick_.axis(static_cast<int>(axis));
-    if (value >= 0) axis_values_[axis] = std::min(value, 255);
+    if (values[axis] != GamePort::kNotReported) axis_values_[axis] = values[axis];
   }
 }
 
@@ -98,13 +118,11 @@ void InputDevices::pump() {
 }
 
 void InputDevices::handle_key(const KeyEvent& event, std::int64_t now_ns) {
+  if (event.action != KeyAction::kRepeat) ++presses_and_releases_;
   const bool releases_reported = keys_.releases_reported();
   if (keyboard_stick_on_) {
     if (event.arrow != Arrow::kNone) stick_.on_arrow(event.arrow, event.action, now_ns);
-    const unsigned pressed = key_buttons_.on_key(event, releases_reported, now_ns);
-    for (int button = 0; button < ButtonLatches::kButtons; ++button) {
-      if (pressed & (1u << button)) latches_.press(button);
-    }
+    key_buttons_.on_key(event, releases_reported, now_ns);
   }
   if (event.action == KeyAction::kRelease) return;  // types nothing
   if (event.text.empty() || buffer_.size() >= kKeyBufferSize) return;

@@ -8,9 +8,8 @@ namespace zorb {
 
 namespace {
 
-constexpr std::array<int, 2> kLatchOfKey{0, 2};  // 1: A button 1; 2: A button 2
-
-// A key in the 1 or 2 place by its place, any other by what it types.
+// Key 1 is button 1, key 2 button 2: a key in the 1 or 2 place of the top row by its place, any
+// other by what it types.
 std::optional<std::size_t> key_of(const KeyEvent& event) {
   if (event.fire_button == 1 || event.fire_button == 2) return event.fire_button - 1U;
   if (event.text == "1") return 0;
@@ -18,38 +17,38 @@ std::optional<std::size_t> key_of(const KeyEvent& event) {
   return std::nullopt;
 }
 
-unsigned bit_of(std::size_t key) {
-  return 1u << kLatchOfKey[key];
-}
-
 }  // namespace
 
-unsigned KeyButtons::on_key(const KeyEvent& event, bool releases_reported, std::int64_t now_ns) {
+// A held key's repeats are typed again but press no button again, nor hold one whose press came
+// before the keyboard reported holds. A press of a key still held lost its release on the way:
+// it is a press anew.
+void KeyButtons::on_key(const KeyEvent& event, bool releases_reported, std::int64_t now_ns) {
   const auto key = key_of(event);
-  if (!key) return kNoButton;
+  if (!key) return;
   Hold& hold = holds_[*key];
-  if (event.action == KeyAction::kRelease) {
-    hold.down = false;
-    return kNoButton;
+  if (event.action != KeyAction::kPress) {
+    if (hold.down && event.action == KeyAction::kRelease) set(*key, false);
+    if (hold.down) hold.last_event_ns = now_ns;
+    return;
   }
-  if (releases_reported) {
-    hold.down = true;
-    hold.last_event_ns = now_ns;
-  }
-  // A held key's repeats are typed again but press no button again.
-  return event.action == KeyAction::kPress ? bit_of(*key) : kNoButton;
+  if (hold.down) set(*key, false);
+  set(*key, true);
+  hold.last_event_ns = now_ns;
+  if (!releases_reported) set(*key, false);
 }
 
-unsigned KeyButtons::held(std::int64_t now_ns) {
-  unsigned bits = 0;
+void KeyButtons::let_go_silent_holds(std::int64_t now_ns) {
   for (std::size_t key = 0; key < holds_.size(); ++key) {
-    Hold& hold = holds_[key];
+    const Hold& hold = holds_[key];
     if (hold.down && now_ns - hold.last_event_ns > KeyboardStick::kSilentHoldLimitNs) {
-      hold.down = false;
+      set(key, false);
     }
-    if (hold.down) bits |= bit_of(key);
   }
-  return bits;
+}
+
+void KeyButtons::set(std::size_t key, bool down) {
+  holds_[key].down = down;
+  port_.post(JoystickEvent::moved(source_, kJoystickButtons[key], down ? 1 : 0));
 }
 
 }  // namespace zorb

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/stick_scale.h"
 #include "ports/clock.h"
 #include "ports/key_event.h"
 
@@ -17,9 +18,9 @@ namespace zorb {
 // moves one column and a hold moves steadily.
 class KeyboardStick {
  public:
-  static constexpr int kFullLeft = 0;
-  static constexpr int kFullRight = 150;
-  static constexpr int kRest = 75;
+  static constexpr int kFullLeft = kStickFullLow;
+  static constexpr int kFullRight = kStickFullHigh;
+  static constexpr int kRest = kStickRest;
   static constexpr int kNotDeflected = -1;
 
   // The guess of the repeat interval before any has been measured, and the shortest gap taken as

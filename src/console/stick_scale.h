@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ports/joystick_port.h"
+
 namespace zorb {
 
-// A host stick axis (-32768 to 32767) on the game port's 0 to 255 scale. The game moves the
-// gunner for readings below 50 and above 100, so the dead zone maps to the rest value and its
-// edges sit right at those thresholds: the gunner starts moving where the stick leaves the dead
+// A host stick axis (kStickRawLow to kStickRawHigh) on the game port's 0 to 255 scale. The game
+// moves the gunner for readings below 50 and above 100, so the dead zone maps to the rest value and
+// its edges sit right at those thresholds: the gunner starts moving where the stick leaves the dead
 // zone, not somewhere further along the travel.
 inline constexpr int kStickFullLow = 0;     // full left or full up
 inline constexpr int kStickRest = 75;       // centred, and an unplugged stick

@@ -20,8 +20,7 @@ RunFrame::RunFrame(Shell& shell)
       devices_(shell.devices()),
       screen_(devices_.display, &devices_.clock),
       music_(devices_.clock, devices_.tones, screen_),
-      input_(devices_.keys, devices_.joystick, devices_.clock, screen_,
-             !devices_.keys.bytes_are_keys()),
+      input_(devices_.keys, game_port_, devices_.clock, screen_, !devices_.keys.bytes_are_keys()),
       console_{screen_, music_, input_, random_, devices_.clock},
       screens_(console_) {}
 
@@ -33,7 +32,7 @@ void RunFrame::start() {
   shell_.system().enter_run();
   screen_.init_screen();
   screen_.set_beeper(&music_);
-  shell_.start();
+  shell_.start(game_port_);
   music_.stop_all_sound();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "console/console.h"
+#include "console/game_port.h"
 #include "console/input_devices.h"
 #include "console/music_player.h"
 #include "console/random.h"
@@ -19,10 +20,10 @@ namespace zorb {
 using GameEntry = std::function<void(Console&, GameState&, ScreensAroundPlay&)>;
 
 // The program frame of every front end: every service of one run, made on the shell's devices in
-// the order the machine needs them (the text screen, sound, input, then the game's state and
-// screens, destroyed in the reverse order), the start of the run, and its two ways out: the
-// orderly end and the fatal report with its prompt. It makes no system call: what the system does
-// around the run is the shell's.
+// the order the machine needs them (the text screen, sound, the game port and input, then the
+// game's state and screens, destroyed in the reverse order), the start of the run, and its two ways
+// out: the orderly end and the fatal report with its prompt. It makes no system call: what the
+// system does around the run is the shell's.
 class RunFrame {
  public:
   explicit RunFrame(Shell& shell);
@@ -48,6 +49,7 @@ class RunFrame {
   Devices devices_;
   TextScreen screen_;
   MusicPlayer music_;
+  GamePort game_port_;
   InputDevices input_;
   RandomSource random_;
   GameState game_;

@@ -20,7 +20,9 @@ inline constexpr std::int64_t kFrameLateness = 1 * kNanosPerMilli;
 
 // Runs frames until one ends play, and returns how it ended. A frame that went on for less than
 // kFramePeriod from its start waits out the rest, with the picture brought up to date first; a
-// longer one, slowed by its music, waits nothing.
+// longer one, slowed by its music, waits nothing. A key pressed or let go during the wait starts
+// the next frame at once, so the gunner answers an arrow without waiting the frame out; the
+// frames keep their time line and never run more than one frame ahead of it.
 FrameOutcome run_frames(Console& console, GameState& game);
 
 }  // namespace zorb

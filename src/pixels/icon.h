@@ -22,12 +22,17 @@ struct IconArt {
 inline constexpr int kShownPixelWidth = 20;
 inline constexpr int kShownPixelHeight = 27;
 
-inline constexpr int kMinIconSize = 24;
+inline constexpr int kMinIconSize = 16;
 
 IconArt cow_art();
 
-// The icon as size x size pixels of bytes R, G, B, A, the cow centred at the text mode's pixel
-// shape in whole pixels, for a window's icon. Throws std::invalid_argument below kMinIconSize.
+// The icon as size x size colour numbers, the cow centred on black. Where its glyph pixels fit
+// (24 pixels and up) each is a block of whole pixels at the text mode's pixel shape; in a
+// smaller icon every stroke and every gap between strokes keeps a whole pixel or more, so the
+// picture stays sharp and the same. Throws std::invalid_argument below kMinIconSize.
+IconArt cow_icon(int size);
+
+// The same as bytes R, G, B, A, for a window's icon.
 std::vector<std::uint8_t> cow_icon_rgba(int size);
 
 // The icon as an SVG document of one rectangle per run of glyph pixels, crisp at any size.

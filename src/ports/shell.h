@@ -13,13 +13,13 @@
 
 namespace zorb {
 
-// What the run frame makes the console services on: where the picture shows, where the keys and
-// the joysticks come from, where the speaker is heard, the run's clock, and which standard
-// streams are the console.
+// What the run frame makes the console services on: where the picture shows, where the keys come
+// from, where the speaker is heard, the run's clock, and which standard streams are the console.
+// The joysticks are not among them: the frame owns the game port and hands it to the shell's
+// start, so that every joystick source of the run feeds the one port.
 struct Devices {
   Display& display;
   KeySource& keys;
-  JoystickPort& joystick;
   ToneSink& tones;
   Clock& clock;
   ConsoleFlags flags;
@@ -36,8 +36,9 @@ class Shell {
   virtual Devices devices() = 0;
   virtual SystemHooks& system() = 0;
 
-  // The console services are up: the shell begins its own work (blinking, gamepads).
-  virtual void start() = 0;
+  // The console services are up: the shell begins its own work (blinking, gamepads), its
+  // joysticks sending their events to `joysticks` until shut_down().
+  virtual void start(JoystickPort& joysticks) = 0;
   // The fatal report: the game's drawing stops and the text is written where the console's output
   // goes, from the program's cursor on (rows and columns from 1), as the terminal would show it.
   virtual void write_report(int cursor_row, int cursor_col, std::string_view text) {

@@ -45,7 +45,7 @@ TerminalShell::TerminalShell(host::Terminal& terminal, host::MonotonicClock& clo
       flags_(decide_console_flags(terminal.fd())),
       display_(make_display(terminal, clock, log)),
       sdl_(sdl),
-      gamepads_(sdl),
+      gamepads_(sdl, clock),
       audio_(clock, sdl),
       system_(clock, this) {
   if (flags_.input_is_console) {
@@ -61,12 +61,12 @@ TerminalShell::TerminalShell(host::Terminal& terminal, host::MonotonicClock& clo
   }
 }
 
-void TerminalShell::start() {
+void TerminalShell::start(JoystickPort& joysticks) {
   // Until an orderly end places it, a crash or a stop leaves the cursor below the picture.
   terminal_.set_exit_below_picture();
   display_->set_hold_keys(this);
   display_->start_updates();
-  gamepads_.start();
+  gamepads_.start(joysticks);
   if (sleep_) clock_.set_sleep_hook(sleep_.get());
   // Loading SDL slows the first picture down (and holds up the making of threads): it waits for
   // the first picture.

@@ -31,10 +31,10 @@ class TerminalShell final : public Shell, private HoldKeys, private host::Signal
   TerminalShell(host::Terminal& terminal, host::MonotonicClock& clock, host::SdlSession& sdl,
                 host::RunLog& log);
 
-  Devices devices() override { return {*display_, *keys_, gamepads_, audio_, clock_, flags_}; }
+  Devices devices() override { return {*display_, *keys_, audio_, clock_, flags_}; }
   SystemHooks& system() override { return system_; }
 
-  void start() override;
+  void start(JoystickPort& joysticks) override;
   void write_report(int cursor_row, int cursor_col, std::string_view text) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;

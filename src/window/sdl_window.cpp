@@ -1,13 +1,20 @@
 #include "window/sdl_window.h"
 
+#include <SDL_syswm.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "pixels/icon.h"
 #include "pixels/rasteriser.h"
 #include "window/window_geometry.h"
 
 namespace zorb::host {
+
+static_assert(
+    std::is_same_v<decltype(SdlApi::get_window_wm_info), decltype(&::SDL_GetWindowWMInfo)>);
 
 namespace {
 
@@ -79,11 +86,22 @@ SDL_Renderer* create_renderer(const SdlApi& sdl, SDL_Window* window) {
   return sdl.create_renderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// What SDL tells of the window's X11 display and window, when it is on X11.
+std::optional<SDL_SysWMinfo> x11_info(const SdlApi& sdl, SDL_Window* window) {
+  SDL_SysWMinfo info{};
+  SDL_VERSION(&info.version);
+  if (sdl.get_window_wm_info(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return info;
+}
+
 void log_failure(const SdlApi& sdl, RunLog& log, const char* what) {
   log.line(std::string("window: ") + what + ": " + sdl.get_error());
 }
 
-void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer* renderer) {
+void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer* renderer,
+                bool on_canvas) {
   SDL_RendererInfo info{};
   sdl.get_renderer_info(renderer, &info);
   int w = 0;
@@ -91,7 +109,7 @@ void log_opened(const SdlApi& sdl, RunLog& log, SDL_Window* window, SDL_Renderer
   sdl.get_window_size(window, &w, &h);
   log.line(std::string("window: video driver ") + sdl.get_current_video_driver() + ", renderer " +
            (info.name != nullptr ? info.name : "unnamed") + ", " + std::to_string(w) + " x " +
-           std::to_string(h));
+           std::to_string(h) + (on_canvas ? ", shown through shared memory" : ""));
 }
 
 }  // namespace
@@ -102,45 +120,109 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlApi& sdl, RunLog& log) {
   sdl.set_hint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.set_hint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_Window* window = create_window(sdl);
-  SDL_Renderer* renderer = window != nullptr ? create_renderer(sdl, window) : nullptr;
-  SDL_Texture* texture = renderer != nullptr ? create_texture(sdl, renderer) : nullptr;
-  if (texture == nullptr) {
+  if (window == nullptr) {
     log_failure(sdl, log, "cannot be made");
-    if (renderer != nullptr) sdl.destroy_renderer(renderer);
-    if (window != nullptr) sdl.destroy_window(window);
     return nullptr;
   }
-  log_opened(sdl, log, window, renderer);
-  std::unique_ptr<SdlWindow> opened(new SdlWindow(sdl, window, renderer, texture));
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(sdl, window, log));
+  if (!opened->draw_on_canvas() && !opened->draw_with_sdl()) {
+    log_failure(sdl, log, "cannot be made");
+    return nullptr;
+  }
+  log_opened(sdl, log, window, opened->renderer_, opened->canvas_ != nullptr);
   opened->redraw();  // black, before the window shows
   sdl.show_window(window);
   return opened;
 }
 
 SdlWindow::~SdlWindow() {
-  if (enlarged_ != nullptr) sdl_.destroy_texture(enlarged_);
-  sdl_.destroy_texture(texture_);
-  sdl_.destroy_renderer(renderer_);
+  drop_renderer();
+  canvas_.reset();
   sdl_.destroy_window(window_);
 }
 
+// SDL's software renderer draws into the canvas's memory, at the window's size.
+bool SdlWindow::draw_on_canvas() {
+  const std::optional<SDL_SysWMinfo> info = x11_info(sdl_, window_);
+  if (!info) return false;
+  canvas_ = SharedMemoryCanvas::open(DisplayString(info->info.x11.display),
+                                     static_cast<std::uint32_t>(info->info.x11.window), log_);
+  if (canvas_ == nullptr) return false;
+  fit_canvas();
+  return canvas_ != nullptr;
+}
+
+bool SdlWindow::draw_with_sdl() {
+  renderer_ = create_renderer(sdl_, window_);
+  return renderer_ != nullptr && make_texture();
+}
+
+// The frame's texture for the renderer now in use, with the last frame in it.
+bool SdlWindow::make_texture() {
+  texture_ = create_texture(sdl_, renderer_);
+  if (texture_ == nullptr) return false;
+  if (frame_ != nullptr) sdl_.update_texture(texture_, nullptr, frame_, Rasteriser::kPitch);
+  return true;
+}
+
+// The textures go with their renderer.
+void SdlWindow::drop_renderer() {
+  if (enlarged_ != nullptr) sdl_.destroy_texture(enlarged_);
+  if (texture_ != nullptr) sdl_.destroy_texture(texture_);
+  if (renderer_ != nullptr) sdl_.destroy_renderer(renderer_);
+  if (canvas_surface_ != nullptr) sdl_.free_surface(canvas_surface_);
+  enlarged_ = nullptr;
+  enlarged_for_ = Scaling{};
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  canvas_surface_ = nullptr;
+}
+
+// A canvas of the window's size, and the renderer and texture that draw on it; when the server
+// shares no memory of that size, SDL presents from then on.
+void SdlWindow::fit_canvas() {
+  int w = 0;
+  int h = 0;
+  sdl_.get_window_size(window_, &w, &h);
+  if (canvas_surface_ != nullptr && canvas_->width() == w && canvas_->height() == h) return;
+  drop_renderer();
+  if (canvas_->resize(w, h)) {
+    canvas_surface_ = sdl_.create_rgb_surface_with_format_from(canvas_->pixels(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_XRGB8888);
+    renderer_ =
+        canvas_surface_ != nullptr ? sdl_.create_software_renderer(canvas_surface_) : nullptr;
+    if (renderer_ != nullptr && make_texture()) return;
+    drop_renderer();
+  }
+  log_.line("window: no shared memory for " + std::to_string(w) + " x " + std::to_string(h) +
+            "; SDL shows the picture");
+  canvas_.reset();
+  if (!draw_with_sdl()) log_failure(sdl_, log_, "has no renderer any more");
+}
+
 void SdlWindow::present(const std::uint8_t* rgba, const Picture&) {
-  sdl_.update_texture(texture_, nullptr, rgba, Rasteriser::kPitch);
-  uploaded_ = true;
+  frame_ = rgba;
+  if (texture_ != nullptr) sdl_.update_texture(texture_, nullptr, rgba, Rasteriser::kPitch);
   redraw();
 }
 
 void SdlWindow::redraw() {
+  if (canvas_ != nullptr) {
+    fit_canvas();
+    if (canvas_ != nullptr) canvas_->pixels();  // once the server has read the last picture
+  }
+  if (renderer_ == nullptr) return;
   int w = 0;
   int h = 0;
   sdl_.get_renderer_output_size(renderer_, &w, &h);
   const PixelRect place = letterbox(w, h);
-  SDL_Texture* shown = uploaded_ ? picture_scaled_for(scaling_for(place)) : nullptr;
+  SDL_Texture* shown = frame_ != nullptr ? picture_scaled_for(scaling_for(place)) : nullptr;
   const SDL_Rect target{place.x, place.y, place.w, place.h};
   sdl_.set_render_draw_color(renderer_, 0, 0, 0, 255);
   sdl_.render_clear(renderer_);
   if (shown != nullptr) sdl_.render_copy(renderer_, shown, nullptr, &target);
   sdl_.render_present(renderer_);
+  if (canvas_ != nullptr) canvas_->show();
 }
 
 // The texture to draw into the picture's place: the picture itself, sharp, at whole multiples;
@@ -178,6 +260,11 @@ void SdlWindow::toggle_fullscreen() {
   const bool whole_screen = !fullscreen();
   sdl_.set_window_fullscreen(window_, whole_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   sdl_.show_cursor(whole_screen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+int SdlWindow::connection_fd() const {
+  const std::optional<SDL_SysWMinfo> info = x11_info(sdl_, window_);
+  return info ? ConnectionNumber(info->info.x11.display) : -1;
 }
 
 void SdlWindow::hide() {

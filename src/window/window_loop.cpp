@@ -1,27 +1,19 @@
 #include "window/window_loop.h"
 
-#include <algorithm>
+#include <chrono>
 
 #include "console/program_end.h"
 #include "linux/system/termination.h"
 
 namespace zorb::host {
 
-namespace {
-
-// SDL's own wait counts whole milliseconds and may end up to one late: the last stretch before a
-// deadline is slept on the clock, which is exact.
-constexpr std::int64_t kExactStretchNs = 2 * kNanosPerMilli;
-
-}  // namespace
-
 WindowLoop::WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display,
-                       Gamepads& gamepads, MonotonicClock& clock)
+                       Gamepads& gamepads, const Clock& clock, EventWait& wait)
     : sdl_(sdl),
       window_(window),
       display_(display),
       gamepads_(gamepads),
-      clock_(clock),
+      wait_(wait),
       gamepad_looks_(gamepads),
       waits_(clock, *this) {
   waits_.add(display_);
@@ -99,23 +91,16 @@ void WindowLoop::wait_until(std::int64_t deadline_ns, bool until_key) {
 }
 
 std::int64_t WindowLoop::GamepadLooks::next_due_ns() const {
-  if (!gamepads_.has_device()) return kNoDeadline;
-  return last_look_ns_ + std::chrono::nanoseconds(Gamepads::kPollPeriod).count();
+  const auto within = gamepads_.look_again_within();
+  if (!within) return kNoDeadline;
+  return last_look_ns_ + std::chrono::nanoseconds(*within).count();
 }
 
-// SDL waits on the display's connection, so an event ends the wait at once. With a joystick
-// connected it would look every millisecond instead: the loop's own gamepad period is slept on
-// the clock then. A signal that asked the run to end is seen before the wait begins.
+// A signal that asked the run to end is seen before the wait begins; one that comes during it
+// ends the wait.
 void WindowLoop::block_until(std::int64_t deadline_ns) {
   check_termination();
-  const std::int64_t now_ns = clock_.now_ns();
-  const std::int64_t wake_ns = std::min(deadline_ns, now_ns + kLongestWaitNs);
-  const std::int64_t left = wake_ns - now_ns;
-  if (left <= kExactStretchNs || gamepads_.has_device()) {
-    clock_.sleep_plainly_until(wake_ns);
-    return;
-  }
-  sdl_.wait_event_timeout(nullptr, static_cast<int>((left - kExactStretchNs) / kNanosPerMilli));
+  wait_.block_until(deadline_ns);
 }
 
 void WindowLoop::wait_for_dismissal() {

@@ -10,8 +10,10 @@
 #include "linux/sdl/sdl_api.h"
 #include "linux/system/monotonic_clock.h"
 #include "pixels/pixel_display.h"
+#include "ports/clock.h"
 #include "ports/event_loop.h"
 #include "ports/key_event.h"
+#include "window/event_wait.h"
 #include "window/sdl_keys.h"
 #include "window/sdl_window.h"
 
@@ -20,18 +22,15 @@ namespace zorb::host {
 // The window's side of every wait of the game thread, which is the main thread: it takes SDL's
 // events (the window's, the keyboard's and the gamepads', which it hands on to them, being the
 // only one that takes SDL's events), and the wait loop blinks the picture, shows it again when
-// the window needs it and looks at an open gamepad every poll period, until the wait's deadline.
-// The clock's sleeps come here through its hook, the key waits through the window's key source.
-// Closing the window ends the run at once: ProgramEnd(0).
+// the window needs it and looks at an open gamepad when it is due, until the wait's deadline.
+// Between two looks it blocks once, through the window system's wait, until the next thing it
+// has to do or an event, so an idle game wakes only for what it shows. The clock's sleeps come
+// here through its hook, the key waits through the window's key source. Closing the window ends
+// the run at once: ProgramEnd(0).
 class WindowLoop final : public SleepHook, private EventHooks {
  public:
-  // The longest one block waits: a signal that asks the run to end (SDL's wait goes on through
-  // it) and a gamepad plugged in while nothing happens are seen within this, and the idle game
-  // wakes no more often than this.
-  static constexpr std::int64_t kLongestWaitNs = 250 * kNanosPerMilli;
-
   WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display, Gamepads& gamepads,
-             MonotonicClock& clock);
+             const Clock& clock, EventWait& wait);
 
   // Whether the keyboard's keys are kept for take_keys(): only while they are the game's keys.
   void keep_keys(bool keep) { keep_keys_ = keep; }
@@ -49,8 +48,8 @@ class WindowLoop final : public SleepHook, private EventHooks {
   bool closed() const { return closed_; }
 
  private:
-  // While a gamepad is open, a look at it every poll period: SDL's own wait would look every
-  // millisecond.
+  // While a gamepad is open or a new device node settles, a look at the gamepads as often as
+  // they ask for one; none otherwise.
   class GamepadLooks final : public TimedWork {
    public:
     explicit GamepadLooks(const Gamepads& gamepads) : gamepads_(gamepads) {}
@@ -71,7 +70,7 @@ class WindowLoop final : public SleepHook, private EventHooks {
   SdlWindow& window_;
   PixelDisplay& display_;
   Gamepads& gamepads_;
-  MonotonicClock& clock_;
+  EventWait& wait_;
   GamepadLooks gamepad_looks_;
   WaitLoop waits_;
   SdlKeys keys_;

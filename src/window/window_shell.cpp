@@ -7,6 +7,8 @@
 
 #include "frame/startup_failures.h"
 #include "linux/system/standard_streams.h"
+#include "window/connection_wait.h"
+#include "window/sdl_event_wait.h"
 #include "window/video_driver.h"
 #include "window/window_keys.h"
 #include "window/window_stdin_keys.h"
@@ -35,6 +37,14 @@ std::unique_ptr<host::SdlWindow> open_window(const host::SdlApi& sdl, host::RunL
   return window;
 }
 
+// On X11 the loop waits on the connection itself, exactly; elsewhere through SDL's wait.
+std::unique_ptr<host::EventWait> make_wait(const host::SdlApi& sdl, const host::SdlWindow& window,
+                                           host::MonotonicClock& clock) {
+  const int connection = window.connection_fd();
+  if (connection < 0) return std::make_unique<host::SdlEventWait>(sdl, clock);
+  return std::make_unique<host::ConnectionWait>(sdl, clock, connection);
+}
+
 std::unique_ptr<KeySource> make_keys(ConsoleFlags flags, host::WindowLoop& loop,
                                      host::MonotonicClock& clock, host::RunLog& log) {
   if (flags.input_is_console) return std::make_unique<host::WindowKeys>(loop);
@@ -55,8 +65,9 @@ WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, hos
                                           : std::nullopt),
       window_(open_window(sdl_, log)),
       display_(*window_, clock),
-      gamepads_(sdl),
-      loop_(sdl_, *window_, display_, gamepads_, clock),
+      gamepads_(sdl, clock),
+      wait_(make_wait(sdl_, *window_, clock)),
+      loop_(sdl_, *window_, display_, gamepads_, clock, *wait_),
       keys_(make_keys(flags_, loop_, clock, log)),
       audio_(clock, sdl),
       system_(clock, nullptr) {}
@@ -67,8 +78,14 @@ WindowShell::~WindowShell() {
 
 // The game thread's sleeps service the window from here on, and its loop the gamepads, which
 // need no thread of their own.
-void WindowShell::start() {
-  gamepads_.attach();
+void WindowShell::start(JoystickPort& joysticks) {
+  gamepads_.attach(joysticks);
+  // SDL finds a gamepad plugged in only when asked: the wait ends when the device folder changes.
+  auto* connection_wait = dynamic_cast<host::ConnectionWait*>(wait_.get());
+  if (connection_wait != nullptr && gamepads_.device_folder_fd() >= 0) {
+    connection_wait->watch(gamepads_.device_folder_fd(),
+                           [this] { gamepads_.take_device_folder_changes(); });
+  }
   clock_.set_sleep_hook(&loop_);
 }
 

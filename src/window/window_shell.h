@@ -13,6 +13,7 @@
 #include "pixels/pixel_display.h"
 #include "ports/shell.h"
 #include "window/display_loss.h"
+#include "window/event_wait.h"
 #include "window/sdl_window.h"
 #include "window/window_loop.h"
 
@@ -40,10 +41,10 @@ class WindowShell final : public Shell {
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
 
-  Devices devices() override { return {display_, *keys_, gamepads_, audio_, clock_, flags_}; }
+  Devices devices() override { return {display_, *keys_, audio_, clock_, flags_}; }
   SystemHooks& system() override { return system_; }
 
-  void start() override;
+  void start(JoystickPort& joysticks) override;
   void write_console(std::string_view text) override;
   void release(int cursor_row, int cursor_col, bool from_outside) override;
   void shut_down() noexcept override;
@@ -59,6 +60,7 @@ class WindowShell final : public Shell {
   std::unique_ptr<host::SdlWindow> window_;
   host::PixelDisplay display_;
   host::Gamepads gamepads_;
+  std::unique_ptr<host::EventWait> wait_;
   host::WindowLoop loop_;
   std::unique_ptr<KeySource> keys_;
   host::AudioOutput audio_;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ports/clock.h"
-#include "support/fake_joystick_port.h"
 #include "support/param_names.h"
 
 namespace zorb {
@@ -31,20 +30,16 @@ INSTANTIATE_TEST_SUITE_P(ButtonLatches, TicksIn,
                          });
 
 TEST(ButtonLatches, PressesBeforeSamplingStartsAreDropped) {
-  testing::FakeJoystickPort port;
-  ButtonLatches latches(port);
-  port.hold(0);
-  port.release(0);
+  ButtonLatches latches;
   latches.press(2);
   latches.start_sampling(0);
-  latches.sample(0);
-  EXPECT_FALSE(latches.take(0));
+  latches.sample(0, 0b0001);
+  EXPECT_FALSE(latches.take(0)) << "held, it latches at the first tick";
   EXPECT_FALSE(latches.take(2));
 }
 
 TEST(ButtonLatches, TakeClearsTheLatch) {
-  testing::FakeJoystickPort port;
-  ButtonLatches latches(port);
+  ButtonLatches latches;
   latches.start_sampling(0);
   latches.press(3);
   EXPECT_TRUE(latches.take(3));

@@ -7,16 +7,17 @@
 #include <tuple>
 
 #include "console/program_end.h"
-#include "support/fake_joystick_port.h"
+#include "console/stick_scale.h"
 #include "support/fake_key_source.h"
+#include "support/fake_pads.h"
 #include "support/manual_clock.h"
 #include "support/param_names.h"
 
 namespace zorb {
 namespace {
 
-using testing::FakeJoystickPort;
 using testing::FakeKeySource;
+using testing::FakePads;
 
 constexpr std::int64_t kMs = kNanosPerMilli;
 constexpr std::int64_t kTickNs = 54'925'402;  // just past one clock tick
@@ -32,7 +33,8 @@ struct Rig {
       : keys(mode), input(keys, port, clock, refresh, true) {}
   testing::ManualClock clock;
   FakeKeySource keys;
-  FakeJoystickPort port;
+  GamePort port;
+  FakePads pads{port};
   Refreshes refresh;
   InputDevices input;
 };
@@ -118,6 +120,49 @@ TEST(InputDevicesWait, WaitsWithThePictureUpToDateUntilAKeyComes) {
   EXPECT_EQ(rig.keys.waits, 3);
 }
 
+// The wait that paces play: a key pressed or let go ends it, a repeat or a wake-up that brings
+// nothing does not, and the deadline ends it in any case.
+TEST(InputDevicesWait, AnInputWaitEndsAtAPressOrAReleaseButNotAtARepeat) {
+  for (const KeyAction ending : {KeyAction::kPress, KeyAction::kRelease}) {
+    Rig rig;
+    rig.keys.reports_releases = true;
+    rig.keys.on_wait = [&](std::int64_t deadline) {
+      EXPECT_EQ(deadline, 125 * kMs);
+      rig.clock.advance(5 * kMs);
+      if (rig.keys.waits == 2) rig.keys.press(kRightKey, Arrow::kRight, KeyAction::kRepeat);
+      if (rig.keys.waits == 3) rig.keys.press("", Arrow::kRight, ending);
+    };
+    rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+    EXPECT_EQ(rig.keys.waits, 3);
+    EXPECT_EQ(rig.clock.now_ns(), 15 * kMs);
+  }
+}
+
+TEST(InputDevicesWait, AKeyLetGoAfterTheLastLookAtTheControlsEndsTheInputWaitAtOnce) {
+  Rig rig;
+  rig.keys.reports_releases = true;
+  rig.keys.press(kLeftKey, Arrow::kLeft);
+  rig.input.joystick_axis(0);
+  rig.keys.release(Arrow::kLeft);  // while the frame went on, before its wait
+  rig.keys.on_wait = [&](std::int64_t) { rig.clock.advance(200 * kMs); };
+  rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+  EXPECT_EQ(rig.keys.waits, 0);
+  EXPECT_EQ(rig.clock.now_ns(), 0);
+  rig.input.read_key();
+  rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+  EXPECT_EQ(rig.keys.waits, 1) << "answered by the look at the keys: the wait goes on";
+}
+
+TEST(InputDevicesWait, AnInputWaitLastsToItsDeadlineWhereRepeatsLookLikePresses) {
+  for (const auto mode : {FakeKeySource::Mode::kKeyboard, FakeKeySource::Mode::kRedirected}) {
+    Rig rig(mode);
+    rig.keys.type("ab");
+    rig.input.wait_for_input_until(rig.clock, 125 * kMs);
+    EXPECT_EQ(rig.clock.now_ns(), 125 * kMs);
+    EXPECT_EQ(rig.keys.waits, 0) << "the clock's sleep, not a wait for keys";
+  }
+}
+
 TEST(InputDevicesRedirected, EveryByteIsOneKeyAndTheEndOfInputEndsTheRun) {
   Rig rig(FakeKeySource::Mode::kRedirected);
   rig.keys.type(kLeft);
@@ -144,15 +189,16 @@ TEST(InputDevicesRedirected, NoKeyboardJoystickSoAMissingJoystickReadsZero) {
   EXPECT_EQ(rig.input.joystick_button(4), 0);
 }
 
+// Once reported, an axis stays reported: an unplugged pad reads centred.
 TEST(InputDevicesAxes, AxisNotReportedKeepsItsLastValue) {
   Rig rig;
   EXPECT_EQ(rig.input.joystick_axis(1), 0);
-  rig.port.axes = {120, 30, 200, 255};
-  EXPECT_EQ(rig.input.joystick_axis(2), 200);
-  rig.port.axes = {-1, -1, -1, -1};
-  EXPECT_EQ(rig.input.joystick_axis(0), 120);
-  EXPECT_EQ(rig.input.joystick_axis(1), 30);
-  EXPECT_EQ(rig.input.joystick_axis(3), 255);
+  rig.pads.move(FakePads::kA, JoystickControl::kStickY, kStickRawHigh);
+  EXPECT_EQ(rig.input.joystick_axis(1), kStickFullHigh);
+  EXPECT_EQ(rig.input.joystick_axis(2), 0) << "joystick B never reported";
+  EXPECT_EQ(rig.input.joystick_axis(3), 0);
+  rig.pads.unplug(FakePads::kA);
+  EXPECT_EQ(rig.input.joystick_axis(1), kStickRest);
 }
 
 TEST(InputDevicesAxes, KeyboardStickRestsInTheCentreWithNoGamepad) {
@@ -167,12 +213,13 @@ TEST(InputDevicesAxes, KeyboardStickRestsInTheCentreWithNoGamepad) {
 
 TEST(InputDevicesAxes, HeldArrowOverridesTheGamepadWhichStandsOtherwise) {
   Rig rig;
-  rig.port.axes[0] = 30;
-  EXPECT_EQ(rig.input.joystick_axis(0), 30);
+  const int part_left = stick_to_port_scale(-20000);
+  rig.pads.move(FakePads::kA, JoystickControl::kStickX, -20000);
+  EXPECT_EQ(rig.input.joystick_axis(0), part_left);
   rig.keys.press(kRightKey, Arrow::kRight);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullRight);
   EXPECT_EQ(rig.input.joystick_axis(0), KeyboardStick::kFullRight);
-  EXPECT_EQ(rig.input.joystick_axis(0), 30);
+  EXPECT_EQ(rig.input.joystick_axis(0), part_left);
 }
 
 TEST(InputDevicesAxes, WithReleasesReportedAnArrowHoldsTheStickTillItsRelease) {
@@ -245,7 +292,7 @@ TEST(InputDevicesNumbers, EdgesOfTheRangesAreServed) {
 TEST(InputDevicesButtons, HeldButtonIsReportedAgainOnlyAfterTheNextClockTick) {
   Rig rig;
   EXPECT_EQ(rig.input.joystick_button(0), 0);  // starts the sampling at 0
-  rig.port.hold(0);
+  rig.pads.hold(FakePads::kA, JoystickControl::kButton1);
   rig.clock.set(1 * kMs);
   EXPECT_EQ(rig.input.joystick_button(0), -1);  // the press
   rig.clock.set(25 * kMs);
@@ -257,15 +304,15 @@ TEST(InputDevicesButtons, HeldButtonIsReportedAgainOnlyAfterTheNextClockTick) {
   EXPECT_EQ(rig.input.joystick_button(0), 0);
   rig.clock.set(2 * kTickNs);
   EXPECT_EQ(rig.input.joystick_button(0), -1);
-  rig.port.release(0);
+  rig.pads.release(FakePads::kA, JoystickControl::kButton1);
   rig.clock.set(3 * kTickNs);
   EXPECT_EQ(rig.input.joystick_button(0), 0);
 }
 
 TEST(InputDevicesButtons, PressBeforeTheFirstJoystickCallIsNeverLatched) {
   Rig rig;
-  rig.port.hold(2);
-  rig.port.release(2);
+  rig.pads.hold(FakePads::kA, JoystickControl::kButton2);
+  rig.pads.release(FakePads::kA, JoystickControl::kButton2);
   rig.keys.type("2");
   EXPECT_EQ(rig.input.read_key(), "2");
   rig.clock.advance(kTickNs / 2);
@@ -275,7 +322,7 @@ TEST(InputDevicesButtons, PressBeforeTheFirstJoystickCallIsNeverLatched) {
 
 TEST(InputDevicesButtons, ButtonHeldSinceBeforeTheFirstCallLatchesAtTheFirstTick) {
   Rig rig;
-  rig.port.hold(0);
+  rig.pads.hold(FakePads::kA, JoystickControl::kButton1);
   EXPECT_EQ(rig.input.joystick_button(0), 0);
   rig.clock.set(kTickNs);
   EXPECT_EQ(rig.input.joystick_button(0), -1);
@@ -286,9 +333,9 @@ TEST(InputDevicesButtons, PressDuringAWaitIsReportedByTheNextLatchedRead) {
   rig.input.joystick_button(4);
   rig.keys.on_wait = [&](std::int64_t) {
     rig.clock.advance(300 * kMs);
-    rig.port.hold(2);
+    rig.pads.hold(FakePads::kA, JoystickControl::kButton2);
     rig.clock.advance(10 * kMs);
-    rig.port.release(2);
+    rig.pads.release(FakePads::kA, JoystickControl::kButton2);
     rig.keys.type("x");
   };
   EXPECT_EQ(rig.input.wait_key(), "x");
@@ -301,11 +348,11 @@ TEST(InputDevicesButtons, PressDuringAWaitIsReportedByTheNextLatchedRead) {
 TEST(InputDevicesButtons, OddNumberReadsTheButtonNowAndLeavesTheLatch) {
   Rig rig;
   EXPECT_EQ(rig.input.joystick_button(3), 0);
-  rig.port.hold(1);
+  rig.pads.hold(FakePads::kB, JoystickControl::kButton1);
   EXPECT_EQ(rig.input.joystick_button(3), -1);
   EXPECT_EQ(rig.input.joystick_button(3), -1);
   EXPECT_EQ(rig.input.joystick_button(2), -1) << "the press is still latched";
-  rig.port.release(1);
+  rig.pads.release(FakePads::kB, JoystickControl::kButton1);
   EXPECT_EQ(rig.input.joystick_button(3), 0);
 }
 
@@ -347,11 +394,12 @@ int latched_in_a_second(Rig& rig, int n) {
 // The keyboard's 1 and 2 stand in for joystick A's buttons: where the keyboard reports holds,
 // holding the key is holding the button.
 TEST(InputDevicesButtons, WithReleasesReportedAHeldKeyOneOrTwoHoldsItsButtonLikeAGamepads) {
-  for (const auto& [key, button, n] : {std::tuple{"1", 0, 0}, std::tuple{"2", 2, 4}}) {
+  for (const auto& [key, button, n] : {std::tuple{"1", JoystickControl::kButton1, 0},
+                                       std::tuple{"2", JoystickControl::kButton2, 4}}) {
     SCOPED_TRACE(key);
     Rig pad;
     pad.input.joystick_button(n);
-    pad.port.hold(button);
+    pad.pads.hold(FakePads::kA, button);
     const int by_pad = latched_in_a_second(pad, n);
 
     Rig keyboard;

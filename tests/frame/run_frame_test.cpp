@@ -8,7 +8,6 @@
 
 #include "console/program_end.h"
 #include "support/event_log.h"
-#include "support/fake_joystick_port.h"
 #include "support/fake_key_source.h"
 #include "support/manual_clock.h"
 #include "support/param_names.h"
@@ -39,10 +38,10 @@ class LoggingShell final : public Shell {
  public:
   explicit LoggingShell(ConsoleFlags flags) : flags_(flags) {}
 
-  Devices devices() override { return {parts, keys, joystick, parts, clock, flags_}; }
+  Devices devices() override { return {parts, keys, parts, clock, flags_}; }
   SystemHooks& system() override { return parts; }
 
-  void start() override { log.push_back("start"); }
+  void start(JoystickPort&) override { log.push_back("start"); }
   void write_report(int cursor_row, int cursor_col, std::string_view text) override {
     log.push_back("report at " + std::to_string(cursor_row) + "," + std::to_string(cursor_col) +
                   ": " + std::string(text));
@@ -61,7 +60,6 @@ class LoggingShell final : public Shell {
   LoggingDevices parts{log};
   testing::ManualClock clock;
   testing::FakeKeySource keys;
-  testing::FakeJoystickPort joystick;
 
  private:
   ConsoleFlags flags_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,29 @@ class LoggingClock final : public Clock {
   testing::EventLog& log_;
 };
 
+// The scripted controls, whose waits for input end at the times the test presses keys.
+class PressingControls final : public Controls {
+ public:
+  PressingControls(testing::ScriptedControls& scripted, testing::EventLog& log)
+      : scripted_(scripted), log_(log) {}
+  std::string read_key() override { return scripted_.read_key(); }
+  std::string wait_key() override { return scripted_.wait_key(); }
+  int joystick_axis(int n) override { return scripted_.joystick_axis(n); }
+  int joystick_button(int n) override { return scripted_.joystick_button(n); }
+  void wait_for_input_until(Clock& clock, std::int64_t deadline_ns) override {
+    log_.push_back("input or " + std::to_string(deadline_ns / kMs) + " ms");
+    if (presses_ns.empty() || presses_ns.front() > deadline_ns)
+      return clock.sleep_until(deadline_ns);
+    clock.sleep_until(presses_ns.front());  // at once when it has passed
+    presses_ns.pop_front();
+  }
+  std::deque<std::int64_t> presses_ns;
+
+ private:
+  testing::ScriptedControls& scripted_;
+  testing::EventLog& log_;
+};
+
 class PlayLoop : public ::testing::Test {
  protected:
   PlayLoop() {
@@ -67,7 +91,7 @@ class PlayLoop : public ::testing::Test {
     std::vector<std::string> lines;
     for (const std::string& call : log) {
       if (call == "key" || call == "show" || call.rfind("sleep", 0) == 0 ||
-          call.rfind("music", 0) == 0) {
+          call.rfind("music", 0) == 0 || call.rfind("input", 0) == 0) {
         lines.push_back(call);
       }
     }
@@ -136,6 +160,27 @@ TEST_F(PlayLoop, AFrameAfterAMuchLaterWakeUpStillGetsItsWholePeriod) {
 
   EXPECT_THAT(timeline(), ElementsAre("key", "show", "sleep until 25 ms", "key", "show",
                                       "sleep until 55 ms", "key"));
+}
+
+// Frames are due at 1000, 1025, 1050 and 1075 ms. Pressed at 1010 ms: the second frame starts
+// then. Pressed again at 1012 ms: the third starts at 1025 ms, when the second was due, not
+// earlier; the fourth, with no key, when it is due.
+TEST_F(PlayLoop, AKeyStartsTheNextFrameAtOnceButNoFrameRunsMoreThanOneAhead) {
+  PressingControls pressing(controls, log);
+  Console pressed{screen, sound, pressing, random, clock};
+  clock.now = 1000 * kMs;
+  controls.keys = {"", "", "", "e"};
+  pressing.presses_ns = {1010 * kMs, 1012 * kMs};
+
+  EXPECT_EQ(run_frames(pressed, game), FrameOutcome::Quit);
+
+  EXPECT_THAT(timeline(), ElementsAre("key", "show", "input or 1025 ms", "sleep until 1010 ms",  //
+                                      "key", "show", "sleep until 1025 ms", "input or 1050 ms",
+                                      "sleep until 1012 ms",  //
+                                      "key", "show", "sleep until 1050 ms", "input or 1075 ms",
+                                      "sleep until 1075 ms",  //
+                                      "key"));
+  EXPECT_EQ(clock.now, 1075 * kMs);
 }
 
 TEST_F(PlayLoop, EndsWithGameOverWhenAFrameEndsWithoutPower) {

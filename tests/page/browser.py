@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 import urllib.error
 import urllib.request
 
@@ -19,6 +20,9 @@ import urllib.request
 ARROW_LEFT = "\ue012"
 ARROW_RIGHT = "\ue014"
 SPACE = " "
+
+
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for the page's tests
 
 
 class BrowserMissing(Exception):
@@ -218,3 +222,18 @@ class Browser:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def run_tests(argv, missing=None):
+    """Runs the calling script's test cases with unittest's arguments argv; returns the exit
+    status: 0 or 1, or SKIPPED (saying why) when what they test is `missing` or Chromium is."""
+    if missing is None:
+        try:
+            find_browser()
+        except BrowserMissing as absent:
+            missing = str(absent)
+    if missing is not None:
+        print(f"skipped: {missing}")
+        return SKIPPED
+    result = unittest.main(argv=argv, exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1

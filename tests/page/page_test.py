@@ -2,9 +2,12 @@
 """The browser page in a real headless Chromium, served from 127.0.0.1: it loads without console
 errors and fetches only its three files; a click starts the intro and the title, whose canvas is
 pixel-identical to the rasteriser's picture of the title's first pass, the keys in a line of help
-below it; a held arrow moves the
-gunner about one column per frame and stops on release; a gamepad steers, fires and can be
-unplugged; a hidden page holds the run, silent, with "Paused" over it, and goes on where it was; Space fires the cannon; the key in the 1 place fires the laser whatever the layout types there; F5, F12 and the browser's shortcuts stay the browser's; E shows
+below it; the sound device rests at the title once the intro's tones have been heard, and runs
+again, not late, for the next tone; a held arrow moves the gunner about one column per frame and
+stops on release; the page asks the browser for no gamepad until one is reported connected; a
+gamepad steers, fires and can be unplugged; a hidden page holds the run, silent, with "Paused"
+over it, and goes on where it was; Space fires the cannon; the key in the 1 place fires the laser
+whatever the layout types there; F5, F12 and the browser's shortcuts stay the browser's; E shows
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
 picture full screen; the mute button silences the speaker and is kept for the next visit; the
@@ -32,7 +35,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
-SKIPPED = 77
 TIMER_HZ = 1_193_182
 # The page's three files, and its service worker, which keeps the page under its address without
 # the query.
@@ -191,6 +193,8 @@ class PageTest(unittest.TestCase):
                           "cannon", "E", "quit", "(or"], "the keys, below the picture")
         self.assertFalse(b.run("return document.getElementById('steer').offsetParent"),
                          "no touch controls without a touch screen")
+        self.assertEqual(b.run("return zorbTest.gamepadReads"), 0,
+                         "no gamepad asked for while none is connected")
 
     def intro_and_title_play_after_a_click(self, page, b):
         title = page.expected_frame("title_first_pass.txt")
@@ -217,23 +221,39 @@ class PageTest(unittest.TestCase):
         intro_frames = b.run("return zorbTest.frames.slice(1, arguments[0])"
                              ".filter(function (f) { return f.width === 40; }).length", kept)
         self.assertGreater(intro_frames, 30, "the intro's sweeps and flashes came before the title")
-        b.wait_for("return zorbTest.audioState().state === 'running'", 5)
+        b.wait_for("return zorbTest.audioState().state === 'suspended'", 5)  # nothing to play
+        self.assertEqual(b.run("return zorbTest.gamepadReads"), 0)
 
-    def worklet_plays_the_intros_tones(self, b):
+    def heard_tones(self, b):
         b.run("zorbTest.measureTones()")
         tones = b.wait_for("return zorbTest.tones", 10)["tones"]
+        return [tone for tone in tones if tone["frames"] > 0]
+
+    def assert_at_pitch(self, tone):
+        hz = TIMER_HZ / tone["period"]
+        self.assertAlmostEqual(tone["hz"], hz, delta=0.005 * hz, msg=f"the {hz:.0f} Hz tone's pitch")
+
+    def worklet_plays_the_intros_tones(self, b):
         expected = []
         for step in range(1, 11):
             expected += [100 * step, 500]
-        heard = [tone for tone in tones if tone["frames"] > 0][:len(expected)]
+        heard = self.heard_tones(b)[:len(expected)]
         self.assertEqual([tone["period"] for tone in heard],
                          [(TIMER_HZ - 2) // hz for hz in expected])
-        for tone, hz in zip(heard, expected):
-            self.assertAlmostEqual(tone["hz"], TIMER_HZ / tone["period"], delta=0.005 * hz,
-                                   msg=f"the {hz} Hz tone's pitch")
+        for tone in heard:
+            self.assert_at_pitch(tone)
         late = [(i, round(tone["lateMs"], 1)) for i, tone in enumerate(heard) if tone["lateMs"] > 0]
         if late:
             print(f"tone changes that reached the worklet late, in ms: {late}")
+        self.intro_tones = len(expected)
+
+    def the_first_tone_after_the_title_is_not_late(self, b):
+        self.assertEqual(b.run("return zorbTest.audioState().state"), "running")
+        heard = self.heard_tones(b)
+        self.assertGreater(len(heard), self.intro_tones, "a tone sounded after the title")
+        first = heard[self.intro_tones]
+        self.assert_at_pitch(first)
+        self.assertEqual(first["lateMs"], 0, "the resting device woke ahead of the next tone")
 
     def held_arrow_moves_the_gunner_until_released(self, page, b):
         b.press("a")
@@ -263,12 +283,16 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.gunner_column(), left_at, "losing the focus lets the arrow go")
 
     def a_gamepad_steers_and_fires_and_can_be_unplugged(self, page, b):
-        # The Gamepad API as a browser gives it for a pad in the standard mapping.
+        # The Gamepad API as a browser gives it for a pad in the standard mapping, asked for only
+        # once the browser has said that one is connected.
         b.run("window.zorbPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0],"
               "  buttons: Array.from({length: 17}, function () { return {pressed: false}; })};"
-              "window.zorbPads = [zorbPad];"
-              "navigator.getGamepads = function () { return zorbPads; };"
-              "window.dispatchEvent(new Event('gamepadconnected'));")
+              "window.zorbPads = [zorbPad]; window.zorbPadReads = 0;"
+              "navigator.getGamepads = function () { zorbPadReads++; return zorbPads; };")
+        time.sleep(0.2)
+        self.assertEqual(b.run("return zorbTest.gamepadReads + zorbPadReads"), 0,
+                         "no gamepad asked for in play before one is connected")
+        b.run("window.dispatchEvent(new Event('gamepadconnected'))")
         start = page.gunner_column()
         b.run("zorbPad.buttons[14].pressed = true")  # d-pad left
         time.sleep(0.3)
@@ -321,6 +345,7 @@ class PageTest(unittest.TestCase):
             "} return false;", 5, mark, column)
         self.assertTrue(beam, "the cannon's beam is seen above the gunner")
         self.assertIn([" ", True], b.run("return zorbPrevented"))
+        self.the_first_tone_after_the_title_is_not_late(b)
 
     def the_key_in_the_one_place_fires_whatever_it_types(self, page, b):
         """AZERTY's top row types & in the 1 place: that key still fires the laser."""
@@ -686,18 +711,11 @@ def main():
     parser.add_argument("--expected-frame", required=True, help="the expected_frame tool")
     parser.add_argument("--screens", required=True, help="the folder of screen files")
     args, rest = parser.parse_known_args()
-    if not os.path.exists(os.path.join(args.page, "index.html")):
-        print(f"skipped: no page in {args.page}; build it with 'make web'")
-        return SKIPPED
-    try:
-        browser.find_browser()
-    except browser.BrowserMissing as missing:
-        print(f"skipped: {missing}")
-        return SKIPPED
     global ARGS
     ARGS = args
-    result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
-    return 0 if result.wasSuccessful() else 1
+    built = os.path.exists(os.path.join(args.page, "index.html"))
+    return browser.run_tests([sys.argv[0]] + rest,
+                             None if built else f"no page in {args.page}; build it with 'make web'")
 
 
 if __name__ == "__main__":

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "pixels/png_reading.h"
 #include "pixels/text_mode_reference.h"
 
 namespace zorb::host {
@@ -85,6 +87,68 @@ TEST(Icon, PixelsShowTheCowCentredInWholePixelsOfTheTextModesShape) {
   }
   EXPECT_THROW(cow_icon_rgba(kMinIconSize - 1), std::invalid_argument);
 }
+
+// A picture as rows of 0xRRGGBB, with each run of equal neighbouring rows and then of equal
+// neighbouring columns taken as one, around the drawn part: what stays of a picture whatever
+// whole number of pixels each of its strokes and gaps takes.
+using Outline = std::vector<std::vector<std::uint32_t>>;
+
+template <typename Picture>
+Outline outline_of(const Picture& picture, int width, int height) {
+  Outline rows;
+  for (int y = 0; y < height; ++y) {
+    std::vector<std::uint32_t> row;
+    row.reserve(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) row.push_back(picture.at(x, y));
+    if (std::all_of(row.begin(), row.end(), [](std::uint32_t rgb) { return rgb == 0; })) continue;
+    if (rows.empty() || rows.back() != row) rows.push_back(row);
+  }
+  Outline columns;  // the same, turned
+  for (std::size_t x = 0; x < (rows.empty() ? 0 : rows[0].size()); ++x) {
+    std::vector<std::uint32_t> column;
+    for (const auto& row : rows) column.push_back(row[x]);
+    if (std::all_of(column.begin(), column.end(), [](std::uint32_t rgb) { return rgb == 0; }))
+      continue;
+    if (columns.empty() || columns.back() != column) columns.push_back(column);
+  }
+  return columns;
+}
+
+class IconTheme : public ::testing::TestWithParam<int> {};
+
+// The icon theme's PNG of each size, read as a desktop reads it: the cow's strokes and gaps all
+// there, in the three colours of the game's cow on black and no blend of them, in the middle.
+TEST_P(IconTheme, PngShowsTheCowSharpInItsOwnColours) {
+  const int size = GetParam();
+  const std::string path = std::string(ZORBELLION_ICON_THEME) + "/" + std::to_string(size) + "x" +
+                           std::to_string(size) + "/apps/zorbellion.png";
+  const testing::PngPixels png = testing::read_png_file(path);
+  ASSERT_EQ(png.error, "") << path;
+  ASSERT_EQ(png.width, size);
+  ASSERT_EQ(png.height, size);
+  EXPECT_TRUE(png.opaque);
+  Bounds drawn{size, size, -1, -1};
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const std::uint32_t rgb = png.at(x, y);
+      ASSERT_TRUE(rgb == 0 || rgb == kTextModeRgb[10] || rgb == kTextModeRgb[12])
+          << std::hex << rgb << " at " << std::dec << x << ", " << y;
+      if (rgb == 0) continue;
+      drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x),
+               std::max(drawn.bottom, y)};
+    }
+  }
+  EXPECT_EQ(outline_of(png, size, size),
+            outline_of(CowCells{}, CowCells::kWidth, CowCells::kHeight));
+  EXPECT_GE(drawn.left, 1);
+  EXPECT_GE(drawn.top, 1);
+  EXPECT_LE(std::abs(drawn.left - (size - 1 - drawn.right)), 1);
+  EXPECT_LE(std::abs(drawn.top - (size - 1 - drawn.bottom)), 1);
+  EXPECT_GE(drawn.width() * 5, size * 3) << "the cow takes most of the icon's width";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IconTheme, ::testing::Values(16, 24, 32, 48, 64, 128, 256),
+                         [](const auto& size) { return "Size" + std::to_string(size.param); });
 
 // A tag of the SVG file: its name, its attributes and how it stands.
 struct Tag {
@@ -186,8 +250,9 @@ std::uint32_t colour_at(const std::vector<Rect>& rects, double x, double y) {
 }
 
 TEST(Icon, TheInstalledSvgIsWellFormedAndShowsTheCowsPixels) {
-  std::ifstream file(ZORBELLION_ICON_SVG);
-  ASSERT_TRUE(file) << ZORBELLION_ICON_SVG;
+  const std::string path = std::string(ZORBELLION_ICON_THEME) + "/scalable/apps/zorbellion.svg";
+  std::ifstream file(path);
+  ASSERT_TRUE(file) << path;
   std::ostringstream contents;
   contents << file.rdbuf();
   const std::string svg = contents.str();

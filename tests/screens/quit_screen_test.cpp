@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/program_end.h"
+#include "support/file_text.h"
 #include "support/manual_clock.h"
 #include "support/recording_sound.h"
 #include "support/screen_text.h"
@@ -177,6 +181,94 @@ TEST(QuitScreen, EndsTheProgramWithExitCode0ShowingPage0WithTheCursorBelowTheBox
   EXPECT_EQ(run.screen.visible_page(), 0);
   EXPECT_EQ(run.screen.cursor_row(), 20);
   EXPECT_EQ(run.screen.cursor_col(), 1);
+}
+
+// The words of a text, one blank between each two.
+std::string words(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string word, out;
+  while (in >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+std::string source_file(const std::string& name) {
+  return testing::file_text(std::string(ZORBELLION_SOURCE_DIR) + "/" + name);
+}
+
+// The paragraphs of a machine-readable copyright file, each field's value with its continuation
+// lines (a line of " ." stands for an empty one).
+using Dep5Paragraph = std::map<std::string, std::string>;
+
+std::vector<Dep5Paragraph> dep5_paragraphs(const std::string& text) {
+  std::vector<Dep5Paragraph> paragraphs(1);
+  std::istringstream lines(text);
+  std::string line, field;
+  while (std::getline(lines, line)) {
+    if (line.empty()) {
+      if (!paragraphs.back().empty()) paragraphs.emplace_back();
+    } else if (line[0] == ' ') {
+      paragraphs.back()[field] += "\n" + (line == " ." ? std::string() : line.substr(1));
+    } else {
+      const std::size_t colon = line.find(':');
+      field = line.substr(0, colon);
+      paragraphs.back()[field] = colon + 1 < line.size() ? line.substr(colon + 2) : "";
+    }
+  }
+  return paragraphs;
+}
+
+const Dep5Paragraph* paragraph_with(const std::vector<Dep5Paragraph>& paragraphs,
+                                    const std::string& field, const std::string& value) {
+  for (const Dep5Paragraph& paragraph : paragraphs) {
+    const auto found = paragraph.find(field);
+    if (found != paragraph.end() && found->second.substr(0, found->second.find('\n')) == value) {
+      return &paragraph;
+    }
+  }
+  return nullptr;
+}
+
+// The text of a licence that the file states in full, in a paragraph of its own; "" if none.
+std::string licence_text(const std::vector<Dep5Paragraph>& paragraphs, const std::string& name) {
+  for (const Dep5Paragraph& paragraph : paragraphs) {
+    const auto licence = paragraph.find("License");
+    if (paragraph.count("Files") != 0 || licence == paragraph.end()) continue;
+    const std::size_t text = licence->second.find('\n');
+    if (text != std::string::npos && licence->second.substr(0, text) == name) {
+      return licence->second.substr(text);
+    }
+  }
+  return "";
+}
+
+// What the quit screen says of who owns the game and on what terms it is passed on is what the
+// package's copyright file and the licence beside the sources say.
+TEST(QuitScreen, ItsNoticesAreThoseOfThePackagesCopyrightFileAndTheLicence) {
+  QuitRun run;
+  run.run();
+  const std::string ownership = words(row_text(run.screen, 3, 2, 79));
+  const std::string others = words(row_text(run.screen, 4, 2, 79));
+  std::string terms_rows;
+  for (int row = 8; row <= 11; ++row) terms_rows += row_text(run.screen, row, 2, 79) + " ";
+  const std::string terms = words(terms_rows);
+
+  const std::vector<Dep5Paragraph> copyright = dep5_paragraphs(source_file("debian/copyright"));
+  const Dep5Paragraph& header = copyright.front();
+  const Dep5Paragraph* program = paragraph_with(copyright, "Files", "*");
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(ownership,
+            header.at("Upstream-Name") + " is copyright (C) " + program->at("Copyright") + ".");
+  EXPECT_EQ(program->at("License"), "Zorbellion-freeware");
+  EXPECT_EQ(words(licence_text(copyright, "Zorbellion-freeware")), terms);
+
+  ASSERT_NE(others.find("SDL2 (zlib licence)"), std::string::npos) << others;
+  EXPECT_NE(licence_text(copyright, "Zlib"), "");
+  EXPECT_NE(header.at("License").find("Zlib"), std::string::npos);
+  EXPECT_NE(header.at("Comment").find("SDL2"), std::string::npos);
+
+  const std::string licence_file = words(source_file("LICENSE"));
+  EXPECT_NE(licence_file.find(ownership), std::string::npos);
+  EXPECT_NE(licence_file.find(terms), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace zorb::testing {
@@ -15,6 +17,14 @@ inline std::string whole_file(int fd) {
     text.append(buffer, static_cast<std::size_t>(n));
   }
   return text;
+}
+
+// Everything the file at the path holds; "" when it cannot be read.
+inline std::string file_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace zorb::testing

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "console/game_port.h"
 #include "console/input_devices.h"
 #include "console/program_end.h"
 #include "linux/system/monotonic_clock.h"
-#include "support/fake_joystick_port.h"
 #include "support/manual_clock.h"
 #include "support/param_names.h"
 #include "vt/key_decoder.h"
@@ -64,7 +64,7 @@ class TerminalKeysTest : public ::testing::Test {
   int master_ = -1;
   std::unique_ptr<Terminal> terminal_;
   MonotonicClock clock_;
-  testing::FakeJoystickPort port_;
+  GamePort port_;
   NoRefresh refresh_;
 };
 

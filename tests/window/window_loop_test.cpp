@@ -1,5 +1,6 @@
 // The window's event loop on SDL's dummy video driver: no display is needed, and the events are
-// put on SDL's queue as the window system would.
+// put on SDL's queue as the window system would. Its blocking waits are also counted through a
+// stand-in for the window system's wait that steps a manual clock.
 #include "window/window_loop.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "console/game_port.h"
 #include "console/program_end.h"
 #include "linux/sdl/sdl_session.h"
+#include "support/manual_clock.h"
+#include "window/sdl_event_wait.h"
 #include "window/window_keys.h"
 #include "window/window_stdin_keys.h"
 
@@ -47,6 +53,16 @@ bool ends_the_run_with_zero(const std::function<void()>& step) {
   return false;
 }
 
+// SDL's video and a window on it.
+void open_window(std::unique_ptr<SdlSession>& sdl, std::unique_ptr<SdlWindow>& window,
+                 const SdlApi*& video) {
+  sdl = std::make_unique<SdlSession>();
+  video = sdl->video();
+  ASSERT_NE(video, nullptr);
+  window = SdlWindow::open(*video, sdl->log());
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+}
+
 class WindowLoopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -55,20 +71,19 @@ class WindowLoopTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    sdl_ = std::make_unique<SdlSession>();
-    const SdlApi* video = sdl_->video();
-    ASSERT_NE(video, nullptr);
-    window_ = SdlWindow::open(*video, sdl_->log());
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    const SdlApi* video = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_window(sdl_, window_, video));
     display_ = std::make_unique<PixelDisplay>(*window_, clock_);
-    gamepads_ = std::make_unique<Gamepads>(*sdl_);
-    gamepads_->attach();
-    loop_ = std::make_unique<WindowLoop>(*video, *window_, *display_, *gamepads_, clock_);
+    gamepads_ = std::make_unique<Gamepads>(*sdl_, clock_);
+    gamepads_->attach(game_port_);
+    wait_ = std::make_unique<SdlEventWait>(*video, clock_);
+    loop_ = std::make_unique<WindowLoop>(*video, *window_, *display_, *gamepads_, clock_, *wait_);
     loop_->pump();  // what the window system said as the window opened
   }
 
   void TearDown() override {
     loop_.reset();
+    wait_.reset();
     gamepads_.reset();
     display_.reset();
     window_.reset();
@@ -76,10 +91,12 @@ class WindowLoopTest : public ::testing::Test {
   }
 
   MonotonicClock clock_;
+  GamePort game_port_;
   std::unique_ptr<SdlSession> sdl_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<PixelDisplay> display_;
   std::unique_ptr<Gamepads> gamepads_;
+  std::unique_ptr<SdlEventWait> wait_;
   std::unique_ptr<WindowLoop> loop_;
 };
 
@@ -142,8 +159,8 @@ TEST_F(WindowLoopTest, AGamepadIsReadFromTheLoopWithoutAThreadOfItsOwn) {
   SDL_JoystickSetVirtualAxis(stick, 0, -32768);
   SDL_JoystickSetVirtualButton(stick, 1, SDL_PRESSED);
   loop_->sleep_until(clock_.now_ns() + 10 * kNanosPerMilli);
-  EXPECT_LT(gamepads_->axis(0), 50) << "full left";
-  EXPECT_TRUE(gamepads_->button_held(2)) << "button B is button 2";
+  EXPECT_LT(game_port_.axes()[0], 50) << "full left";
+  EXPECT_TRUE(game_port_.held(2)) << "button B is button 2";
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(index);
   loop_->pump();
@@ -191,6 +208,113 @@ TEST_F(WindowLoopTest, WaitingForRedirectedInputTheWindowCanStillBeClosed) {
   std::vector<KeyEvent> taken;
   EXPECT_TRUE(ends_the_run_with_zero([&] { keys.take_events(taken); }));
   EXPECT_TRUE(taken.empty());
+}
+
+// Stands in for the window system's wait: records each block's deadline and moves the clock to
+// it, or to the next event the test has lined up, which it then puts on SDL's queue.
+class CountingWait final : public EventWait {
+ public:
+  explicit CountingWait(testing::ManualClock& clock) : clock_(clock) {}
+
+  void at(std::int64_t time_ns, const SDL_Event& event) { events_.emplace_back(time_ns, event); }
+  void block_until(std::int64_t deadline_ns) override {
+    blocks.push_back(deadline_ns);
+    if (blocks.size() > kMostBlocks) {
+      ADD_FAILURE() << "the loop goes on blocking";
+      push(of_type(SDL_QUIT));
+    } else if (!events_.empty() &&
+               (deadline_ns == kNoDeadline || events_.front().first <= deadline_ns)) {
+      clock_.set(std::max(clock_.now_ns(), events_.front().first));
+      push(events_.front().second);
+      events_.pop_front();
+    } else if (deadline_ns == kNoDeadline) {
+      ADD_FAILURE() << "a wait for ever with nothing to end it";
+      push(of_type(SDL_QUIT));
+    } else {
+      clock_.set(deadline_ns);
+    }
+  }
+
+  std::vector<std::int64_t> blocks;
+
+ private:
+  static constexpr std::size_t kMostBlocks = 100;
+  testing::ManualClock& clock_;
+  std::deque<std::pair<std::int64_t, SDL_Event>> events_;
+};
+
+class WindowLoopWakeUpTest : public ::testing::Test {
+ protected:
+  static constexpr std::int64_t kStart = 1'000 * kNanosPerMilli;
+
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+  void SetUp() override {
+    const SdlApi* video = nullptr;
+    ASSERT_NO_FATAL_FAILURE(open_window(sdl_, window_, video));
+    display_ = std::make_unique<PixelDisplay>(*window_, clock_);
+    loop_ = std::make_unique<WindowLoop>(*video, *window_, *display_, gamepads_, clock_, wait_);
+    loop_->pump();
+  }
+
+  void show(bool blinking) {
+    Picture picture;
+    picture.at(10, 35) = Cell{'G', static_cast<std::uint8_t>(blinking ? 0x8E : 0x0E)};
+    display_->show(picture);
+  }
+
+  testing::ManualClock clock_{kStart};
+  CountingWait wait_{clock_};
+  Gamepads gamepads_;  // none: nothing to look at
+  std::unique_ptr<SdlSession> sdl_;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<PixelDisplay> display_;
+  std::unique_ptr<WindowLoop> loop_;
+};
+
+TEST_F(WindowLoopWakeUpTest, EachPauseOfTheTitleBlocksOnceUntilItsEnd) {
+  show(false);
+  constexpr std::int64_t kPass = 100 * kNanosPerMilli;
+  std::vector<std::int64_t> ends;
+  for (int pass = 1; pass <= 10; ++pass) {
+    ends.push_back(kStart + pass * kPass);
+    loop_->sleep_until(ends.back());
+    EXPECT_EQ(clock_.now_ns(), ends.back());
+  }
+  EXPECT_EQ(wait_.blocks, ends);
+}
+
+TEST_F(WindowLoopWakeUpTest, AKeyWaitUnderABlinkingBannerBlocksOncePerBlinkPhase) {
+  show(true);
+  // Eight phases go by; the key comes during the ninth.
+  std::vector<std::int64_t> expected;
+  for (int phase = 1; phase <= 9; ++phase) expected.push_back(kStart + phase * kBlinkPhaseNs);
+  wait_.at(kStart + 8 * kBlinkPhaseNs + kNanosPerMilli, key_event(SDLK_LEFT, true));
+  WindowKeys keys(*loop_);
+  keys.wait_readable(kNoDeadline);
+  EXPECT_EQ(wait_.blocks, expected);
+}
+
+TEST_F(WindowLoopWakeUpTest, NothingBlinkingAKeyWaitBlocksOnceWithoutADeadline) {
+  show(false);
+  wait_.at(kStart + 60 * kNanosPerSecond, key_event(SDLK_RIGHT, true));
+  WindowKeys keys(*loop_);
+  keys.wait_readable(kNoDeadline);
+  EXPECT_EQ(wait_.blocks, std::vector<std::int64_t>{kNoDeadline});
+}
+
+// After the run only the cursor blinks: the wait for the dismissal blocks once per cursor phase.
+TEST_F(WindowLoopWakeUpTest, TheLastPictureWaitsForItsDismissalBlockingOncePerCursorPhase) {
+  show(true);
+  display_->release(25, 1);
+  std::vector<std::int64_t> expected;
+  for (int phase = 1; phase <= 4; ++phase) {
+    expected.push_back(kStart + phase * PixelDisplay::kCursorPhaseNs);
+  }
+  wait_.at(kStart + 3 * PixelDisplay::kCursorPhaseNs + kNanosPerMilli,
+           of_type(SDL_MOUSEBUTTONDOWN));
+  loop_->wait_for_dismissal();
+  EXPECT_EQ(wait_.blocks, expected);
 }
 
 }  // namespace

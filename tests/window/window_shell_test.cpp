@@ -34,14 +34,15 @@ class WindowShellTest : public ::testing::Test {
   host::MonotonicClock clock_;
   host::RunLog log_;
   host::SdlSession sdl_{log_, host::SdlSession::Loading::kAtFirstUse};
+  GamePort game_port_;  // outlives the shell, whose gamepads it hears
   WindowShell shell_{clock_, sdl_, log_, ConsoleFlags{true, true}};
   Devices devices_ = shell_.devices();
   TextScreen screen_{devices_.display};
-  InputDevices input_{devices_.keys, devices_.joystick, clock_, screen_, true};
+  InputDevices input_{devices_.keys, game_port_, clock_, screen_, true};
 };
 
 TEST_F(WindowShellTest, TheFatalReportIsDrawnAtTheCursorAndItsPromptTakesTheWindowsKey) {
-  shell_.start();
+  shell_.start(game_port_);
   screen_.init_screen();
   screen_.set_cursor(5, 3);
   screen_.write_text("drawn before the failure");
@@ -62,7 +63,7 @@ TEST_F(WindowShellTest, TheFatalReportIsDrawnAtTheCursorAndItsPromptTakesTheWind
 }
 
 TEST_F(WindowShellTest, AfterTheOrderlyEndTheLastPictureStaysUntilAKeyComes) {
-  shell_.start();
+  shell_.start(game_port_);
   screen_.init_screen();
   screen_.write_text("the last picture");
   screen_.refresh();

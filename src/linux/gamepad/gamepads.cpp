@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "console/stick_scale.h"
 #include "linux/system/termination.h"
 #include "linux/system/thread_name.h"
 
@@ -22,12 +23,6 @@ constexpr auto kSettlePollPeriod = std::chrono::milliseconds(100);
 constexpr auto kSettleTime = std::chrono::milliseconds(3500);
 constexpr const char* kDeviceFolder = "/dev/input";
 
-std::int64_t steady_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 int watch_device_folder() {
   const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return -1;
@@ -38,40 +33,37 @@ int watch_device_folder() {
   return fd;
 }
 
-struct Reading {
-  int x;
-  int y;
-  bool first_button;
-  bool second_button;
+using Control = JoystickControl;
+
+std::size_t index_of(Control control) {
+  return static_cast<std::size_t>(control);
+}
+
+// A controller's buttons by position: A is button 1, B button 2; and its d-pad.
+struct ControllerButton {
+  SDL_GameControllerButton button;
+  Control control;
 };
+constexpr std::array<ControllerButton, 6> kControllerButtons{{
+    {SDL_CONTROLLER_BUTTON_A, Control::kButton1},
+    {SDL_CONTROLLER_BUTTON_B, Control::kButton2},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::kLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::kRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::kUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::kDown},
+}};
 
-// Buttons by position: 0 is button 1 (A, or a plain device's button 0), 1 is button 2 (B).
-unsigned latch_bit(int slot, int position) {
-  return 1u << (slot + 2 * position);
+std::optional<Control> control_of(int button) {
+  for (const ControllerButton& known : kControllerButtons) {
+    if (known.button == button) return known.control;
+  }
+  return std::nullopt;
 }
 
-int dpad_or_stick(const SdlApi& sdl, SDL_GameController* controller, SDL_GameControllerButton low,
-                  SDL_GameControllerButton high, SDL_GameControllerAxis axis) {
-  if (sdl.game_controller_get_button(controller, low) != 0) return kStickFullLow;
-  if (sdl.game_controller_get_button(controller, high) != 0) return kStickFullHigh;
-  return stick_to_port_scale(sdl.game_controller_get_axis(controller, axis));
-}
-
-Reading read_controller(const SdlApi& sdl, SDL_GameController* controller) {
-  return Reading{dpad_or_stick(sdl, controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                               SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX),
-                 dpad_or_stick(sdl, controller, SDL_CONTROLLER_BUTTON_DPAD_UP,
-                               SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY),
-                 sdl.game_controller_get_button(controller, SDL_CONTROLLER_BUTTON_A) != 0,
-                 sdl.game_controller_get_button(controller, SDL_CONTROLLER_BUTTON_B) != 0};
-}
-
-// A missing axis or button reads as at rest.
-Reading read_joystick(const SdlApi& sdl, SDL_Joystick* joystick) {
-  return Reading{stick_to_port_scale(sdl.joystick_get_axis(joystick, 0)),
-                 stick_to_port_scale(sdl.joystick_get_axis(joystick, 1)),
-                 sdl.joystick_get_button(joystick, 0) != 0,
-                 sdl.joystick_get_button(joystick, 1) != 0};
+// A plain device's buttons 0 and 1 are buttons 1 and 2.
+std::optional<Control> plain_control_of(int button) {
+  if (button < 0 || button >= static_cast<int>(kJoystickButtons.size())) return std::nullopt;
+  return kJoystickButtons[static_cast<std::size_t>(button)];
 }
 
 void close_handles(const SdlApi& sdl, SDL_GameController* controller, SDL_Joystick* joystick) {
@@ -79,16 +71,21 @@ void close_handles(const SdlApi& sdl, SDL_GameController* controller, SDL_Joysti
   if (joystick != nullptr) sdl.joystick_close(joystick);
 }
 
+JoystickSource pad(SDL_JoystickID id) {
+  return {JoystickSource::Kind::kPad, id};
+}
+
 }  // namespace
 
-Gamepads::Gamepads(SdlSession& session) : session_(&session) {}
+Gamepads::Gamepads(SdlSession& session, Clock& clock) : session_(&session), clock_(&clock) {}
 
 Gamepads::~Gamepads() {
   stop();
 }
 
-void Gamepads::start() {
+void Gamepads::start(JoystickPort& port) {
   if (session_ == nullptr || thread_.joinable()) return;
+  port_ = &port;
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
@@ -106,6 +103,11 @@ void Gamepads::stop() {
   }
   wake_.wake();
   thread_.join();
+  close_device_folder_watch();
+  port_ = nullptr;
+}
+
+void Gamepads::close_device_folder_watch() {
   if (device_folder_watch_ >= 0) close(device_folder_watch_);
   device_folder_watch_ = -1;
 }
@@ -117,20 +119,6 @@ int Gamepads::wake_on_device_event(void* self, SDL_Event* event) {
     static_cast<Gamepads*>(self)->wake_.wake();
   }
   return 0;
-}
-
-int Gamepads::axis(int n) {
-  if (n < 0 || n >= kAxes) return -1;
-  return axes_[static_cast<std::size_t>(n)].load(std::memory_order_acquire);
-}
-
-bool Gamepads::button_held(int n) {
-  if (n < 0 || n >= 2 * kJoysticks) return false;
-  return (held_.load(std::memory_order_acquire) & (1u << n)) != 0;
-}
-
-unsigned Gamepads::take_presses() {
-  return presses_.exchange(0, std::memory_order_acq_rel);
 }
 
 std::uint64_t Gamepads::updates() const {
@@ -151,85 +139,79 @@ void Gamepads::run() {
   if (sdl_ == nullptr) return session_->end_of_thread();
   sdl_->add_event_watch(&Gamepads::wake_on_device_event, this);
   // Devices connected before the thread started may have announced themselves already.
-  fill_free_slots();
+  open_new_devices();
   do {
     SDL_Event event;
     while (sdl_->poll_event(&event) != 0) handle(event);
     update();
   } while (wait_a_moment());
-  for (const Device& device : devices_) release(device.id);
+  release_all();
   sdl_->del_event_watch(&Gamepads::wake_on_device_event, this);
   session_->end_of_thread();
 }
 
-void Gamepads::attach() {
+void Gamepads::attach(JoystickPort& port) {
   if (session_ == nullptr || sdl_ != nullptr) return;
+  port_ = &port;
   sdl_ = session_->gamepads();
-  if (sdl_ != nullptr) fill_free_slots();
+  if (sdl_ == nullptr) return;
+  device_folder_watch_ = watch_device_folder();
+  open_new_devices();
 }
 
 // Attached devices belong to the caller's thread, which is the one that stops them.
 void Gamepads::release_attached() {
-  if (sdl_ == nullptr) return;
-  for (const Device& device : devices_) release(device.id);
+  if (sdl_ != nullptr) release_all();
   sdl_ = nullptr;
+  close_device_folder_watch();
+  port_ = nullptr;
 }
 
 void Gamepads::update() {
   if (sdl_ == nullptr) return;
   release_detached();
-  publish();
+  for (Device& device : devices_) read(device);
 }
 
+// Button events go to the port as they come, so that a press over before the next look at the
+// device still reaches it; the sticks are read at each look.
 void Gamepads::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_JOYDEVICEADDED:
-      fill_free_slots();
+      open_new_devices();
       break;
     case SDL_JOYDEVICEREMOVED:
       release(event.jdevice.which);
-      fill_free_slots();
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
-        record_press(event.cbutton.which, true, 0);
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-        record_press(event.cbutton.which, true, 1);
+    case SDL_CONTROLLERBUTTONUP:
+      button_event(event.cbutton.which, true, event.cbutton.button,
+                   event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_JOYBUTTONDOWN:
-      if (event.jbutton.button < 2) record_press(event.jbutton.which, false, event.jbutton.button);
+    case SDL_JOYBUTTONUP:
+      button_event(event.jbutton.which, false, event.jbutton.button,
+                   event.type == SDL_JOYBUTTONDOWN);
       break;
     default:
       break;
   }
 }
 
-// Free joysticks are taken by connected devices in SDL's order, A before B; a third device
-// waits until one of them is unplugged.
-void Gamepads::fill_free_slots() {
+// Devices are opened in SDL's order, which is the order they came.
+void Gamepads::open_new_devices() {
   for (int index = 0; index < sdl_->num_joysticks(); ++index) {
     const SDL_JoystickID id = sdl_->joystick_get_device_instance_id(index);
-    if (id < 0 || holds(id)) continue;
-    Device* free = nullptr;
-    for (Device& device : devices_) {
-      if (device.id < 0) {
-        free = &device;
-        break;
-      }
-    }
-    if (free == nullptr) return;
-    open(*free, index);
+    if (id >= 0 && !holds(id)) open(index);
   }
 }
 
 bool Gamepads::holds(SDL_JoystickID id) const {
-  for (const Device& device : devices_) {
-    if (device.id == id) return true;
-  }
-  return false;
+  return std::any_of(devices_.begin(), devices_.end(),
+                     [id](const Device& device) { return device.id == id; });
 }
 
-void Gamepads::open(Device& device, int device_index) {
+void Gamepads::open(int device_index) {
   SDL_GameController* controller = nullptr;
   SDL_Joystick* joystick = nullptr;
   if (sdl_->is_game_controller(device_index) == SDL_TRUE) {
@@ -240,80 +222,86 @@ void Gamepads::open(Device& device, int device_index) {
   SDL_Joystick* opened =
       controller != nullptr ? sdl_->game_controller_get_joystick(controller) : joystick;
   // Gone again already, or unusable: as if never plugged in. The device list may also have
-  // changed between the look and the open; one device never takes both joysticks.
+  // changed between the look and the open; one device is never opened twice.
   if (opened == nullptr || holds(sdl_->joystick_instance_id(opened))) {
     close_handles(*sdl_, controller, joystick);
     return;
   }
-  device = Device{sdl_->joystick_instance_id(opened), controller, joystick, true};
+  Device& device =
+      devices_.emplace_back(Device{sdl_->joystick_instance_id(opened), controller, joystick});
   const char* name = sdl_->joystick_name(opened);
   session_->log().line(std::string(controller ? "gamepad: " : "joystick: ") +
                        (name != nullptr ? name : "unnamed"));
+  post(JoystickEvent::plugged(pad(device.id)));
+  read(device);
 }
 
 void Gamepads::release(SDL_JoystickID id) {
-  if (id < 0) return;
-  for (Device& device : devices_) {
-    if (device.id != id) continue;
-    close_handles(*sdl_, device.controller, device.joystick);
-    device = Device{-1, nullptr, nullptr, true};
-  }
+  const auto gone = std::find_if(devices_.begin(), devices_.end(),
+                                 [id](const Device& device) { return device.id == id; });
+  if (gone == devices_.end()) return;
+  close_handles(*sdl_, gone->controller, gone->joystick);
+  post(JoystickEvent::unplugged(pad(id)));
+  devices_.erase(gone);
 }
 
-// A removal whose event never came still frees the joystick.
+void Gamepads::release_all() {
+  while (!devices_.empty()) release(devices_.front().id);
+}
+
+// A removal whose event never came still unplugs the device.
 void Gamepads::release_detached() {
+  std::vector<SDL_JoystickID> gone;
   for (const Device& device : devices_) {
-    const bool gone =
-        (device.controller != nullptr &&
-         sdl_->game_controller_get_attached(device.controller) == SDL_FALSE) ||
-        (device.joystick != nullptr && sdl_->joystick_get_attached(device.joystick) == SDL_FALSE);
-    if (gone) release(device.id);
+    const bool attached = device.controller != nullptr
+                              ? sdl_->game_controller_get_attached(device.controller) == SDL_TRUE
+                              : sdl_->joystick_get_attached(device.joystick) == SDL_TRUE;
+    if (!attached) gone.push_back(device.id);
   }
+  for (const SDL_JoystickID id : gone) release(id);
 }
 
-// A press goes on record from its event, so one that ends before the next look at the held
-// buttons is not lost.
-void Gamepads::record_press(SDL_JoystickID id, bool controller, int position) {
-  for (int slot = 0; slot < kJoysticks; ++slot) {
-    const Device& device = devices_[static_cast<std::size_t>(slot)];
+// SDL gives a game controller's buttons both as the controller's and as the plain joystick's:
+// only one of them counts.
+void Gamepads::button_event(SDL_JoystickID id, bool controller, int button, bool down) {
+  for (Device& device : devices_) {
     if (device.id != id || (device.controller != nullptr) != controller) continue;
-    presses_.fetch_or(latch_bit(slot, position), std::memory_order_acq_rel);
-    announce_update();
+    const std::optional<Control> control =
+        controller ? control_of(button) : plain_control_of(button);
+    if (control) send(device, *control, down ? 1 : 0);
   }
 }
 
-void Gamepads::publish() {
-  bool changed = false;
-  for (int slot = 0; slot < kJoysticks; ++slot) changed = publish_joystick(slot) || changed;
-  if (changed) announce_update();
-}
-
-// An unplugged joystick reads centred rather than keeping its last reading: a player who pulls
-// the cable while steering expects the gunner to stop, not to run on into the edge.
-bool Gamepads::publish_joystick(int slot) {
-  const Device& device = devices_[static_cast<std::size_t>(slot)];
-  Reading reading{-1, -1, false, false};
+void Gamepads::read(Device& device) {
   if (device.controller != nullptr) {
-    reading = read_controller(*sdl_, device.controller);
-  } else if (device.joystick != nullptr) {
-    reading = read_joystick(*sdl_, device.joystick);
-  } else if (device.ever_connected) {
-    reading = Reading{kStickRest, kStickRest, false, false};
+    send(device, Control::kStickX,
+         sdl_->game_controller_get_axis(device.controller, SDL_CONTROLLER_AXIS_LEFTX));
+    send(device, Control::kStickY,
+         sdl_->game_controller_get_axis(device.controller, SDL_CONTROLLER_AXIS_LEFTY));
+    for (const ControllerButton& known : kControllerButtons) {
+      send(device, known.control,
+           sdl_->game_controller_get_button(device.controller, known.button) != 0 ? 1 : 0);
+    }
+    return;
   }
-  const auto first_axis = static_cast<std::size_t>(2 * slot);
-  bool changed = axes_[first_axis].exchange(reading.x, std::memory_order_acq_rel) != reading.x;
-  changed =
-      axes_[first_axis + 1].exchange(reading.y, std::memory_order_acq_rel) != reading.y || changed;
-  const unsigned mine = latch_bit(slot, 0) | latch_bit(slot, 1);
-  const unsigned down = (reading.first_button ? latch_bit(slot, 0) : 0u) |
-                        (reading.second_button ? latch_bit(slot, 1) : 0u);
-  // Only this thread writes the held buttons.
-  const unsigned before = held_.load(std::memory_order_relaxed);
-  held_.store((before & ~mine) | down, std::memory_order_release);
-  return changed || (before & mine) != down;
+  // A missing axis or button reads as at rest.
+  send(device, Control::kStickX, sdl_->joystick_get_axis(device.joystick, 0));
+  send(device, Control::kStickY, sdl_->joystick_get_axis(device.joystick, 1));
+  for (std::size_t button = 0; button < kJoystickButtons.size(); ++button) {
+    send(device, kJoystickButtons[button],
+         sdl_->joystick_get_button(device.joystick, static_cast<int>(button)) != 0 ? 1 : 0);
+  }
 }
 
-void Gamepads::announce_update() {
+void Gamepads::send(Device& device, Control control, std::int32_t value) {
+  std::int32_t& sent = device.sent[index_of(control)];
+  if (sent == value) return;
+  sent = value;
+  post(JoystickEvent::moved(pad(device.id), control, value));
+}
+
+void Gamepads::post(const JoystickEvent& event) {
+  if (port_ != nullptr) port_->post(event);
   {
     std::lock_guard lock(mutex_);
     ++updates_;
@@ -322,20 +310,20 @@ void Gamepads::announce_update() {
 }
 
 bool Gamepads::has_device() const {
-  return std::any_of(devices_.begin(), devices_.end(), [](const Device& device) {
-    return device.controller != nullptr || device.joystick != nullptr;
-  });
+  return !devices_.empty();
+}
+
+std::optional<std::chrono::milliseconds> Gamepads::look_again_within() const {
+  if (has_device()) return kPollPeriod;
+  if (clock_ != nullptr && clock_->now_ns() < settle_until_ns_) return kSettlePollPeriod;
+  return std::nullopt;
 }
 
 // False once stop() has asked the thread to end. With a device open: a short look-again period;
 // with none: until something happens, or a short period while a new device node settles.
 bool Gamepads::wait_a_moment() {
-  int timeout_ms = -1;
-  if (has_device()) {
-    timeout_ms = static_cast<int>(kPollPeriod.count());
-  } else if (steady_ns() < settle_until_ns_) {
-    timeout_ms = static_cast<int>(kSettlePollPeriod.count());
-  }
+  const std::optional<std::chrono::milliseconds> within = look_again_within();
+  const int timeout_ms = within ? static_cast<int>(within->count()) : -1;
   std::array<pollfd, 2> fds{pollfd{wake_.read_fd(), POLLIN, 0},
                             pollfd{device_folder_watch_, POLLIN, 0}};
   poll(fds.data(), device_folder_watch_ >= 0 ? 2 : 1, timeout_ms);
@@ -347,10 +335,11 @@ bool Gamepads::wait_a_moment() {
 
 void Gamepads::take_device_folder_changes() {
   alignas(inotify_event) char buffer[4096];
-  while (read(device_folder_watch_, buffer, sizeof buffer) > 0) {
+  while (device_folder_watch_ >= 0 && ::read(device_folder_watch_, buffer, sizeof buffer) > 0) {
   }
+  if (clock_ == nullptr) return;
   settle_until_ns_ =
-      steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
+      clock_->now_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(kSettleTime).count();
 }
 
 }  // namespace zorb::host

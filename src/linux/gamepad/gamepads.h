@@ -8,61 +8,71 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/wake_pipe.h"
+#include "ports/clock.h"
 #include "ports/joystick_port.h"
 
 namespace zorb::host {
 
-// Game controllers and plain joysticks as the game port's joysticks A and B, read by one input
-// thread that makes every SDL input call. The first device connected is joystick A, the second
-// joystick B; a device plugged in later takes the first free one of them. A game controller gives
-// its left stick (the d-pad overrides it) and its A and B buttons by position; a device SDL does
-// not know as a game controller gives its axes 0 and 1 and its buttons 0 and 1.
+// Game controllers and plain joysticks, translated into the game port's events by one input
+// thread that makes every SDL input call. Each device is a pad on the game port, which decides
+// which joystick it drives. A game controller gives its left stick, its d-pad and its A and B
+// buttons by position; a device SDL does not know as a game controller gives its axes 0 and 1
+// and its buttons 0 and 1.
 // While a device is open the thread looks at it every few milliseconds; with none it sleeps until
 // the kernel's device folder changes or SDL is told of a device, so an idle machine stays idle.
-// The accessors are safe from any thread; start() and stop() belong to the program frame.
-class Gamepads final : public JoystickPort {
+// start() and stop() belong to the program frame; updates() and wait_for_update() are safe from
+// any thread.
+class Gamepads final {
  public:
-  // The input thread loads SDL through the session and brings up its joysticks.
-  explicit Gamepads(SdlSession& session);
+  // The input thread loads SDL through the session and brings up its joysticks. The clock is the
+  // run's, on which a new device node is given time to settle.
+  Gamepads(SdlSession& session, Clock& clock);
   // Without SDL: there is never a joystick, and start() starts nothing.
   Gamepads() = default;
-  ~Gamepads() override;  // stops the thread
+  ~Gamepads();  // stops the thread
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // Starts the input thread, which blocks the asynchronous signals first. Does nothing without
-  // a session or while the thread runs; without SDL's joysticks the thread ends at once.
-  void start();
+  // Starts the input thread, which blocks the asynchronous signals first and sends the devices'
+  // events to `port` until stop(). Does nothing without a session or while the thread runs;
+  // without SDL's joysticks the thread ends at once.
+  void start(JoystickPort& port);
   // Stops and joins the thread, closing its devices (or, when attached, closes them on the
-  // calling thread). Idempotent.
+  // calling thread); the port hears them unplugged. Idempotent.
   void stop();
 
   // Instead of start(), for a caller whose thread makes every SDL event call (a window's event
   // loop, which must run on the main thread): it calls attach() once, which brings SDL's
   // joysticks up on that thread, then hands each SDL event to take_event() and calls update()
-  // after each batch and, while has_device(), at least every kPollPeriod.
+  // after each batch and again within look_again_within() when that says so. It also waits on
+  // device_folder_fd() (when not -1) and calls take_device_folder_changes() when it is readable:
+  // SDL finds a device plugged in only when it is asked.
   // kPollPeriod is also how long the thread sleeps between looks at SDL's queue: well below a
   // frame, so a stick movement reaches the next frame, and often enough that the queue never fills.
   static constexpr std::chrono::milliseconds kPollPeriod{4};
-  void attach();
+  void attach(JoystickPort& port);
   void take_event(const SDL_Event& event) {
     if (sdl_ != nullptr) handle(event);
   }
   void update();
   bool has_device() const;
+  // How soon the devices are to be looked at again: kPollPeriod while one is open, a little
+  // longer while a new device node settles after take_device_folder_changes(), never (nullopt)
+  // otherwise.
+  std::optional<std::chrono::milliseconds> look_again_within() const;
+  int device_folder_fd() const { return device_folder_watch_; }
+  // Takes in what the kernel's device folder said, if anything: SDL finds a device plugged in
+  // only when it is asked, so it is asked again for a while.
+  void take_device_folder_changes();
 
-  // -1 until a device has been connected to the axis's joystick. An unplugged joystick reads
-  // centred with its buttons up.
-  int axis(int n) override;
-  bool button_held(int n) override;
-  unsigned take_presses() override;
-
-  // Counts the changes the thread has published (axes, held buttons, presses), so a caller can
-  // wait for the thread to have seen something without guessing a time.
+  // Counts the events the devices have sent the port, so a caller can wait for the thread to
+  // have seen something without guessing a time.
   std::uint64_t updates() const;
   // Waits until updates() has passed `seen` or `limit` has gone by; true if it has passed.
   bool wait_for_update(std::uint64_t seen, std::chrono::milliseconds limit) const;
@@ -70,37 +80,34 @@ class Gamepads final : public JoystickPort {
  private:
   struct Device {
     SDL_JoystickID id = -1;
-    SDL_GameController* controller = nullptr;  // for a known game controller
-    SDL_Joystick* joystick = nullptr;          // for any other device
-    bool ever_connected = false;
+    SDL_GameController* controller = nullptr;            // for a known game controller
+    SDL_Joystick* joystick = nullptr;                    // for any other device
+    std::array<std::int32_t, kJoystickControls> sent{};  // each control as the port last heard it
   };
-  static constexpr int kJoysticks = 2;
-  static constexpr int kAxes = 4;
 
   void run();
   void handle(const SDL_Event& event);
-  void fill_free_slots();
+  void open_new_devices();
   bool holds(SDL_JoystickID id) const;
-  void open(Device& device, int device_index);
+  void open(int device_index);
   void release(SDL_JoystickID id);
+  void release_all();
   void release_detached();
   void release_attached();
-  void record_press(SDL_JoystickID id, bool controller, int position);
-  void publish();
-  bool publish_joystick(int slot);
-  void announce_update();
+  void button_event(SDL_JoystickID id, bool controller, int button, bool down);
+  void read(Device& device);
+  void send(Device& device, JoystickControl control, std::int32_t value);
+  void post(const JoystickEvent& event);
+  void close_device_folder_watch();
   bool wait_a_moment();
-  void take_device_folder_changes();
   static int wake_on_device_event(void* self, SDL_Event* event);
 
   SdlSession* const session_ = nullptr;
+  Clock* const clock_ = nullptr;
+  JoystickPort* port_ = nullptr;
   const SdlApi* sdl_ = nullptr;  // the input thread's own
   std::thread thread_;
-  std::array<Device, kJoysticks> devices_{};  // the input thread's own
-
-  std::array<std::atomic<int>, kAxes> axes_{-1, -1, -1, -1};
-  std::atomic<unsigned> held_{0};
-  std::atomic<unsigned> presses_{0};
+  std::vector<Device> devices_;  // the input thread's own, in the order they came
 
   mutable std::mutex mutex_;
   mutable std::condition_variable updated_;

@@ -11,7 +11,7 @@ std::unique_ptr<const SdlApi> load_sdl_api() {
   complete = find_symbol(library, #function, api.field) && complete;
     ZORB_SDL_FUNCTIONS(ZORB_SDL_FIND)
 #undef ZORB_SDL_FIND
-    return complete;
+    return find_symbol(library, "SDL_GetWindowWMInfo", api.get_window_wm_info) && complete;
   });
 }
 

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+// SDL_syswm.h brings the window systems' own headers, whose macros (None, Bool, ...) would reach
+// every user of the table: its one function is typed here, and checked against it where it is
+// used.
+struct SDL_SysWMinfo;
+
 namespace zorb::host {
 
 // Every SDL function the program calls, each beside the field that holds it: the name picks
@@ -54,6 +59,7 @@ namespace zorb::host {
   FUNCTION(get_renderer_info, SDL_GetRendererInfo)                                  \
   FUNCTION(gl_get_proc_address, SDL_GL_GetProcAddress)                              \
   FUNCTION(create_renderer, SDL_CreateRenderer)                                     \
+  FUNCTION(create_software_renderer, SDL_CreateSoftwareRenderer)                    \
   FUNCTION(destroy_renderer, SDL_DestroyRenderer)                                   \
   FUNCTION(get_window_size, SDL_GetWindowSize)                                      \
   FUNCTION(get_current_video_driver, SDL_GetCurrentVideoDriver)                     \
@@ -79,6 +85,7 @@ struct SdlApi {
 #define ZORB_SDL_FIELD(field, function) decltype(&::function) field = nullptr;
   ZORB_SDL_FUNCTIONS(ZORB_SDL_FIELD)
 #undef ZORB_SDL_FIELD
+  SDL_bool (*get_window_wm_info)(SDL_Window*, SDL_SysWMinfo*) = nullptr;  // SDL_GetWindowWMInfo
 };
 
 // Loads SDL's library, which stays loaded for the rest of the run, and finds every function of

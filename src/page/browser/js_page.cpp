@@ -16,6 +16,7 @@ EM_JS(int, zorb_take_key_event, (char* key, int capacity),
       { return ZorbPage.takeKeyEvent(key, capacity); });
 EM_JS(int, zorb_key_event_waiting, (), { return ZorbPage.keyEventWaiting() ? 1 : 0; });
 EM_JS(int, zorb_read_gamepads, (double* out, int max), { return ZorbPage.readGamepads(out, max); });
+EM_JS(void, zorb_watch_gamepads, (int watch), { ZorbPage.watchGamepads(watch != 0); });
 EM_JS(void, zorb_present, (const void* rgba, const void* cells, int width),
       { ZorbPage.present(rgba, cells, width); });
 EM_JS(void, zorb_speaker_changes, (const double* pairs, int count),
@@ -50,6 +51,9 @@ bool key_event_waiting() {
 }
 int read_gamepads(double* out, int max_pads) {
   return zorb_read_gamepads(out, max_pads);
+}
+void watch_gamepads(bool watch) {
+  zorb_watch_gamepads(watch ? 1 : 0);
 }
 void present(const std::uint8_t* rgba, const Cell* cells, int width) {
   zorb_present(rgba, cells, width);

@@ -16,7 +16,7 @@ std::int64_t now_ns();
 // first. The program's stack is saved and resumed around it.
 void wait(std::int64_t duration_ns);
 // The same, while the program waits for the player with nothing sounding: the page may rest the
-// sound device until the player does something.
+// sound device once what was played has been heard, until the player does something.
 void wait_idle(std::int64_t duration_ns);
 
 // Whether the player has asked to play (the first click or key, or "Play again"); the sound is
@@ -30,8 +30,12 @@ void run_ended(int exit_code);
 int take_key_event(char* key, int capacity);
 bool key_event_waiting();
 
-// The connected gamepads, wire::kPadNumbers numbers each. Returns how many were written.
+// The connected gamepads, wire::kPadNumbers numbers each. Returns how many were written; none,
+// without asking the browser, until the browser has told of one connected.
 int read_gamepads(double* out, int max_pads);
+// Whether the page is to hear of gamepads connected, which has the browser look for them some
+// hundreds of times a second; a page that knows of a connected one hears of it all the same.
+void watch_gamepads(bool watch);
 
 // A picture for the canvas, and the cells it shows.
 void present(const std::uint8_t* rgba, const Cell* cells, int width);

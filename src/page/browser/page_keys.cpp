@@ -30,6 +30,7 @@ DomKeyEvent dom_event(const char* key, int flags) {
 }  // namespace
 
 void PageKeys::take_events(std::vector<KeyEvent>& out) {
+  services_.keys_taken();
   std::array<char, 64> key{};
   for (int flags; (flags = js::take_key_event(key.data(), static_cast<int>(key.size()))) !=
                   wire::kNoKeyEvent;) {

@@ -8,7 +8,7 @@
 namespace zorb::web {
 
 namespace {
-constexpr int kMaxPads = 4;
+constexpr int kMaxPads = static_cast<int>(PagePads::kMostPads);
 // The longest one block of a wait lasts; a key, a click or a gamepad ends it sooner.
 constexpr std::int64_t kLongestWaitNs = 1 * kNanosPerSecond;
 }  // namespace
@@ -34,7 +34,7 @@ void PageToneSink::flush() {
 }
 
 PageServices::PageServices(Clock& clock, host::PixelDisplay& display, PageToneSink& tones,
-                           PadPort& pads)
+                           PagePads& pads)
     : clock_(clock), tones_(tones), pads_(pads), waits_(clock, *this), start_waits_(clock, *this) {
   waits_.add(display);
   waits_.add(*this);
@@ -59,15 +59,17 @@ void PageServices::pump() {
 void PageServices::block_until(std::int64_t deadline_ns) {
   const std::int64_t now = clock_.now_ns();
   const std::int64_t wake = std::min(deadline_ns, now + kLongestWaitNs);
-  if (players_turn_ && !sounding_) {
-    js::wait_idle(wake -
-                  now);  // the page may rest the sound device until the player does something
+  // While the program waits for the player with nothing sounding, the page may rest the sound
+  // device until the player does something.
+  if (activity_.sound_may_rest(now, sounding_, players_turn_)) {
+    js::wait_idle(wake - now);
   } else {
     js::wait(wake - now);
   }
 }
 
 void PageServices::tick(std::int64_t now_ns) {
+  watch_gamepads_while_read(now_ns);
   if (now_ns - last_poll_ns_ < kNanosPerMilli) return;
   last_poll_ns_ = now_ns;
   std::array<double, kMaxPads * wire::kPadNumbers> numbers{};
@@ -86,6 +88,17 @@ void PageServices::tick(std::int64_t now_ns) {
 
 std::int64_t PageServices::next_due_ns() const {
   return pads_connected_ > 0 ? last_poll_ns_ + kGamepadPollNs : kNoDeadline;
+}
+
+void PageServices::watch_gamepads_while_read(std::int64_t now_ns) {
+  if (pads_.reads() != pad_reads_seen_) {
+    pad_reads_seen_ = pads_.reads();
+    activity_.joystick_read(now_ns);
+  }
+  if (activity_.wants_gamepads(now_ns) != watching_gamepads_) {
+    watching_gamepads_ = !watching_gamepads_;
+    js::watch_gamepads(watching_gamepads_);
+  }
 }
 
 }  // namespace zorb::web

@@ -3,7 +3,7 @@
 #include "page/browser/page_clock.h"
 #include "page/browser/page_keys.h"
 #include "page/browser/page_services.h"
-#include "page/pad_port.h"
+#include "page/page_pads.h"
 #include "pixels/pixel_display.h"
 #include "ports/shell.h"
 
@@ -25,16 +25,23 @@ class PageShell final : public Shell {
   PageShell(const PageShell&) = delete;
   PageShell& operator=(const PageShell&) = delete;
 
-  Devices devices() override { return {display_, keys_, pads_, tones_, clock_, {true, true}}; }
+  Devices devices() override { return {display_, keys_, tones_, clock_, {true, true}}; }
   SystemHooks& system() override { return nothing_around_the_run_; }
 
-  void start() override { started_ = true; }
+  void start(JoystickPort& joysticks) override {
+    pads_.attach(joysticks);
+    started_ = true;
+  }
   void write_console(std::string_view text) override { display_.write_console_output(text); }
   void release(int cursor_row, int cursor_col, bool) override {
     display_.release(cursor_row, cursor_col);
   }
-  // The silence reaches the worklet.
-  void shut_down() noexcept override { tones_.flush(); }
+  // The silence reaches the worklet; the gamepads are heard no more, their port ending with the
+  // run.
+  void shut_down() noexcept override {
+    pads_.detach();
+    tones_.flush();
+  }
 
   // Waits until the player asks to play. Before the run the empty screen shows meanwhile; after
   // it the last picture stays, its cursor blinking after an orderly end.
@@ -45,7 +52,7 @@ class PageShell final : public Shell {
   CanvasFrames frames_;
   host::PixelDisplay display_;
   PageToneSink tones_;
-  PadPort pads_;
+  PagePads pads_;
   PageServices services_;
   PageKeys keys_;
   SystemHooks nothing_around_the_run_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/game_port.h"
 #include "console/input_devices.h"
 #include "console/program_end.h"
 #include "console/random.h"
@@ -156,8 +157,8 @@ class GameRun {
 // have, so that the cows' beams end the game.
 class PadPlayer {
  public:
-  PadPlayer(VirtualPad& pad, host::Gamepads& pads, const GameRun& run)
-      : pad_(pad), pads_(pads), run_(run) {}
+  PadPlayer(VirtualPad& pad, host::Gamepads& pads, const GamePort& port, const GameRun& run)
+      : pad_(pad), pads_(pads), port_(port), run_(run) {}
 
   void act(bool first_frame_of_play) {
     const Weapon weapon = weapon_now();
@@ -202,19 +203,20 @@ class PadPlayer {
     const auto reads = [raw](int value) {
       return raw < 0 ? value < 50 : raw > 0 ? value > 100 : value >= 50 && value <= 100;
     };
-    ASSERT_TRUE(eventually(pads_, [&] { return reads(pads_.axis(0)); }));
+    ASSERT_TRUE(eventually(pads_, [&] { return reads(port_.axes()[0]); }));
   }
 
   // A press and release between two frames, which the next latched read reports.
   void press(int button, int port_button) {
     pad_.set_button(button, true);
-    ASSERT_TRUE(eventually(pads_, [&] { return pads_.button_held(port_button); }));
+    ASSERT_TRUE(eventually(pads_, [&] { return port_.held(port_button); }));
     pad_.set_button(button, false);
-    ASSERT_TRUE(eventually(pads_, [&] { return !pads_.button_held(port_button); }));
+    ASSERT_TRUE(eventually(pads_, [&] { return !port_.held(port_button); }));
   }
 
   VirtualPad& pad_;
   host::Gamepads& pads_;
+  const GamePort& port_;
   const GameRun& run_;
   int stick_ = 0;
 };
@@ -228,13 +230,14 @@ class GamepadGame : public ::testing::Test {
   void record(GameRun& run) {
     VirtualPad pad(VirtualPad::Kind::kController);
     ASSERT_TRUE(pad.attached());
-    host::Gamepads pads(session_);
-    pads.start();
-    ASSERT_TRUE(eventually(pads, [&] { return pads.axis(0) != -1; }));
+    GamePort port;
+    host::Gamepads pads(session_, run.clock());
+    pads.start(port);
+    ASSERT_TRUE(eventually(pads, [&] { return port.axes()[0] != -1; }));
     FakeKeySource keys(FakeKeySource::Mode::kRedirected);
-    InputDevices input(keys, pads, run.clock(), run.screen(), false);
+    InputDevices input(keys, port, run.clock(), run.screen(), false);
     JournalingControls journaling(input, journal_);
-    PadPlayer player(pad, pads, run);
+    PadPlayer player(pad, pads, port, run);
     int play_frames = 0;
     journaling.on_frame = [&](int frame) {
       run.note_frame(frame);

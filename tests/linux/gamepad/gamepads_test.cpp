@@ -4,8 +4,10 @@
 
 #include <chrono>
 
+#include "console/game_port.h"
 #include "console/stick_scale.h"
 #include "linux/sdl/sdl_session.h"
+#include "support/manual_clock.h"
 #include "support/virtual_pad.h"
 
 namespace zorb::host {
@@ -28,9 +30,30 @@ bool reads_high(int value) {
   return value > 100;
 }
 
-class GamepadsTest : public ::testing::Test {
+// The game port that the gamepads feed, as the game reads it: the axes, the held buttons, and
+// the latches of the presses since the last look (sampling started, so that presses latch, but
+// no clock tick passes).
+class PortReadings {
+ public:
+  PortReadings() { port_.start_sampling(0); }
+  int axis(int n) const { return port_.axes()[static_cast<std::size_t>(n)]; }
+  bool held(int n) const { return port_.held(n); }
+  unsigned take_presses() {
+    unsigned presses = 0;
+    for (int button = 0; button < ButtonLatches::kButtons; ++button) {
+      if (port_.take(button)) presses |= 1u << button;
+    }
+    return presses;
+  }
+
+ protected:
+  GamePort port_;
+};
+
+class GamepadsTest : public ::testing::Test, public PortReadings {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.gamepads()); }
+  void start() { pads_.start(port_); }
 
   template <class Condition>
   bool eventually(Condition condition) {
@@ -39,46 +62,53 @@ class GamepadsTest : public ::testing::Test {
 
   testing::DummyAudio dummy_audio_;
   SdlSession session_;
-  Gamepads pads_{session_};
+  testing::ManualClock clock_;
+  Gamepads pads_{session_, clock_};
 };
 
 TEST_F(GamepadsTest, NoDeviceReportsNoJoystick) {
-  pads_.start();
+  start();
   for (int n = 0; n < 4; ++n) {
-    EXPECT_EQ(pads_.axis(n), -1);
-    EXPECT_FALSE(pads_.button_held(n));
+    EXPECT_EQ(axis(n), -1);
+    EXPECT_FALSE(held(n));
   }
-  EXPECT_EQ(pads_.take_presses(), 0u);
+  EXPECT_EQ(take_presses(), 0u);
 }
 
-TEST(GamepadsWithoutSubsystem, ReportNoJoystickAndStartNoThread) {
+class GamepadsWithoutSubsystem : public ::testing::Test, public PortReadings {};
+
+TEST_F(GamepadsWithoutSubsystem, ReportNoJoystickAndStartNoThread) {
   Gamepads pads;
-  pads.start();
-  EXPECT_EQ(pads.axis(0), -1);
-  EXPECT_FALSE(pads.button_held(0));
-  EXPECT_EQ(pads.take_presses(), 0u);
+  pads.start(port_);
+  EXPECT_EQ(axis(0), -1);
+  EXPECT_FALSE(held(0));
+  EXPECT_EQ(take_presses(), 0u);
   EXPECT_FALSE(pads.wait_for_update(0, milliseconds(20)));
   pads.stop();
 }
 
-TEST_F(GamepadsTest, NumbersOutsideThePortReadAsNothing) {
-  VirtualPad pad(kController);
-  pads_.start();
-  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
-  EXPECT_EQ(pads_.axis(-1), -1);
-  EXPECT_EQ(pads_.axis(4), -1);
-  EXPECT_FALSE(pads_.button_held(-1));
-  EXPECT_FALSE(pads_.button_held(4));
+// A device node that appears in the kernel's folder has SDL asked again for a while, on the
+// run's clock, which leaves out the time the process was stopped.
+TEST_F(GamepadsTest, ANewDeviceNodeIsGivenTimeToSettleOnTheRunsClock) {
+  EXPECT_EQ(pads_.look_again_within(), std::nullopt);
+  pads_.take_device_folder_changes();
+  const auto settling = pads_.look_again_within();
+  ASSERT_TRUE(settling.has_value());
+  EXPECT_GT(*settling, Gamepads::kPollPeriod);
+  clock_.advance(3 * kNanosPerSecond);
+  EXPECT_EQ(pads_.look_again_within(), settling);
+  clock_.advance(kNanosPerSecond);
+  EXPECT_EQ(pads_.look_again_within(), std::nullopt);
 }
 
 TEST_F(GamepadsTest, ADeviceConnectedBeforeStartIsJoystickAAtRest) {
   VirtualPad pad(kController);
-  pads_.start();
-  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
-  EXPECT_TRUE(reads_rest(pads_.axis(0)));
-  EXPECT_TRUE(reads_rest(pads_.axis(1)));
-  EXPECT_EQ(pads_.axis(2), -1);
-  EXPECT_EQ(pads_.axis(3), -1);
+  start();
+  ASSERT_TRUE(eventually([&] { return axis(0) != -1; }));
+  EXPECT_TRUE(reads_rest(axis(0)));
+  EXPECT_TRUE(reads_rest(axis(1)));
+  EXPECT_EQ(axis(2), -1);
+  EXPECT_EQ(axis(3), -1);
 }
 
 // Which raw stick positions the game takes as left, still and right.
@@ -93,174 +123,174 @@ TEST_F(GamepadsTest, LeftStickPositionsAsTheGameReadsThem) {
       {32767, reads_high},
   };
   VirtualPad pad(kController);
-  pads_.start();
-  for (const int axis : {0, 1}) {
+  start();
+  for (const int n : {0, 1}) {
     for (const Case& c : cases) {
       // From the opposite end first, so the reading below is a fresh one.
       const bool from_low = c.reads != reads_low;
-      pad.set_axis(axis, from_low ? -32768 : 32767);
-      ASSERT_TRUE(eventually([&] { return reads_low(pads_.axis(axis)) == from_low; }));
-      pad.set_axis(axis, c.raw);
-      EXPECT_TRUE(eventually([&] { return c.reads(pads_.axis(axis)); }))
-          << "axis " << axis << " raw " << c.raw << " read " << pads_.axis(axis);
+      pad.set_axis(n, from_low ? -32768 : 32767);
+      ASSERT_TRUE(eventually([&] { return reads_low(axis(n)) == from_low; }));
+      pad.set_axis(n, c.raw);
+      EXPECT_TRUE(eventually([&] { return c.reads(axis(n)); }))
+          << "axis " << n << " raw " << c.raw << " read " << axis(n);
     }
   }
 }
 
 TEST_F(GamepadsTest, FullTravelSpansNearZeroTo150) {
   VirtualPad pad(kController);
-  pads_.start();
+  start();
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-  EXPECT_TRUE(eventually([&] { return pads_.axis(0) == 0; }));
+  EXPECT_TRUE(eventually([&] { return axis(0) == 0; }));
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-  EXPECT_TRUE(eventually([&] { return pads_.axis(0) >= 150; }));
+  EXPECT_TRUE(eventually([&] { return axis(0) >= 150; }));
 }
 
 TEST_F(GamepadsTest, TheDpadOverridesTheStick) {
   VirtualPad pad(kController);
-  pads_.start();
+  start();
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
-  ASSERT_TRUE(eventually([&] { return reads_high(pads_.axis(0)) && reads_high(pads_.axis(1)); }));
+  ASSERT_TRUE(eventually([&] { return reads_high(axis(0)) && reads_high(axis(1)); }));
   pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(0)) && reads_low(pads_.axis(1)); }));
+  EXPECT_TRUE(eventually([&] { return reads_low(axis(0)) && reads_low(axis(1)); }));
   pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
   pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
-  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)) && reads_high(pads_.axis(1)); }));
+  EXPECT_TRUE(eventually([&] { return reads_high(axis(0)) && reads_high(axis(1)); }));
 }
 
 TEST_F(GamepadsTest, ButtonsAAndBAreButtonsOneAndTwoOfJoystickA) {
   VirtualPad pad(kController);
-  pads_.start();
+  start();
   pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
-  EXPECT_TRUE(eventually([&] { return pads_.button_held(0); }));
-  EXPECT_FALSE(pads_.button_held(2));
+  EXPECT_TRUE(eventually([&] { return held(0); }));
+  EXPECT_FALSE(held(2));
   pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
-  EXPECT_TRUE(eventually([&] { return pads_.button_held(2); }));
-  EXPECT_EQ(pads_.take_presses(), 0b0101u);
+  EXPECT_TRUE(eventually([&] { return held(2); }));
+  EXPECT_EQ(take_presses(), 0b0101u);
   // Held on, they are not pressed again.
-  EXPECT_EQ(pads_.take_presses(), 0u);
+  EXPECT_EQ(take_presses(), 0u);
   pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
   pad.set_button(SDL_CONTROLLER_BUTTON_B, false);
-  EXPECT_TRUE(eventually([&] { return !pads_.button_held(0) && !pads_.button_held(2); }));
-  EXPECT_EQ(pads_.take_presses(), 0u);
+  EXPECT_TRUE(eventually([&] { return !held(0) && !held(2); }));
+  EXPECT_EQ(take_presses(), 0u);
 }
 
 TEST_F(GamepadsTest, APressOverBeforeAnyoneLooksIsStillTaken) {
   VirtualPad pad(kController);
-  pads_.start();
+  start();
   pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
-  ASSERT_TRUE(eventually([&] { return pads_.button_held(2); }));
+  ASSERT_TRUE(eventually([&] { return held(2); }));
   pad.set_button(SDL_CONTROLLER_BUTTON_B, false);
-  ASSERT_TRUE(eventually([&] { return !pads_.button_held(2); }));
-  EXPECT_EQ(pads_.take_presses(), 0b0100u);
-  EXPECT_EQ(pads_.take_presses(), 0u);
+  ASSERT_TRUE(eventually([&] { return !held(2); }));
+  EXPECT_EQ(take_presses(), 0b0100u);
+  EXPECT_EQ(take_presses(), 0u);
 }
 
 TEST_F(GamepadsTest, OtherControllerButtonsPressNothing) {
   VirtualPad pad(kController);
-  pads_.start();
+  start();
   for (const int button : {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
                            SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK}) {
     pad.set_button(button, true);
   }
   // A last press that does count, to know the others have been seen.
   pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
-  ASSERT_TRUE(eventually([&] { return pads_.button_held(0); }));
-  EXPECT_EQ(pads_.take_presses(), 0b0001u);
-  EXPECT_FALSE(pads_.button_held(2));
+  ASSERT_TRUE(eventually([&] { return held(0); }));
+  EXPECT_EQ(take_presses(), 0b0001u);
+  EXPECT_FALSE(held(2));
 }
 
 TEST_F(GamepadsTest, ASecondControllerIsJoystickB) {
   VirtualPad first(kController);
   VirtualPad second(kController);
-  pads_.start();
+  start();
   second.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
   second.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
-  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(2)) && reads_high(pads_.axis(3)); }));
-  EXPECT_TRUE(reads_rest(pads_.axis(0)));
-  EXPECT_TRUE(reads_rest(pads_.axis(1)));
+  EXPECT_TRUE(eventually([&] { return reads_low(axis(2)) && reads_high(axis(3)); }));
+  EXPECT_TRUE(reads_rest(axis(0)));
+  EXPECT_TRUE(reads_rest(axis(1)));
   second.set_button(SDL_CONTROLLER_BUTTON_A, true);
   second.set_button(SDL_CONTROLLER_BUTTON_B, true);
-  EXPECT_TRUE(eventually([&] { return pads_.button_held(1) && pads_.button_held(3); }));
-  EXPECT_EQ(pads_.take_presses(), 0b1010u);
-  EXPECT_FALSE(pads_.button_held(0));
-  EXPECT_FALSE(pads_.button_held(2));
+  EXPECT_TRUE(eventually([&] { return held(1) && held(3); }));
+  EXPECT_EQ(take_presses(), 0b1010u);
+  EXPECT_FALSE(held(0));
+  EXPECT_FALSE(held(2));
 }
 
 TEST_F(GamepadsTest, APlainJoystickGivesItsFirstAxesAndButtons) {
   VirtualPad stick(kPlain);
-  pads_.start();
+  start();
   stick.set_axis(0, 32767);
   stick.set_axis(1, -32768);
-  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)) && reads_low(pads_.axis(1)); }));
+  EXPECT_TRUE(eventually([&] { return reads_high(axis(0)) && reads_low(axis(1)); }));
   stick.set_button(0, true);
-  EXPECT_TRUE(eventually([&] { return pads_.button_held(0); }));
+  EXPECT_TRUE(eventually([&] { return held(0); }));
   stick.set_button(1, true);
-  EXPECT_TRUE(eventually([&] { return pads_.button_held(2); }));
-  EXPECT_EQ(pads_.take_presses(), 0b0101u);
+  EXPECT_TRUE(eventually([&] { return held(2); }));
+  EXPECT_EQ(take_presses(), 0b0101u);
 }
 
 TEST_F(GamepadsTest, AControllerPluggedInWhileRunningBecomesJoystickA) {
-  pads_.start();
-  EXPECT_EQ(pads_.axis(0), -1);
+  start();
+  EXPECT_EQ(axis(0), -1);
   VirtualPad pad(kController);
-  EXPECT_TRUE(eventually([&] { return reads_rest(pads_.axis(0)); }));
+  EXPECT_TRUE(eventually([&] { return reads_rest(axis(0)); }));
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(0)); }));
+  EXPECT_TRUE(eventually([&] { return reads_low(axis(0)); }));
 }
 
 TEST_F(GamepadsTest, AnUnpluggedJoystickReadsCentredWithButtonsUp) {
   VirtualPad pad(kController);
-  pads_.start();
+  start();
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
   pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
-  ASSERT_TRUE(eventually([&] { return reads_low(pads_.axis(0)) && pads_.button_held(0); }));
+  ASSERT_TRUE(eventually([&] { return reads_low(axis(0)) && held(0); }));
   pad.unplug();
-  EXPECT_TRUE(eventually([&] { return pads_.axis(0) == kStickRest; }));
-  EXPECT_EQ(pads_.axis(1), kStickRest);
-  EXPECT_FALSE(pads_.button_held(0));
+  EXPECT_TRUE(eventually([&] { return axis(0) == kStickRest; }));
+  EXPECT_EQ(axis(1), kStickRest);
+  EXPECT_FALSE(held(0));
   // The press made before the cable came out still counts.
-  EXPECT_EQ(pads_.take_presses(), 0b0001u);
+  EXPECT_EQ(take_presses(), 0b0001u);
 }
 
 TEST_F(GamepadsTest, APadPluggedInAgainIsJoystickAAgain) {
   auto pad = std::make_unique<VirtualPad>(kController);
-  pads_.start();
-  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
+  start();
+  ASSERT_TRUE(eventually([&] { return axis(0) != -1; }));
   pad->unplug();
   pad = std::make_unique<VirtualPad>(kController);
   pad->set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)); }));
-  EXPECT_EQ(pads_.axis(2), -1);
+  EXPECT_TRUE(eventually([&] { return reads_high(axis(0)); }));
+  EXPECT_EQ(axis(2), -1);
 }
 
 TEST_F(GamepadsTest, JoystickBStaysBWhenAIsUnpluggedAndAThirdDeviceTakesA) {
   VirtualPad first(kController);
   VirtualPad second(kController);
   VirtualPad third(kPlain);
-  pads_.start();
-  ASSERT_TRUE(eventually([&] { return pads_.axis(2) != -1; }));
+  start();
+  ASSERT_TRUE(eventually([&] { return axis(2) != -1; }));
   first.unplug();
   // The waiting third device fills the free joystick A; B's reading stays B's.
   third.set_axis(0, 32767);
-  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)); }));
+  EXPECT_TRUE(eventually([&] { return reads_high(axis(0)); }));
   second.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-  EXPECT_TRUE(eventually([&] { return reads_low(pads_.axis(2)); }));
-  EXPECT_TRUE(reads_high(pads_.axis(0)));
+  EXPECT_TRUE(eventually([&] { return reads_low(axis(2)); }));
+  EXPECT_TRUE(reads_high(axis(0)));
 }
 
 TEST_F(GamepadsTest, StopIsIdempotentAndStartResumes) {
   VirtualPad pad(kController);
-  pads_.start();
-  ASSERT_TRUE(eventually([&] { return pads_.axis(0) != -1; }));
+  start();
+  ASSERT_TRUE(eventually([&] { return axis(0) != -1; }));
   pads_.stop();
   pads_.stop();
-  pads_.start();
+  start();
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-  EXPECT_TRUE(eventually([&] { return reads_high(pads_.axis(0)); }));
+  EXPECT_TRUE(eventually([&] { return reads_high(axis(0)); }));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "console/game_port.h"
 #include "console/input_devices.h"
 #include "console/program_end.h"
-#include "support/fake_joystick_port.h"
 #include "support/manual_clock.h"
 
 namespace zorb::host {
@@ -64,7 +64,7 @@ int exit_code_of_read(KeySource& keys) {
 TEST_F(StdinKeysTest, EachByteIsOneKeyAndTheEndOfInputEndsTheRunWithZero) {
   StdinKeys keys(input());
   testing::ManualClock clock;
-  testing::FakeJoystickPort port;
+  GamePort port;
   CountingRefresh refresh;
   InputDevices input_devices(keys, port, clock, refresh, true);
   send("\x1b[Ae");

@@ -34,11 +34,12 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
   pty.leftover_input_ms = options_.leftover_input_ms;
   pty.job_control = options_.job_control;
   pty.env = environment(options_.truecolor, options_.env);
-  process_ = std::make_unique<PtyProcess>(ZORBELLION_BINARY, options_.args, pty,
-                                          [this](std::string_view bytes) {
-                                            screen_->feed(bytes);
-                                            reply(screen_->take_replies());
-                                          });
+  const std::string binary = options_.binary.empty() ? ZORBELLION_BINARY : options_.binary;
+  process_ =
+      std::make_unique<PtyProcess>(binary, options_.args, pty, [this](std::string_view bytes) {
+        screen_->feed(bytes);
+        reply(screen_->take_replies());
+      });
   if (options_.reply_delay.count() > 0) process_->set_on_pump([this] { type_due_replies(); });
 }
 

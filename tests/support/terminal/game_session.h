@@ -14,6 +14,7 @@
 namespace zorb::testing {
 
 struct SessionOptions {
+  std::string binary;  // an installed program; "" for the one built with the tests
   int rows = 25;
   int cols = 80;
   bool stdin_pipe = false;

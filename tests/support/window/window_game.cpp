@@ -19,7 +19,8 @@ namespace zorb::testing {
 
 namespace {
 
-[[noreturn]] void exec_on_display(std::vector<std::string> command, const std::string& display) {
+[[noreturn]] void exec_on_display(std::vector<std::string> command, const std::string& display,
+                                  const std::vector<std::string>& env = {}) {
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
   for (std::string& word : command) argv.push_back(word.data());
@@ -31,6 +32,10 @@ namespace {
   // end and are unloaded before the leak check, which then cannot even name them. The window's
   // own code is checked for leaks in process, on SDL's dummy video driver.
   setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+  for (const std::string& entry : env) {
+    const std::size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
   execvp(argv[0], argv.data());
   _exit(127);
 }
@@ -48,8 +53,10 @@ std::optional<RunEnd> end_of(int wait_status) {
 
 }  // namespace
 
-WindowGame::WindowGame(const std::string& display, Input input, std::vector<std::string> extra_args)
+WindowGame::WindowGame(const std::string& display, Input input, std::vector<std::string> extra_args,
+                       std::vector<std::string> env)
     : display_(display),
+      env_(std::move(env)),
       output_path_((std::filesystem::temp_directory_path() / "window_game_").string() +
                    std::to_string(getpid()) + "_" + display.substr(1)) {
   int keys[2] = {-1, -1};
@@ -66,7 +73,7 @@ WindowGame::WindowGame(const std::string& display, Input input, std::vector<std:
     redirect(STDOUT_FILENO, output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     dup2(STDOUT_FILENO, STDERR_FILENO);
     setsid();  // no terminal: the window is its console
-    exec_on_display(command, display_);
+    exec_on_display(command, display_, env_);
   }
   if (input == Input::kPipe) {
     close(keys[0]);

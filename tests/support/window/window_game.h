@@ -17,11 +17,13 @@ struct RunEnd {
 };
 
 // The real binary with --window on an X display, as a desktop starts it: standard input
-// /dev/null (or a pipe the test writes to), standard output and error into a file, silent audio.
+// /dev/null (or a pipe the test writes to), standard output and error into a file, silent audio
+// unless `env` (NAME=value entries, which replace the defaults) names a sound server.
 class WindowGame {
  public:
   enum class Input { kNothing, kPipe };
-  WindowGame(const std::string& display, Input input, std::vector<std::string> extra_args = {});
+  WindowGame(const std::string& display, Input input, std::vector<std::string> extra_args = {},
+             std::vector<std::string> env = {});
   ~WindowGame();  // kills it if it still runs
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;
@@ -41,6 +43,7 @@ class WindowGame {
 
  private:
   std::string display_;
+  std::vector<std::string> env_;
   std::string output_path_;
   pid_t pid_ = -1;
   int input_fd_ = -1;
