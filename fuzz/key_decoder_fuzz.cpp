@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/keyboard_stick.h"
+#include "ports/clock.h"
 #include "vt/key_decoder.h"
 
 namespace {
@@ -53,11 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     events.clear();
     check_reading(stick.take_reading(now));
-    if (decoder.deadline_ns() >= 0 && decoder.deadline_ns() > now + KeyDecoder::kEscapeTimeoutNs)
+    if (decoder.deadline_ns() != zorb::kNoDeadline &&
+        decoder.deadline_ns() > now + KeyDecoder::kEscapeTimeoutNs)
       std::abort();
   }
   decoder.expire(now + KeyDecoder::kEscapeTimeoutNs, events);
   for (const TerminalEvent& event : events) check(event);
-  if (decoder.deadline_ns() != -1) std::abort();  // nothing is held once its time is up
+  if (decoder.deadline_ns() != zorb::kNoDeadline)
+    std::abort();  // nothing is held once its time is up
   return 0;
 }

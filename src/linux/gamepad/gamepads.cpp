@@ -198,11 +198,22 @@ void Gamepads::handle(const SDL_Event& event) {
   }
 }
 
-// Devices are opened in SDL's order, which is the order they came.
+// Devices are opened in SDL's order, which is the order they came. A device held that SDL no
+// longer lists is gone, though its removal may not have come yet: it frees its joystick first,
+// so that a pad unplugged as another is plugged in leaves the newcomer the joystick it had.
 void Gamepads::open_new_devices() {
+  std::vector<SDL_JoystickID> listed;
   for (int index = 0; index < sdl_->num_joysticks(); ++index) {
-    const SDL_JoystickID id = sdl_->joystick_get_device_instance_id(index);
-    if (id >= 0 && !holds(id)) open(index);
+    listed.push_back(sdl_->joystick_get_device_instance_id(index));
+  }
+  std::vector<SDL_JoystickID> gone;
+  for (const Device& device : devices_) {
+    if (std::find(listed.begin(), listed.end(), device.id) == listed.end())
+      gone.push_back(device.id);
+  }
+  for (const SDL_JoystickID id : gone) release(id);
+  for (std::size_t index = 0; index < listed.size(); ++index) {
+    if (listed[index] >= 0 && !holds(listed[index])) open(static_cast<int>(index));
   }
 }
 
