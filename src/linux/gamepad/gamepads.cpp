@@ -202,8 +202,10 @@ void Gamepads::handle(const SDL_Event& event) {
 // longer lists is gone, though its removal may not have come yet: it frees its joystick first,
 // so that a pad unplugged as another is plugged in leaves the newcomer the joystick it had.
 void Gamepads::open_new_devices() {
+  const int count = sdl_->num_joysticks();
   std::vector<SDL_JoystickID> listed;
-  for (int index = 0; index < sdl_->num_joysticks(); ++index) {
+  listed.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int index = 0; index < count; ++index) {
     listed.push_back(sdl_->joystick_get_device_instance_id(index));
   }
   std::vector<SDL_JoystickID> gone;
