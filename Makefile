@@ -47,10 +47,11 @@ format-check: lint-deps
 	@clang-format --dry-run -Werror $(SOURCES)
 
 # The checks of .clang-tidy over every source of src/ and tests/, from the debug build's compile
-# database.
+# database. That database is GCC's, so clang is told to pass over GCC-only warning options.
 tidy: lint-deps
 	@cmake --preset $(TEST_PRESET) >/dev/null
-	@run-clang-tidy -quiet -p build/$(TEST_PRESET) -j$$(nproc) '$(CURDIR)/(src|tests)/' >build/tidy.log 2>&1 \
+	@run-clang-tidy -quiet -p build/$(TEST_PRESET) -j$$(nproc) -extra-arg=-Wno-unknown-warning-option \
+	  '$(CURDIR)/(src|tests)/' >build/tidy.log 2>&1 \
 	  || { grep -E 'error:|warning:' build/tidy.log | sort -u; exit 1; }
 	@echo "clang-tidy: no findings"
 
