@@ -4,7 +4,8 @@
 'use strict';
 
 var kCache = 'zorbellion';
-var kFiles = ['./', 'zorbellion.js', 'zorbellion.wasm'];
+var kFiles = ['./', 'zorbellion.js', 'zorbellion.wasm', 'manifest.webmanifest',
+              'zorbellion-192.png', 'zorbellion-512.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(kCache).then(function (cache) { return cache.addAll(kFiles); })

@@ -17,7 +17,8 @@ so in plain words that a click or a key does not take away. On a phone (touch on
 and landscape) the picture and the touch controls fit the screen apart; a touch on the picture
 leaves the title, steering holds, slides and stops, the laser fires while steering, a brush of
 Quit does not quit and a held one does; a gamepad's Start plays again and its A leaves the title.
-After one visit the page loads and plays with its server gone.
+After one visit the page loads and plays with its server gone, and its manifest's 192 and 512
+pixel icons load.
 
 Exits 77 (skipped) when the page has not been built (make web) or Chromium is missing."""
 
@@ -38,7 +39,8 @@ import browser  # noqa: E402
 TIMER_HZ = 1_193_182
 # The page's three files, and its service worker, which keeps the page under its address without
 # the query.
-PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm", "/service_worker.js", "/"}
+PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm", "/service_worker.js", "/",
+              "/manifest.webmanifest", "/zorbellion-192.png", "/zorbellion-512.png"}
 
 # Row texts of the last shown picture, and of every picture shown since a mark.
 ROW_SCRIPT = """
@@ -593,6 +595,27 @@ class TouchPageTest(unittest.TestCase):
         b.wait_for(IN_PLAY_SCRIPT, 10)
 
 
+# The web app manifest that the page names, and each of its icons as the browser draws it.
+MANIFEST_ICONS_SCRIPT = """
+fetch(document.querySelector('link[rel=manifest]').href)
+  .then(function (response) { return response.json(); })
+  .then(function (manifest) {
+    return Promise.all(manifest.icons.map(function (icon) {
+      return new Promise(function (resolve) {
+        var image = new Image();
+        image.onload = function () {
+          resolve({sizes: icon.sizes, type: icon.type,
+                   drawn: image.naturalWidth + 'x' + image.naturalHeight});
+        };
+        image.onerror = function () { resolve({sizes: icon.sizes, type: icon.type, drawn: null}); };
+        image.src = new URL(icon.src, document.baseURI).href;
+      });
+    }));
+  })
+  .then(function (icons) { window.zorbIcons = icons; },
+        function (error) { window.zorbIcons = String(error); });"""
+
+
 class OfflinePageTest(unittest.TestCase):
     """The page visited once, then loaded again with its server gone."""
 
@@ -603,9 +626,14 @@ class OfflinePageTest(unittest.TestCase):
                 b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
                 b.wait_for("caches.open('zorbellion').then(function (c) { return c.keys(); })"
                            "  .then(function (k) { window.zorbKept = k.length; });"
-                           "return window.zorbKept === 3", 20)
+                           "return window.zorbKept === 6", 20)
             b.open(url + "?test")
             b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+            b.run(MANIFEST_ICONS_SCRIPT)
+            icons = b.wait_for("return window.zorbIcons", 10)
+            self.assertEqual(icons, [{"sizes": "192x192", "type": "image/png", "drawn": "192x192"},
+                                     {"sizes": "512x512", "type": "image/png", "drawn": "512x512"}],
+                             "the manifest's icons, as PNGs of the sizes it names")
             b.click("#overlay")
             b.wait_for("return zorbTest.frames.filter(function (f) { return f.width === 40; })"
                        "  .length > 20", 20)
