@@ -1,5 +1,6 @@
 // The page's sound: the audio context, started by the player's first click or key, and the worklet
-// that plays the program's speaker changes, each timed on the page's clock and played a small
+// that plays the program's speaker changes (or, where the page gets no worklet, the same speaker
+// rendering buffers on the page's thread), each timed on the page's clock and played a small
 // measured lead after its time.
 var ZorbSound = (function () {
   'use strict';
@@ -90,7 +91,7 @@ var ZorbSound = (function () {
     return bytes;
   }
 
-  // Created in the player's first click or key, as browsers require; resolves once the worklet
+  // Created in the player's first click or key, as browsers require; resolves once the speaker
   // plays, or at once when the page cannot have sound (the game then plays silently).
   function startAudio() {
     if (audio) {
@@ -102,26 +103,15 @@ var ZorbSound = (function () {
     // The smallest buffers the device takes ('interactive' means 40 ms or more on some): the
     // synthesis costs microseconds a quantum, so the sound can follow the picture closely.
     var ctx = new AudioContextType({latencyHint: 0});
-    if (!ctx.audioWorklet) {
-      // Worklets need a secure page: https, or this machine's own address.
-      console.warn('No sound: the page is not served over https');
-      ctx.close();
-      return Promise.resolve();
-    }
     audio = {context: ctx, node: null, leadMs: 0, resting: false, rests: 0};
-    // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
-    var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
-                 zorbSpeakerWorklet.toString() + ')();';
-    // A page opened from a file (the one-file page) may not load a worklet from a blob: URL; a
-    // data: URL it may.
-    var url = location.protocol === 'file:'
-        ? 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source)
-        : URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
-    var ready = ctx.audioWorklet.addModule(url).then(function () {
-      var node = new AudioWorkletNode(ctx, 'zorb-speaker', {
-        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
-        processorOptions: {module: speakerModuleBytes(), testing: hooks !== null}});
-      // Muted, the worklet plays on unheard: the game's timing does not change.
+    var options = {module: speakerModuleBytes(), testing: hooks !== null};
+    // Worklets need a secure page (https, or this machine's own address) and a browser that has
+    // them; elsewhere the same speaker renders buffers on the page's thread.
+    audio.worklet = Boolean(ctx.audioWorklet);
+    var made = ctx.audioWorklet ? workletSpeaker(ctx, options)
+                                : Promise.resolve(zorbBufferSpeaker(ctx, options));
+    var ready = made.then(function (node) {
+      // Muted, the speaker plays on unheard: the game's timing does not change.
       audio.gain = ctx.createGain();
       audio.gain.gain.value = muted ? 0 : 1;
       audio.gain.connect(ctx.destination);
@@ -135,6 +125,22 @@ var ZorbSound = (function () {
     });
   }
 
+  function workletSpeaker(ctx, options) {
+    // The worklet's scope has nothing of the page's: it is given the wire's declaration too.
+    var source = zorbWireFormats.toString() + '\nvar ZorbWire = zorbWireFormats();\n(' +
+                 zorbSpeakerWorklet.toString() + ')(globalThis);';
+    // A page opened from a file (the one-file page) may not load a worklet from a blob: URL; a
+    // data: URL it may.
+    var url = location.protocol === 'file:'
+        ? 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source)
+        : URL.createObjectURL(new Blob([source], {type: 'application/javascript'}));
+    return ctx.audioWorklet.addModule(url).then(function () {
+      return new AudioWorkletNode(ctx, 'zorb-speaker', {
+        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+        processorOptions: options});
+    });
+  }
+
   // Waits for the context to run, then measures how far its rendering runs ahead of what is
   // heard, and tells the worklet how long after its time a change is to sound.
   function settleLead(node) {
@@ -144,7 +150,10 @@ var ZorbSound = (function () {
       var aheadMs = wire.msOfSeconds(stamp.contextTime > 0
                                          ? ctx.currentTime - stamp.contextTime
                                          : (ctx.baseLatency || 0) + (ctx.outputLatency || 0));
-      audio.leadMs = Math.min(kLongestLeadMs, Math.ceil(Math.max(0, aheadMs) + kLeadMarginMs));
+      // Buffers rendered ahead on the page's thread sound that much later again.
+      aheadMs += node.aheadMs || 0;
+      audio.leadMs = Math.min(kLongestLeadMs + (node.aheadMs || 0),
+                              Math.ceil(Math.max(0, aheadMs) + kLeadMarginMs));
       audio.aheadMs = aheadMs;
       node.port.postMessage({lead: audio.leadMs});
       audio.node = node;
@@ -193,7 +202,7 @@ var ZorbSound = (function () {
 
   function state() {
     if (!audio) return {state: 'none'};
-    return {state: audio.context.state, rests: audio.rests, muted: muted,
+    return {state: audio.context.state, rests: audio.rests, muted: muted, worklet: audio.worklet,
             gain: audio.gain ? audio.gain.gain.value : null, leadMs: audio.leadMs,
             aheadMs: audio.aheadMs,
             rate: audio.context.sampleRate, baseLatency: audio.context.baseLatency,

@@ -11,7 +11,8 @@ whatever the layout types there; F5, F12 and the browser's shortcuts stay the br
 the quit screen and the offer to play again, the cursor blinking below it, the picture legible at
 any size, the sound device resting while the page waits, and Enter plays again; F11 shows the
 picture full screen; the mute button silences the speaker and is kept for the next visit; the
-sound worklet plays the intro's tones at their pitches. A page whose
+sound worklet plays the intro's tones at their pitches, and so do the buffers that stand in for
+it in a browser that gives the page no worklet. A page whose
 zorbellion.wasm is truncated, empty, corrupt or missing, or whose zorbellion.js is missing, says
 so in plain words that a click or a key does not take away. On a phone (touch only, portrait
 and landscape) the picture and the touch controls fit the screen apart; a touch on the picture
@@ -37,6 +38,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
 TIMER_HZ = 1_193_182
+# A tone of one clock tick: 33 ticks of the sound engine, each 2,048 periods of the timer.
+TONE_MS = 33 * 2048 * 1000 / TIMER_HZ
 # The page's three files, and its service worker, which keeps the page under its address without
 # the query.
 PAGE_FILES = {"/?test", "/zorbellion.js", "/zorbellion.wasm", "/service_worker.js", "/",
@@ -154,7 +157,44 @@ class Page:
             "} return -1;", GUNNER)
 
 
-class PageTest(unittest.TestCase):
+class IntroTones:
+    """The intro's tones as the speaker played them, measured by its processor."""
+
+    def heard_tones(self, b):
+        b.run("zorbTest.measureTones()")
+        measured = b.wait_for("return zorbTest.tones", 10)
+        tones = [tone for tone in measured["tones"] if tone["frames"] > 0]
+        for tone in tones:
+            tone["ms"] = tone["frames"] * 1000 / measured["rate"]
+        return tones
+
+    def assert_at_pitch(self, tone):
+        hz = TIMER_HZ / tone["period"]
+        self.assertAlmostEqual(tone["hz"], hz, delta=0.005 * hz, msg=f"the {hz:.0f} Hz tone's pitch")
+
+    def speaker_plays_the_intros_tones(self, b):
+        expected = []
+        for step in range(1, 11):
+            expected += [100 * step, 500]
+        heard = self.heard_tones(b)[:len(expected)]
+        self.assertEqual([tone["period"] for tone in heard],
+                         [(TIMER_HZ - 2) // hz for hz in expected])
+        for tone in heard:
+            self.assert_at_pitch(tone)
+        late = [(i, round(tone["lateMs"], 1)) for i, tone in enumerate(heard) if tone["lateMs"] > 0]
+        if late:
+            print(f"tone changes that reached the speaker late, in ms: {late}")
+        # Each tone lasts its 33 engine ticks, up to the next; a change that came late shortens
+        # the tone before it and lengthens its own.
+        on_time = [tone for i, tone in enumerate(heard[:-1])
+                   if tone["lateMs"] == 0 and heard[i + 1]["lateMs"] == 0]
+        self.assertGreater(len(on_time), len(heard) // 2, f"late changes: {late}")
+        for tone in on_time:
+            self.assertAlmostEqual(tone["ms"], TONE_MS, delta=1.0, msg="a tone's length")
+        self.intro_tones = len(expected)
+
+
+class PageTest(IntroTones, unittest.TestCase):
     page = None
 
     @classmethod
@@ -213,7 +253,7 @@ class PageTest(unittest.TestCase):
         kept = b.wait_for("return zorbTest.kept && zorbTest.kept.at", 60)
         b.run("zorbTest.hashing = false")
         time.sleep(0.5)  # the intro's last tone ends; reading the pixels out would hold it up
-        self.worklet_plays_the_intros_tones(b)
+        self.speaker_plays_the_intros_tones(b)
         pixels = b.run("var data = zorbTest.kept.pixels, text = '';"
                        "for (var i = 0; i < data.length; i += 8192)"
                        "  text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));"
@@ -225,29 +265,6 @@ class PageTest(unittest.TestCase):
         self.assertGreater(intro_frames, 30, "the intro's sweeps and flashes came before the title")
         b.wait_for("return zorbTest.audioState().state === 'suspended'", 5)  # nothing to play
         self.assertEqual(b.run("return zorbTest.gamepadReads"), 0)
-
-    def heard_tones(self, b):
-        b.run("zorbTest.measureTones()")
-        tones = b.wait_for("return zorbTest.tones", 10)["tones"]
-        return [tone for tone in tones if tone["frames"] > 0]
-
-    def assert_at_pitch(self, tone):
-        hz = TIMER_HZ / tone["period"]
-        self.assertAlmostEqual(tone["hz"], hz, delta=0.005 * hz, msg=f"the {hz:.0f} Hz tone's pitch")
-
-    def worklet_plays_the_intros_tones(self, b):
-        expected = []
-        for step in range(1, 11):
-            expected += [100 * step, 500]
-        heard = self.heard_tones(b)[:len(expected)]
-        self.assertEqual([tone["period"] for tone in heard],
-                         [(TIMER_HZ - 2) // hz for hz in expected])
-        for tone in heard:
-            self.assert_at_pitch(tone)
-        late = [(i, round(tone["lateMs"], 1)) for i, tone in enumerate(heard) if tone["lateMs"] > 0]
-        if late:
-            print(f"tone changes that reached the worklet late, in ms: {late}")
-        self.intro_tones = len(expected)
 
     def the_first_tone_after_the_title_is_not_late(self, b):
         self.assertEqual(b.run("return zorbTest.audioState().state"), "running")
@@ -593,6 +610,35 @@ class TouchPageTest(unittest.TestCase):
         self.wait_for_title(page)
         page.pad_press(0)
         b.wait_for(IN_PLAY_SCRIPT, 10)
+
+
+# A browser without AudioWorklet, before the page's script runs.
+HIDE_WORKLET_SCRIPT = """
+delete window.AudioWorklet;
+delete window.AudioWorkletNode;
+[window.BaseAudioContext, window.AudioContext].forEach(function (type) {
+  if (type) Object.defineProperty(type.prototype, 'audioWorklet', {get: function () {}});
+});"""
+
+
+class SoundWithoutWorkletTest(IntroTones, unittest.TestCase):
+    """The page in a browser that gives it no worklet, as on a page that is not secure."""
+
+    def test_buffers_play_the_intros_tones_and_the_device_rests_at_the_title(self):
+        with browser.serve(ARGS.page) as (url, _), browser.Browser() as b:
+            b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": HIDE_WORKLET_SCRIPT})
+            b.open(url + "?test")
+            b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 20)
+            self.assertFalse(b.run("return typeof AudioWorkletNode !== 'undefined'"))
+            b.click("#overlay")
+            b.wait_for("return zorbTest.audioState().state === 'running'", 10)
+            self.assertIs(b.run("return zorbTest.audioState().worklet"), False)
+            b.wait_for("return (function () {" + ROW_SCRIPT + "})"
+                       ".apply(null, arguments).indexOf('Press any key to start!') >= 0", 60, 23)
+            time.sleep(0.5)  # the intro's last tone ends
+            self.speaker_plays_the_intros_tones(b)
+            b.wait_for("return zorbTest.audioState().state === 'suspended'", 5)  # nothing to play
+            self.assertEqual(b.console_errors(), [])
 
 
 # The web app manifest that the page names, and each of its icons as the browser draws it.
