@@ -17,7 +17,8 @@ zorbellion.wasm is truncated, empty, corrupt or missing, or whose zorbellion.js 
 so in plain words that a click or a key does not take away. On a phone (touch only, portrait
 and landscape) the picture and the touch controls fit the screen apart; a touch on the picture
 leaves the title, steering holds, slides and stops, the laser fires while steering, a brush of
-Quit does not quit and a held one does; a gamepad's Start plays again and its A leaves the title.
+Quit does not quit and a held one does; a gamepad's Start plays again, its A leaves the title,
+and its Start goes on from a game over to the intro and the title.
 After one visit the page loads and plays with its server gone, and its manifest's 192 and 512
 pixel icons load.
 
@@ -517,7 +518,7 @@ class TouchPageTest(unittest.TestCase):
             self.steering_holds_slides_and_stops(page)
             self.the_laser_fires_while_steering(page)
             self.quit_needs_a_held_touch(page)
-            self.a_gamepad_plays_again_with_start_and_leaves_the_title_with_a(page)
+            self.a_gamepads_start_plays_again_after_the_quit_screen_and_a_game_over(page)
             self.assertEqual(b.console_errors(), [])
 
     def picture_and_controls_fit_without_overlap(self, b, width, height):
@@ -595,7 +596,7 @@ class TouchPageTest(unittest.TestCase):
         self.assertEqual(page.b.run("return zorbTest.ended"), 0)
         self.assertIn("F R E E W A R E", page.row(6))
 
-    def a_gamepad_plays_again_with_start_and_leaves_the_title_with_a(self, page):
+    def a_gamepads_start_plays_again_after_the_quit_screen_and_a_game_over(self, page):
         b = page.b
         b.run("window.zorbPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0],"
               "  buttons: Array.from({length: 17}, function () { return {pressed: false}; })};"
@@ -610,6 +611,11 @@ class TouchPageTest(unittest.TestCase):
         self.wait_for_title(page)
         page.pad_press(0)
         b.wait_for(IN_PLAY_SCRIPT, 10)
+        # Left alone, the gunner stays under the cows' beams until its power is gone.
+        b.wait_for("return (function () {" + ROW_SCRIPT + "})"
+                   ".apply(null, arguments).indexOf(' GAME OVER ') >= 0", 90, 10)
+        page.pad_press(9)
+        self.wait_for_title(page)
 
 
 # A browser without AudioWorklet, before the page's script runs.
