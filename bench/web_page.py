@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Figures of the browser page in a real headless Chromium, from one run: bytes transferred,
-load to the first drawn frame, the frame period in play, the sound's lead over the picture, and
+load to the first drawn frame (also with the CPU 4 x slower, as on a mid-range phone), the pictures
+from a touch on Right to the gunner moved, the frame period in play, the sound's lead over the picture, and
 CPU at the title and the game-over wait beside a reference page of the benchmark's own that draws
 the same canvas only when the blink changes, with the wake-ups of the browser's gamepad polling;
 at the game-over wait with the picture scaled smoothly (the browser's window) and sharp (a whole
-multiple of 720 x 540).
+multiple of 720 x 540); at the start prompt, the cost of listening for gamepads and of looking at
+a connected one.
 Prints "skipped" and exits 0 when the page has not been built.
 
 Usage: bench/web_page.py [page folder, default build/web]"""
@@ -22,6 +24,7 @@ import browser  # noqa: E402
 
 PAGE_FILES = ["index.html", "zorbellion.js", "zorbellion.wasm"]
 LOADS = 5
+TOUCHES = 9
 HOLD_MS = 3000
 IDLE_SECONDS = 10
 GAME_OVER_LIMIT = 300
@@ -76,9 +79,10 @@ REFERENCE_PAGE = """<!doctype html>
       context.drawImage(frame, 0, 0);
     }
     shown = !shown;
-    setTimeout(draw, Number(location.hash.slice(1)) || 267);
+    setTimeout(draw, parseInt(location.hash.slice(1), 10) || 267);
   }
   draw();
+  if (/pads/.test(location.hash)) window.addEventListener('gamepadconnected', function () {});
 </script></body></html>
 """
 
@@ -178,14 +182,20 @@ def reference_activity(url):
 
 
 def reference_activities(url):
-    """The reference at the blink's rate, and at the title's ten passes a second."""
-    return reference_activity(url), reference_activity(url + "#100")
+    """The reference at the blink's rate, at the title's ten passes a second, and at the blink's
+    rate listening for gamepads to be connected, as the game's page does at its start prompt."""
+    return (reference_activity(url), reference_activity(url + "#100"),
+            reference_activity(url + "#267,pads"))
 
 
-def load_times(url):
+def load_times(url, throttling=1):
+    """Load to the first drawn frame, each in a fresh browser; with the CPU slowed down
+    `throttling` times, as a mid-range phone is beside this machine."""
     times = []
     for _ in range(LOADS):
         with browser.Browser() as b:
+            if throttling != 1:
+                b.cdp("Emulation.setCPUThrottlingRate", {"rate": throttling})
             b.open(url + "?test")
             times.append(b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0 && "
                                     "zorbTest.firstFrameMs()", 30))
@@ -193,6 +203,69 @@ def load_times(url):
                                 ".concat(performance.getEntriesByType('resource'))"
                                 ".reduce(function (sum, e) { return sum + e.transferSize; }, 0)")
     return times, transferred
+
+
+# The gunner's column in a picture, or -1 where it shows none.
+GUNNER_AT = ("function gunnerAt(f) {"
+             "  var text = '';"
+             "  for (var c = 0; c < 80; c++) text += String.fromCharCode(f.cells[2 * (24 * 80 + c)]);"
+             "  return f.width === 80 ? text.indexOf('\\x11\\x02\\x10') : -1;"
+             "}")
+
+
+def touch_to_moved_gunner(url):
+    """On a phone's screen, touch only: the pictures shown from a finger's touch on Right to the
+    first that shows the gunner moved, one count for each of TOUCHES touches."""
+    counts = []
+    with browser.Browser() as b:
+        b.emulate_phone(844, 390)
+        b.open(url + "?test")
+        b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 30)
+        screen = centre(b, "#screen")
+        right = centre(b, "[aria-label=Right]")
+        left = centre(b, "[aria-label=Left]")
+        b.touch("start", [{"id": 1, **screen}])  # the start prompt
+        b.touch("end", [])
+        b.wait_for("var f = zorbTest.frames[zorbTest.frames.length - 1], text = '';"
+                   "for (var c = 0; f && c < f.width; c++)"
+                   "  text += String.fromCharCode(f.cells[2 * (22 * 80 + c)]);"
+                   "return text.indexOf('Press any key to start!') >= 0", 60)
+        b.touch("start", [{"id": 1, **screen}])  # the title
+        b.touch("end", [])
+        b.wait_for("var f = zorbTest.frames[zorbTest.frames.length - 1]; return f.width === 80", 10)
+        for touch in range(TOUCHES):
+            side = right if touch % 2 == 0 else left
+            mark = b.run("return zorbTest.frames.length")
+            b.touch("start", [{"id": 1, **side}])
+            moved = b.wait_for(GUNNER_AT + "var from = gunnerAt(zorbTest.frames[arguments[0] - 1]);"
+                               "for (var i = arguments[0]; i < zorbTest.frames.length; i++) {"
+                               "  var at = gunnerAt(zorbTest.frames[i]);"
+                               "  if (at >= 0 && at !== from) return i - arguments[0] + 1;"
+                               "} return 0;", 5, mark)
+            time.sleep(0.1)
+            b.touch("end", [])
+            time.sleep(0.2)
+            counts.append(moved)
+    return counts
+
+
+def centre(b, css):
+    return b.run("var r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                 "return {x: r.left + r.width / 2, y: r.top + r.height / 2};", css)
+
+
+def start_prompt_with_a_pad(url):
+    """CPU at the start prompt while the page looks at a connected pad for its Start, A or B (a
+    pad of the page's own, so that the browser's polling of real pads stays out of it)."""
+    with browser.Browser() as b:
+        b.open(url + "?test")
+        b.wait_for("return window.zorbTest && zorbTest.firstFrameMs() > 0", 30)
+        b.run("var pad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0],"
+              "  buttons: Array.from({length: 17}, function () { return {pressed: false}; })};"
+              "navigator.getGamepads = function () { return [pad]; };"
+              "window.dispatchEvent(new Event('gamepadconnected'));")
+        time.sleep(1)
+        return activity(b.driver.pid, IDLE_SECONDS)
 
 
 def frame_periods(b, since):
@@ -283,13 +356,20 @@ def main():
         print(f"bytes the browser fetched (uncompressed server): {transferred}")
         print(f"load to the first drawn frame, {LOADS} loads: median {statistics.median(times):.0f}"
               f" ms, max {max(times):.0f} ms")
+        slow_times, _ = load_times(url, throttling=4)
+        print(f"load to the first drawn frame with the CPU 4 x slower (a mid-range phone), {LOADS}"
+              f" loads: median {statistics.median(slow_times):.0f} ms, max {max(slow_times):.0f} ms")
+        touches = touch_to_moved_gunner(url)
+        print(f"touch on Right to the first picture with the gunner moved, {len(touches)} touches:"
+              f" median {statistics.median(touches)} pictures, max {max(touches)}")
         figures = {}
         play(url, figures)
+        figures["start_prompt_pad"] = start_prompt_with_a_pad(url)
     with tempfile.TemporaryDirectory() as folder_of_reference:
         with open(os.path.join(folder_of_reference, "index.html"), "w") as page:
             page.write(REFERENCE_PAGE)
         with browser.serve(folder_of_reference) as (reference_url, _):
-            reference, reference_title_rate = reference_activities(reference_url)
+            reference, reference_title_rate, reference_pads = reference_activities(reference_url)
     periods = figures["periods"]
     print(f"frame period with a held arrow, {len(periods)} frames without music: median"
           f" {statistics.median(periods):.2f} ms, p10 {percentile(periods, 0.1):.2f} ms, p90"
@@ -307,7 +387,13 @@ def main():
           f" % of a core for its renderer, {reference['total']:.2f} % for the whole browser;"
           f" drawn ten times a second as the title is: {reference_title_rate['page']:.2f} % and"
           f" {reference_title_rate['total']:.2f} %")
-    for name, what in (("before_click", "before the first click"), ("title", "title screen"),
+    print(f"reference page listening for gamepads: {reference_pads['page']:.2f} % for its renderer,"
+          f" {reference_pads['total']:.2f} % for the whole browser, gamepad polling"
+          f" {reference_pads['pads']:.0f} wake-ups a second: listening costs"
+          f" {reference_pads['total'] - reference['total']:.2f} % of a core")
+    for name, what in (("before_click", "start prompt, listening for gamepads"),
+                       ("start_prompt_pad", "start prompt, looking at a connected pad"),
+                       ("title", "title screen"),
                        ("game_over_first", "game-over wait, its first 10 s"),
                        ("game_over", "game-over wait, the next 10 s, shown at "
                                      f"{figures['shown']} CSS pixels, smoothly scaled"),

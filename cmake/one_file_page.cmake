@@ -14,6 +14,8 @@ foreach(marker "</script" "<!--")
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/inline_files.cmake)
 base64_of(${WASM} wasm)
+# A page opened from a file can be neither installed nor kept offline: it names no manifest.
+replace_in(html "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n" "" ${HTML})
 replace_in(html "<script src=\"zorbellion.js\"></script>"
            "<script>var Module = {wasmBinary: Uint8Array.from(atob('${wasm}'), function (c) { return c.charCodeAt(0); })};</script>\n<script>\n${script}</script>"
            ${HTML})

@@ -41,12 +41,13 @@ desktop-file-validate "$entry"
 exec_path=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [[ -x "$exec_path" ]] || fail "the menu entry starts $exec_path, which is not there"
 icon=$(sed -n 's/^Icon=//p' "$entry")
-for size in 16 24 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 192 256 512; do
   [[ -f /usr/share/icons/hicolor/${size}x${size}/apps/$icon.png ]] || fail "no $size pixel icon"
 done
 [[ -f /usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "no scalable icon"
 appstreamcli validate --no-net /usr/share/metainfo/example.quillfen.zorbellion.metainfo.xml
-for page_file in index.html zorbellion.js zorbellion.wasm; do
+for page_file in index.html zorbellion.js zorbellion.wasm service_worker.js manifest.webmanifest \
+                 zorbellion-192.png zorbellion-512.png; do
   [[ -f /usr/share/zorbellion/web/$page_file ]] || fail "no $page_file for the page"
 done
 man -w 6 zorbellion >/dev/null || fail "no manual page in section 6"

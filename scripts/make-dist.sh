@@ -2,7 +2,7 @@
 # Builds every release file into build/dist/ in one run, with a SHA-256 sums file:
 #   zorbellion_VERSION_ARCH.deb   the Debian package (scripts/make-deb.sh, checked by lintian)
 #   zorbellion-VERSION.tar.gz     the sources (what git tracks), which build with `make`
-#   zorbellion-VERSION-web.zip    the browser page's three files, for any static web host
+#   zorbellion-VERSION-web.zip    the browser page's files, for any static web host
 #   zorbellion.html               the browser page as one file, which plays from a file:// URL
 #   SHA256SUMS                    the sums of every file above
 # Each release file is made by a function of its own, named in `releases` in the order they run;
@@ -38,12 +38,13 @@ zip_folder() {
 page_zip() {
   local page=zorbellion-$version-web
   mkdir "$staging/$page"
-  cp "$built"/web/{index.html,zorbellion.js,zorbellion.wasm} "$staging/$page/"
+  cp "$built"/web/{index.html,zorbellion.js,zorbellion.wasm,service_worker.js,manifest.webmanifest} \
+    "$built"/web/zorbellion-{192,512}.png "$staging/$page/"
   zip_folder "$page"
 }
 
 one_file_page() {
-  cp "$built/wasm/zorbellion.html" "$dist/zorbellion.html"
+  cp "$built/web/zorbellion.html" "$dist/zorbellion.html"
 }
 
 releases=(package source_tarball page_zip one_file_page)

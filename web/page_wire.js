@@ -19,6 +19,10 @@ function zorbWireFormats() {
     kKeyCtrl: 8,
     kKeyAlt: 16,
     kKeyMeta: 32,
+    // The key in the 1 or 2 place of the top row (KeyboardEvent.code Digit1, Digit2), whatever
+    // the layout types there.
+    kKeyAtDigit1: 64,
+    kKeyAtDigit2: 128,
     // The flags' place when no keyboard event waits.
     kNoKeyEvent: -1,
 

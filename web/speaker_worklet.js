@@ -2,14 +2,16 @@
 // text and the wire's declaration (see page_sound.js), so that the page fetches no file for it.
 // It plays the speaker's changes through the embedded speaker module, and with ?test keeps what
 // it played so that the tones' pitches can be measured. Its times are the wire's milliseconds on
-// the audio context's clock.
-function zorbSpeakerWorklet() {
+// the audio context's clock. `scope` is the worklet's global scope, or where the page has no
+// worklet, a stand-in on the page's own thread (speaker_buffers.js) that runs the same processor.
+function zorbSpeakerWorklet(scope) {
   var wire = ZorbWire;
+  var sampleRate = scope.sampleRate;
   var kCaptureFrames = 1 << 21;
   // The module asks its host only to end it, which a worklet never does.
   var kHost = {wasi_snapshot_preview1: {proc_exit: function () {}}};
 
-  class ZorbSpeaker extends AudioWorkletProcessor {
+  class ZorbSpeaker extends scope.AudioWorkletProcessor {
     constructor(options) {
       super();
       var module = new WebAssembly.Module(options.processorOptions.module);
@@ -47,29 +49,31 @@ function zorbSpeakerWorklet() {
     // What the speaker will play, for the test's measurements: the engine gives its time line
     // ahead, so a change that comes after its time is played at once, from the next quantum.
     note(atMs, period, stop) {
+      var now = scope.currentFrame;
       var due = Math.round(wire.secondsOfMs(atMs + this.leadMs) * sampleRate);
-      var frame = Math.max(due, currentFrame);
+      var frame = Math.max(due, now);
       if (stop) this.changes = this.changes.filter(function (change) { return change.frame < frame; });
       // A change at the time of the one before replaces it (a tone queued behind the silence
       // that was to follow the last one).
       var last = this.changes[this.changes.length - 1];
       if (last && last.frame === frame) this.changes.pop();
       this.changes.push({frame: frame, period: period,
-                         lateMs: Math.max(0, wire.msOfSeconds((currentFrame - due) / sampleRate))});
+                         lateMs: Math.max(0, wire.msOfSeconds((now - due) / sampleRate))});
     }
 
     process(inputs, outputs) {
       var out = outputs[0][0];
       if (!this.speaker) return true;
-      var at = this.exports.speaker_render(this.speaker, wire.msOfSeconds(currentTime), out.length);
+      var nowMs = wire.msOfSeconds(scope.currentTime);
+      var at = this.exports.speaker_render(this.speaker, nowMs, out.length);
       out.set(new Float32Array(this.exports.memory.buffer, at, out.length));
       if (this.capture) this.keep(out);
       return true;
     }
 
     keep(samples) {
-      if (this.captureStart < 0) this.captureStart = currentFrame;
-      var offset = currentFrame - this.captureStart;
+      if (this.captureStart < 0) this.captureStart = scope.currentFrame;
+      var offset = scope.currentFrame - this.captureStart;
       if (offset + samples.length <= this.capture.length) this.capture.set(samples, offset);
     }
 
@@ -103,5 +107,5 @@ function zorbSpeakerWorklet() {
     }
   }
 
-  registerProcessor('zorb-speaker', ZorbSpeaker);
+  scope.registerProcessor('zorb-speaker', ZorbSpeaker);
 }

@@ -8,8 +8,10 @@ namespace zorb {
 
 namespace {
 
-// Key 1 is button 1, key 2 button 2.
+// Key 1 is button 1, key 2 button 2: a key in the 1 or 2 place of the top row by its place, any
+// other by what it types.
 std::optional<std::size_t> key_of(const KeyEvent& event) {
+  if (event.fire_button == 1 || event.fire_button == 2) return event.fire_button - 1U;
   if (event.text == "1") return 0;
   if (event.text == "2") return 1;
   return std::nullopt;

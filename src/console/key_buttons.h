@@ -8,10 +8,11 @@
 
 namespace zorb {
 
-// The keyboard's 1 and 2 as buttons 1 and 2 of a stand-in source for joystick A. A keyboard that
-// reports releases holds the button from a key's press to its release, as a gamepad's button is
-// held, so that the clock tick's sampling latches it again while it is down. Without releases a
-// key is only a press: its button goes down and up again at once.
+// The keyboard's 1 and 2 as buttons 1 and 2 of a stand-in source for joystick A: the keys in the
+// 1 and 2 places of the top row, where the front end knows places, and the keys that type 1 or 2.
+// A keyboard that reports releases holds the button from a key's press to its release, as a
+// gamepad's button is held, so that the clock tick's sampling latches it again while it is down.
+// Without releases a key is only a press: its button goes down and up again at once.
 class KeyButtons {
  public:
   KeyButtons(JoystickPort& port, JoystickSource source) : port_(port), source_(source) {}

@@ -193,15 +193,21 @@ struct NamedKeyEvent {
   }
 };
 
+std::optional<KeyEvent> typed_or_named_event_of(const HostKey& key) {
+  if (key.named) return std::visit(NamedKeyEvent{key.modifiers, key.action}, *key.named);
+  if (key.character) return character_key_event(*key.character, key.modifiers, key.action);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<KeyEvent> pc_key_event_of(const HostKey& key) {
   if (key.action != KeyAction::kRelease && (key.modifiers & key_modifier::kSystem) != 0) {
     return std::nullopt;
   }
-  if (key.named) return std::visit(NamedKeyEvent{key.modifiers, key.action}, *key.named);
-  if (key.character) return character_key_event(*key.character, key.modifiers, key.action);
-  return std::nullopt;
+  std::optional<KeyEvent> event = typed_or_named_event_of(key);
+  if (event) event->fire_button = key.fire_button;
+  return event;
 }
 
 FrontEndCommand front_end_command_of(const HostKey& key) {

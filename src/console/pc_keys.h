@@ -127,6 +127,7 @@ struct HostKey {
   std::optional<std::uint32_t> character;
   unsigned modifiers = 0;  // key_modifier bits
   KeyAction action = KeyAction::kPress;
+  std::uint8_t fire_button = 0;  // as KeyEvent's, for a key in the 1 or 2 place of the top row
 };
 
 // The PC key of a front end's key, pressed, repeated or let go: a named key by its PC scan code

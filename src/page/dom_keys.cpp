@@ -66,7 +66,7 @@ std::optional<std::uint32_t> character_of(std::string_view key) {
 
 std::optional<KeyEvent> key_event_of(const DomKeyEvent& event) {
   return pc_key_event_of(HostKey{find_key_name(kKeyNames, event.key), character_of(event.key),
-                                 modifiers_of(event), action_of(event)});
+                                 modifiers_of(event), action_of(event), event.top_row_digit});
 }
 
 }  // namespace zorb::web

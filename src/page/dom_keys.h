@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct DomKeyEvent {
   bool ctrl = false;
   bool alt = false;
   bool meta = false;
+  // 1 or 2 for the key in that place of the top row (KeyboardEvent.code Digit1, Digit2), else 0.
+  std::uint8_t top_row_digit = 0;
 };
 
 // The PC key of the event, pressed, repeated or let go; nothing for events that give the game

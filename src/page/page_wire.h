@@ -19,13 +19,16 @@ namespace zorb::web::wire {
 inline constexpr int kTimeUnitsPerSecond = 1000;
 
 // A keyboard event: KeyboardEvent.key in UTF-8 and its flags, these bits; kNoKeyEvent in the
-// flags' place when none waits.
+// flags' place when none waits. kKeyAtDigit1 and kKeyAtDigit2: the key in the 1 or 2 place of the
+// top row (KeyboardEvent.code Digit1, Digit2), whatever the layout types there.
 inline constexpr int kKeyDown = 1;
 inline constexpr int kKeyRepeat = 2;
 inline constexpr int kKeyShift = 4;
 inline constexpr int kKeyCtrl = 8;
 inline constexpr int kKeyAlt = 16;
 inline constexpr int kKeyMeta = 32;
+inline constexpr int kKeyAtDigit1 = 64;
+inline constexpr int kKeyAtDigit2 = 128;
 inline constexpr int kNoKeyEvent = -1;
 
 // A gamepad: kPadNumbers doubles, at these places: the browser's index; 1 for the standard

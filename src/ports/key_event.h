@@ -22,6 +22,10 @@ struct KeyEvent {
   std::string text;
   Arrow arrow = Arrow::kNone;
   KeyAction action = KeyAction::kPress;
+  // The joystick button (1 or 2) of a key in the 1 or 2 place of the keyboard's top row, where
+  // the front end knows the key's place: it fires whatever the layout types there (AZERTY's & and
+  // é). 0 for any other key, or where places are not known.
+  std::uint8_t fire_button = 0;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -85,10 +85,17 @@ std::optional<std::uint32_t> character_of(const SDL_Keysym& keysym, unsigned mod
   return static_cast<std::uint32_t>(keysym.sym);
 }
 
+// The joystick button of the key in the 1 or 2 place of the top row: the scancode is the place,
+// whatever the layout types there.
+std::uint8_t fire_button_of(SDL_Scancode key) {
+  if (key == SDL_SCANCODE_1) return 1;
+  return key == SDL_SCANCODE_2 ? 2 : 0;
+}
+
 HostKey host_key_of(const SDL_KeyboardEvent& key) {
   const unsigned modifiers = modifiers_of(key.keysym.mod);
   return HostKey{named_key_of(key.keysym), character_of(key.keysym, modifiers), modifiers,
-                 action_of(key)};
+                 action_of(key), fire_button_of(key.keysym.scancode)};
 }
 
 }  // namespace
@@ -134,14 +141,17 @@ void SdlKeys::take_text(const char* utf8, std::vector<KeyEvent>& out) {
   const KeyAction action = next_text_action_;
   const unsigned modifiers = next_text_modifiers_;
   const bool drop = drop_next_text_;
+  const SDL_Scancode key = next_text_key_;
   drop_next_text_ = false;
   next_text_action_ = KeyAction::kPress;
   next_text_modifiers_ = 0;
+  next_text_key_ = SDL_SCANCODE_UNKNOWN;  // text that follows no key press comes from no place
   if (drop) return;
   for (const std::uint32_t character : code_points_of(utf8)) {
-    auto event = pc_key_event_of(HostKey{std::nullopt, character, modifiers, action});
+    auto event =
+        pc_key_event_of(HostKey{std::nullopt, character, modifiers, action, fire_button_of(key)});
     if (!event) continue;
-    typed_[next_text_key_] = event->text;
+    typed_[key] = event->text;
     out.push_back(std::move(*event));
   }
 }
@@ -149,7 +159,8 @@ void SdlKeys::take_text(const char* utf8, std::vector<KeyEvent>& out) {
 bool SdlKeys::let_go_typed(SDL_Scancode key, std::vector<KeyEvent>& out) {
   const auto typed = typed_.find(key);
   if (typed == typed_.end()) return false;
-  out.push_back(KeyEvent{std::move(typed->second), Arrow::kNone, KeyAction::kRelease});
+  out.push_back(
+      KeyEvent{std::move(typed->second), Arrow::kNone, KeyAction::kRelease, fire_button_of(key)});
   typed_.erase(typed);
   return true;
 }

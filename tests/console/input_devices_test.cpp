@@ -417,6 +417,27 @@ TEST(InputDevicesButtons, WithReleasesReportedAHeldKeyOneOrTwoHoldsItsButtonLike
   }
 }
 
+// On a layout whose top row types no digits unshifted (AZERTY: & and é), the keys in the 1 and 2
+// places still hold the buttons, and type what the layout gives.
+TEST(InputDevicesButtons, TheKeysInTheOneAndTwoPlacesHoldTheButtonsWhateverTheyType) {
+  for (const auto& [typed, place, n] : {std::tuple{"&", 1, 0}, std::tuple{"\x82", 2, 4}}) {
+    SCOPED_TRACE(place);
+    Rig rig;
+    rig.keys.reports_releases = true;
+    rig.input.joystick_button(n);
+    KeyEvent key{typed};
+    key.fire_button = static_cast<std::uint8_t>(place);
+    rig.keys.press_event(key);
+    EXPECT_GE(latched_in_a_second(rig, n), 18);
+    EXPECT_EQ(rig.input.read_key(), typed);
+    key.action = KeyAction::kRelease;
+    rig.keys.press_event(key);
+    rig.input.joystick_button(n + 1);
+    rig.input.joystick_button(n);
+    EXPECT_EQ(latched_in_a_second(rig, n), 0) << "let go with its release";
+  }
+}
+
 TEST(InputDevicesButtons, WithoutReleasesAKeyOneIsOnePressWhateverFollows) {
   Rig rig;
   rig.input.joystick_button(0);

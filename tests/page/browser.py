@@ -177,6 +177,27 @@ class Browser:
     def press(self, key):
         self.keys(("down", key), ("up", key))
 
+    def cdp(self, command, params=None):
+        """A command of the DevTools protocol, through chromedriver."""
+        return self._session_call("POST", "/goog/cdp/execute",
+                                  {"cmd": command, "params": params or {}})
+
+    def emulate_phone(self, width, height):
+        """A phone's screen of width x height CSS pixels, with touch and no mouse."""
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True,
+                  "screenOrientation": {"type": "portraitPrimary" if height > width
+                                        else "landscapePrimary",
+                                        "angle": 0 if height > width else 90}})
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def touch(self, kind, points):
+        """A touch event: kind "start", "move", "end" or "cancel"; points the fingers then on the
+        screen (for "end", those that stay) as {"id": n, "x": .., "y": ..} in CSS pixels."""
+        self.cdp("Input.dispatchTouchEvent",
+                 {"type": "touch" + kind.capitalize(),
+                  "touchPoints": [{"x": p["x"], "y": p["y"], "id": p["id"]} for p in points]})
+
     def console_errors(self):
         """The browser's console messages of level SEVERE since the last call."""
         entries = self._session_call("POST", "/se/log", {"type": "browser"})

@@ -37,6 +37,24 @@ DomKeyEvent with_shift(std::string key) {
   return event;
 }
 
+// The key in the 1 or 2 place of the top row fires by its place and types what the layout gives
+// (AZERTY: & and é), pressed and let go.
+TEST(DomKeys, TheKeysInTheOneAndTwoPlacesNameTheirButtonAndTypeTheLayoutsCharacter) {
+  for (const auto& [key, place, typed] :
+       {std::tuple{"&", 1, "&"}, std::tuple{"\u00e9", 2, "\x82"}, std::tuple{"1", 1, "1"}}) {
+    DomKeyEvent event{key};
+    event.top_row_digit = static_cast<std::uint8_t>(place);
+    for (const bool down : {true, false}) {
+      event.down = down;
+      const std::vector<KeyEvent> events = decoded(event);
+      ASSERT_EQ(events.size(), 1U) << key;
+      EXPECT_EQ(events[0].text, typed);
+      EXPECT_EQ(events[0].fire_button, place);
+    }
+  }
+  EXPECT_EQ(decoded(down("1"))[0].fire_button, 0) << "a 1 elsewhere (the keypad) is typed";
+}
+
 struct KeyCase {
   const char* name;
   DomKeyEvent event;

@@ -147,7 +147,8 @@ TEST_P(IconTheme, PngShowsTheCowSharpInItsOwnColours) {
   EXPECT_GE(drawn.width() * 5, size * 3) << "the cow takes most of the icon's width";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IconTheme, ::testing::Values(16, 24, 32, 48, 64, 128, 256),
+INSTANTIATE_TEST_SUITE_P(Sizes, IconTheme,
+                         ::testing::Values(16, 24, 32, 48, 64, 128, 192, 256, 512),
                          [](const auto& size) { return "Size" + std::to_string(size.param); });
 
 // A tag of the SVG file: its name, its attributes and how it stands.

@@ -25,6 +25,7 @@ class FakeKeySource final : public KeySource {
   void press(std::string text, Arrow arrow = Arrow::kNone, KeyAction action = KeyAction::kPress) {
     events_.push_back(KeyEvent{std::move(text), arrow, action});
   }
+  void press_event(KeyEvent event) { events_.push_back(std::move(event)); }
   void release(Arrow arrow) { events_.push_back(KeyEvent{"", arrow, KeyAction::kRelease}); }
 
   bool bytes_are_keys() const override { return mode_ == Mode::kRedirected; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/param_names.h"
@@ -126,6 +127,24 @@ TEST(SdlKeys, ACharacterRepeatsByItsKeysRepeatAndItsReleaseNamesWhatItTyped) {
   EXPECT_EQ(keys[1].action, KeyAction::kRepeat);
   EXPECT_EQ(keys[1].text, "1");
   EXPECT_EQ(keys[2], (KeyEvent{"1", Arrow::kNone, KeyAction::kRelease}));
+}
+
+// AZERTY's top row types & and é in the 1 and 2 places: those keys still fire, by their place,
+// pressed and let go, and type what the layout gives.
+TEST(SdlKeys, TheKeysInTheOneAndTwoPlacesNameTheirButtonAndTypeTheLayoutsCharacter) {
+  for (const auto& [scancode, code, text, typed, place] :
+       {std::tuple{SDL_SCANCODE_1, SDL_Keycode{'&'}, "&", "&", 1},
+        std::tuple{SDL_SCANCODE_2, SDL_Keycode{0xE9}, "\xC3\xA9", "\x82", 2}}) {
+    SDL_Event down = key_event(code);
+    down.key.keysym.scancode = scancode;
+    SDL_Event up = key_event(code, KMOD_NONE, false);
+    up.key.keysym.scancode = scancode;
+    const std::vector<KeyEvent> keys = keys_of({down, text_event(text), up});
+    ASSERT_EQ(keys.size(), 2U) << place;
+    const auto fire_button = static_cast<std::uint8_t>(place);
+    EXPECT_EQ(keys[0], (KeyEvent{typed, Arrow::kNone, KeyAction::kPress, fire_button}));
+    EXPECT_EQ(keys[1], (KeyEvent{typed, Arrow::kNone, KeyAction::kRelease, fire_button}));
+  }
 }
 
 TEST(SdlKeys, TextWithoutAKeyIsTypedAsPressesOneCharacterEach) {

@@ -9,6 +9,7 @@
 // NOLINTBEGIN
 EM_JS(void, zorb_wait, (double ms, int idle),
       { Asyncify.handleSleep(function(wakeUp) { ZorbPage.sleep(ms, idle != 0, wakeUp); }); });
+EM_JS(double, zorb_now, (), { return ZorbHold.now(); });
 EM_JS(int, zorb_start_requested, (), { return ZorbPage.startRequested() ? 1 : 0; });
 EM_JS(void, zorb_run_ended, (int code), { ZorbPage.runEnded(code); });
 EM_JS(int, zorb_take_key_event, (char* key, int capacity),
@@ -28,7 +29,7 @@ static_assert(wire::kPictureWidth == host::Rasteriser::kWidth &&
               wire::kPictureHeight == host::Rasteriser::kHeight);
 
 std::int64_t now_ns() {
-  return wire::ns_of_ms(emscripten_get_now());
+  return wire::ns_of_ms(zorb_now());
 }
 void wait(std::int64_t duration_ns) {
   zorb_wait(wire::ms_of_ns(duration_ns), 0);

@@ -9,7 +9,8 @@
 // it runs or sleeps. What crosses is in the formats of page/page_wire.h.
 namespace zorb::web::js {
 
-// performance.now(): the page's clock, in nanoseconds.
+// The program's clock, in nanoseconds: performance.now(), which stands still while the page holds
+// the run.
 std::int64_t now_ns();
 // Gives the browser its turn for `duration_ns`, or less when a key, a click or a gamepad comes
 // first. The program's stack is saved and resumed around it.

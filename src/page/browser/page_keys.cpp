@@ -11,6 +11,11 @@ namespace zorb::web {
 
 namespace {
 
+std::uint8_t top_row_digit_of(int flags) {
+  if ((flags & wire::kKeyAtDigit1) != 0) return 1;
+  return (flags & wire::kKeyAtDigit2) != 0 ? 2 : 0;
+}
+
 DomKeyEvent dom_event(const char* key, int flags) {
   return DomKeyEvent{key,
                      (flags & wire::kKeyDown) != 0,
@@ -18,7 +23,8 @@ DomKeyEvent dom_event(const char* key, int flags) {
                      (flags & wire::kKeyShift) != 0,
                      (flags & wire::kKeyCtrl) != 0,
                      (flags & wire::kKeyAlt) != 0,
-                     (flags & wire::kKeyMeta) != 0};
+                     (flags & wire::kKeyMeta) != 0,
+                     top_row_digit_of(flags)};
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr std::array kPngSizes = {16, 24, 32, 48, 64, 128, 256};
+// 192 and 512 for the page's web app manifest, which names those two.
+constexpr std::array kPngSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 constexpr std::array kIcoSizes = {16, 20, 24, 32, 40, 48, 64, 256};
 
 // The icon's colour numbers as indices into a palette of the colours it uses, black first.
