@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "console/pc_keys.h"
 #include "console/program_end.h"
 #include "linux/system/termination.h"
 
@@ -30,6 +31,11 @@ void WindowLoop::pump() {
 void WindowLoop::take_keys(std::vector<KeyEvent>& out) {
   out.insert(out.end(), kept_.begin(), kept_.end());
   kept_.clear();
+}
+
+void WindowLoop::pad_key_pressed() {
+  pressed_ = true;
+  if (keep_keys_) kept_.push_back(any_key_press());
 }
 
 void WindowLoop::handle(const SDL_Event& event) {

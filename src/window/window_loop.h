@@ -7,6 +7,7 @@
 
 #include "frame/wait_loop.h"
 #include "linux/gamepad/gamepads.h"
+#include "linux/gamepad/pad_key_sink.h"
 #include "linux/sdl/sdl_api.h"
 #include "linux/system/monotonic_clock.h"
 #include "pixels/pixel_display.h"
@@ -26,8 +27,9 @@ namespace zorb::host {
 // Between two looks it blocks once, through the window system's wait, until the next thing it
 // has to do or an event, so an idle game wakes only for what it shows. The clock's sleeps come
 // here through its hook, the key waits through the window's key source. Closing the window ends
-// the run at once: ProgramEnd(0).
-class WindowLoop final : public SleepHook, private EventHooks {
+// the run at once: ProgramEnd(0). A gamepad's press that stands for a key (where the game waits
+// for one) comes here on the same thread, in the order of the events, and is kept as any key.
+class WindowLoop final : public SleepHook, public PadKeySink, private EventHooks {
  public:
   WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display, Gamepads& gamepads,
              const Clock& clock, EventWait& wait);
@@ -38,6 +40,7 @@ class WindowLoop final : public SleepHook, private EventHooks {
   void pump() override;
   // Hands over the keys kept so far.
   void take_keys(std::vector<KeyEvent>& out);
+  void pad_key_pressed() override;
 
   void sleep_until(std::int64_t deadline_ns) override { wait_until(deadline_ns, false); }
   // Waits until the deadline (kNoDeadline: none) or, with until_key, a key has been kept.

@@ -79,7 +79,7 @@ WindowShell::~WindowShell() {
 // The game thread's sleeps service the window from here on, and its loop the gamepads, which
 // need no thread of their own.
 void WindowShell::start(JoystickPort& joysticks) {
-  gamepads_.attach(joysticks);
+  gamepads_.attach(joysticks, &loop_);
   // SDL finds a gamepad plugged in only when asked: the wait ends when the device folder changes.
   auto* connection_wait = dynamic_cast<host::ConnectionWait*>(wait_.get());
   if (connection_wait != nullptr && gamepads_.device_folder_fd() >= 0) {

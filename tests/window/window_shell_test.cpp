@@ -12,6 +12,10 @@
 #include "console/runtime_error.h"
 #include "console/text_screen.h"
 #include "frame/fatal_report.h"
+#include "screens/title_screen.h"
+#include "support/event_log.h"
+#include "support/recording_sound.h"
+#include "support/virtual_pad.h"
 
 namespace zorb {
 namespace {
@@ -80,6 +84,25 @@ TEST_F(WindowShellTest, AfterTheOrderlyEndTheLastPictureStaysUntilAKeyComes) {
   EXPECT_EQ(row_text(shell_.shown(), 1), "the last picture");
   shell_.release(screen_.cursor_row(), screen_.cursor_col(),
                  true);  // after a signal it does not wait
+  shell_.shut_down();
+}
+
+// The title polls the keys between its passes and never reads the joystick: a pad's A there is a
+// key, handed over by the window's own loop, and no button of the game port.
+TEST_F(WindowShellTest, APadsALeavesTheTitleAndPressesNoButton) {
+  shell_.start(game_port_);
+  screen_.init_screen();
+  testing::VirtualPad pad(testing::VirtualPad::Kind::kController);
+  ASSERT_TRUE(pad.attached());
+  clock_.sleep_until(clock_.now_ns() + 50 * kNanosPerMilli);  // the loop opens the pad meanwhile
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  testing::EventLog events;
+  testing::RecordingSound sound(events);
+  RandomSource random;
+  Console console{screen_, sound, input_, random, clock_};
+  run_title_screen(console);  // returns: the title was left
+  EXPECT_FALSE(game_port_.held(0));
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
   shell_.shut_down();
 }
 
