@@ -31,13 +31,24 @@ namespace zorb::host {
 // for one) comes here on the same thread, in the order of the events, and is kept as any key.
 class WindowLoop final : public SleepHook, public PadKeySink, private EventHooks {
  public:
+  // What holds the run while the player looks away from the window (it is minimised or has lost
+  // the keyboard) and lets it go on when the window is back: the clock, the sound, the picture.
+  class RunHold {
+   public:
+    virtual ~RunHold() = default;
+    virtual void hold_run(bool held) = 0;
+  };
+
   WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& display, Gamepads& gamepads,
              const Clock& clock, EventWait& wait);
 
   // Whether the keyboard's keys are kept for take_keys(): only while they are the game's keys.
   void keep_keys(bool keep) { keep_keys_ = keep; }
-  // Takes in the events that have come, without waiting.
+  // Takes in the events that have come, without waiting; while the player looks away, waits
+  // with the run held until the window is back.
   void pump() override;
+  // From now on the run holds while the player looks away (nullptr: never, as after the run).
+  void hold_with(RunHold* hold) { hold_ = hold; }
   // Hands over the keys kept so far.
   void take_keys(std::vector<KeyEvent>& out);
   void pad_key_pressed() override;
@@ -65,6 +76,9 @@ class WindowLoop final : public SleepHook, public PadKeySink, private EventHooks
   };
 
   void block_until(std::int64_t deadline_ns) override;
+  void take_events();
+  bool away() const { return !focused_ || minimised_; }
+  void hold_while_away();
   void handle(const SDL_Event& event);
   void handle_window(const SDL_WindowEvent& event);
   void handle_key(const SDL_Event& event);
@@ -81,6 +95,9 @@ class WindowLoop final : public SleepHook, public PadKeySink, private EventHooks
   std::vector<KeyEvent> kept_;
   bool keep_keys_ = true;
   bool closed_ = false;
+  RunHold* hold_ = nullptr;
+  bool focused_ = true;  // until the window says it lost the keyboard
+  bool minimised_ = false;
   bool pressed_ = false;  // a key press or a click has come since wait_for_dismissal() began
 };
 

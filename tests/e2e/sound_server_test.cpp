@@ -5,12 +5,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "linux/audio/audio_output.h"
+#include "linux/sdl/sdl_session.h"
+#include "linux/system/monotonic_clock.h"
 #include "support/audio/heard_game_sound.h"
+#include "support/audio/monitor_recording.h"
 #include "support/audio/pulse_server.h"
+#include "support/audio/tone_segments.h"
 
 namespace zorb::testing {
 namespace {
@@ -70,6 +77,52 @@ TEST_P(SoundServer, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollo
   EXPECT_GE(heard.picture_to_sound_ms, 0.0);
   EXPECT_LE(heard.picture_to_sound_ms, 40.0);
   std::printf("picture to sound after the sink slept: %.1f ms\n", heard.picture_to_sound_ms);
+}
+
+// The output held in the middle of a long note, its clock standing still meanwhile (as the
+// window holds the run): the stream stands on the server, keeping what it has not played, and the
+// note is heard for the rest of its length once the hold ends, no longer in all.
+TEST_P(SoundServer, AHeldOutputStandsOnTheServerAndTheNoteGoesOnAfterIt) {
+  using namespace std::chrono_literals;
+  if (GetParam() != PulseServer::Client::kOwnStream) GTEST_SKIP() << "the program's own stream";
+  for (const std::string& entry : server_->client_env()) {
+    const std::size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  MonitorRecording recording(server_->client_env(), server_->monitor());
+  ASSERT_TRUE(recording.wait_until_flowing(5s));
+  constexpr std::int64_t kNoteNs = 1200 * kNanosPerMilli;
+  constexpr auto kHeld = 600ms;
+  host::MonotonicClock clock;
+  host::RunLog log;
+  host::SdlSession session(log, host::SdlSession::Loading::kAtFirstUse);
+  host::AudioOutput output(clock, session);
+  ASSERT_TRUE(output.wait_until_open());
+  ASSERT_EQ(output.route(), host::AudioOutput::Route::kSoundServer);
+  const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
+  output.speaker_change(start, 2711);  // 440 Hz
+  output.speaker_change(start + kNoteNs, 0);
+  output.changes_done();
+  clock.sleep_plainly_until(start + kNoteNs / 3);
+  clock.note_stop();
+  output.hold(true);
+  const auto held_at = std::chrono::steady_clock::now();
+  while (server_->streams_playing() != 0 && std::chrono::steady_clock::now() < held_at + kHeld) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(server_->streams_playing(), 0) << "the stream stands while held";
+  std::this_thread::sleep_until(held_at + kHeld);
+  output.hold(false);
+  clock.note_continue();
+  clock.sleep_plainly_until(start + kNoteNs + 500 * kNanosPerMilli);
+  output.close();
+  const std::vector<ToneSegment> tones =
+      tone_segments(recording.samples(), MonitorRecording::kRate);
+  ASSERT_EQ(tones.size(), 2u) << "the note, broken off by the hold";
+  const double rate = MonitorRecording::kRate;
+  EXPECT_NEAR(tones[0].length_ms(rate) + tones[1].length_ms(rate), 1200, 30)
+      << "the note's length in all";
+  EXPECT_GE((tones[1].start - tones[0].end) / rate * 1000, 550) << "silent while held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, SoundServer,

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/input_devices.h"
@@ -103,6 +106,50 @@ TEST_F(WindowShellTest, APadsALeavesTheTitleAndPressesNoButton) {
   run_title_screen(console);  // returns: the title was left
   EXPECT_FALSE(game_port_.held(0));
   pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
+  shell_.shut_down();
+}
+
+void push_window_event(Uint32 window, SDL_WindowEventID what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = window;
+  event.window.event = static_cast<Uint8>(what);
+  SDL_PushEvent(&event);
+}
+
+// The window loses the keyboard, then is minimised: each time the game's wait holds, the clock
+// standing still, until the window is back; real time goes by meanwhile, the program's does not.
+TEST_F(WindowShellTest, WhileTheWindowIsAwayTheRunHoldsWithItsClockStandingStill) {
+  shell_.start(game_port_);
+  screen_.init_screen();
+  const Uint32 window = shell_.window_id();
+  const std::pair<SDL_WindowEventID, SDL_WindowEventID> aways[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+  for (const auto& [away, back] : aways) {
+    std::atomic<std::int64_t> stood{-1};
+    std::thread player([&, back = back] {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!clock_.stopped() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::yield();
+      }
+      ASSERT_TRUE(clock_.stopped()) << "the run holds";
+      stood = clock_.now_ns();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(clock_.now_ns(), stood.load());
+      push_window_event(window, back);
+    });
+    push_window_event(window, away);
+    const std::int64_t before = clock_.now_ns();
+    const auto real_before = std::chrono::steady_clock::now();
+    clock_.sleep_until(before + kNanosPerMilli);
+    const auto real_time = std::chrono::steady_clock::now() - real_before;
+    player.join();
+    EXPECT_GE(real_time, std::chrono::milliseconds(50));
+    EXPECT_GE(stood.load(), before);
+    EXPECT_LT(clock_.now_ns() - before, 40 * kNanosPerMilli) << "the held time is left out";
+    EXPECT_FALSE(clock_.stopped());
+  }
   shell_.shut_down();
 }
 
