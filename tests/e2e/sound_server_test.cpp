@@ -79,16 +79,46 @@ TEST_P(SoundServer, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollo
   std::printf("picture to sound after the sink slept: %.1f ms\n", heard.picture_to_sound_ms);
 }
 
-// The output held in the middle of a long note, its clock standing still meanwhile (as the
-// window holds the run): the stream stands on the server, keeping what it has not played, and the
-// note is heard for the rest of its length once the hold ends, no longer in all.
-TEST_P(SoundServer, AHeldOutputStandsOnTheServerAndTheNoteGoesOnAfterIt) {
-  using namespace std::chrono_literals;
-  if (GetParam() != PulseServer::Client::kOwnStream) GTEST_SKIP() << "the program's own stream";
-  for (const std::string& entry : server_->client_env()) {
-    const std::size_t equals = entry.find('=');
-    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+// The environment of this process set as a client of the server's, as it was again afterwards.
+class ClientEnvironment {
+ public:
+  explicit ClientEnvironment(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+      const std::size_t equals = entry.find('=');
+      const std::string name = entry.substr(0, equals);
+      const char* was = std::getenv(name.c_str());
+      saved_.push_back({name, was != nullptr, was != nullptr ? was : ""});
+      setenv(name.c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
   }
+  ~ClientEnvironment() {
+    for (const Saved& saved : saved_) {
+      if (saved.set) {
+        setenv(saved.name.c_str(), saved.value.c_str(), 1);
+      } else {
+        unsetenv(saved.name.c_str());
+      }
+    }
+  }
+  ClientEnvironment(const ClientEnvironment&) = delete;
+  ClientEnvironment& operator=(const ClientEnvironment&) = delete;
+
+ private:
+  struct Saved {
+    std::string name;
+    bool set;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+// The output held in the middle of a long note, its clock standing still meanwhile (as the
+// window holds the run): nothing is heard while held, and the note is heard for the rest of its
+// length once the hold ends, no longer in all. The program's own stream stands on the server
+// meanwhile, keeping what it has not played.
+TEST_P(SoundServer, AHeldOutputFallsSilentAndTheNoteGoesOnAfterIt) {
+  using namespace std::chrono_literals;
+  const ClientEnvironment environment(server_->client_env(GetParam()));
   MonitorRecording recording(server_->client_env(), server_->monitor());
   ASSERT_TRUE(recording.wait_until_flowing(5s));
   constexpr std::int64_t kNoteNs = 1200 * kNanosPerMilli;
@@ -98,7 +128,9 @@ TEST_P(SoundServer, AHeldOutputStandsOnTheServerAndTheNoteGoesOnAfterIt) {
   host::SdlSession session(log, host::SdlSession::Loading::kAtFirstUse);
   host::AudioOutput output(clock, session);
   ASSERT_TRUE(output.wait_until_open());
-  ASSERT_EQ(output.route(), host::AudioOutput::Route::kSoundServer);
+  const bool own_stream = GetParam() == PulseServer::Client::kOwnStream;
+  ASSERT_EQ(output.route(), own_stream ? host::AudioOutput::Route::kSoundServer
+                                       : host::AudioOutput::Route::kSdlDevice);
   const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
   output.speaker_change(start, 2711);  // 440 Hz
   output.speaker_change(start + kNoteNs, 0);
@@ -107,10 +139,13 @@ TEST_P(SoundServer, AHeldOutputStandsOnTheServerAndTheNoteGoesOnAfterIt) {
   clock.note_stop();
   output.hold(true);
   const auto held_at = std::chrono::steady_clock::now();
-  while (server_->streams_playing() != 0 && std::chrono::steady_clock::now() < held_at + kHeld) {
+  while (own_stream && server_->streams_playing() != 0 &&
+         std::chrono::steady_clock::now() < held_at + kHeld) {
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_EQ(server_->streams_playing(), 0) << "the stream stands while held";
+  if (own_stream) {
+    EXPECT_EQ(server_->streams_playing(), 0) << "the stream stands while held";
+  }
   std::this_thread::sleep_until(held_at + kHeld);
   output.hold(false);
   clock.note_continue();
