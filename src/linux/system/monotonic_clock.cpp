@@ -58,12 +58,16 @@ void MonotonicClock::sleep_plainly_until(std::int64_t deadline_ns) {
   }
 }
 
+// The clock stands before the stop is counted, so that whoever sees it stopped reads the time it
+// stands at. A job stop at the very moment the window's hold begins may be timed by either.
 void MonotonicClock::note_stop() noexcept {
-  if (stops_.fetch_add(1, std::memory_order_acq_rel) != 0) return;
-  const std::int64_t raw = raw_now_ns();
-  stopped_at_ns_.store(raw, std::memory_order_release);
-  stood_at_ns_.store(raw - stopped_total_ns_.load(std::memory_order_acquire),
-                     std::memory_order_release);
+  if (stops_.load(std::memory_order_acquire) == 0) {
+    const std::int64_t raw = raw_now_ns();
+    stopped_at_ns_.store(raw, std::memory_order_release);
+    stood_at_ns_.store(raw - stopped_total_ns_.load(std::memory_order_acquire),
+                       std::memory_order_release);
+  }
+  stops_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // The clock goes on from where it stood: the total grows before the standing time is let go.
