@@ -6,7 +6,8 @@ set -euo pipefail
 play=(cmake ninja-build g++ pkg-config libsdl2-dev libpulse-dev libxcb1-dev libxcb-shm0-dev
   console-data)
 test=("${play[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev
-  chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox libx11-dev
+  chromium chromium-driver python3 pulseaudio pulseaudio-utils xvfb xdotool openbox x11-xkb-utils
+  xkb-data libx11-dev
   libpng-dev desktop-file-utils appstream)
 bench=("${test[@]}" libbenchmark-dev libncurses-dev libxtst-dev)
 lint=("${test[@]}" clang-format clang-tidy)

@@ -210,6 +210,10 @@ std::optional<KeyEvent> pc_key_event_of(const HostKey& key) {
   return event;
 }
 
+KeyEvent any_key_press() {
+  return *pc_key_event_of(HostKey{ControlCharacterKey{'\r'}, std::nullopt});
+}
+
 FrontEndCommand front_end_command_of(const HostKey& key) {
   if (!key.named) return FrontEndCommand::kNone;
   const auto* pc_key = std::get_if<PcKey>(&*key.named);

@@ -138,6 +138,10 @@ struct HostKey {
 // name nor a character.
 std::optional<KeyEvent> pc_key_event_of(const HostKey& key);
 
+// The key a front end gives for a control that stands for any key (a gamepad's Start where the
+// game waits for one): Enter pressed, which the game reads and ignores in play.
+KeyEvent any_key_press();
+
 // What a key asks of the front end itself rather than of the game.
 enum class FrontEndCommand : std::uint8_t { kNone, kToggleFullscreen };
 // F11 and Alt+Enter switch a front end that has a window between the window and the whole

@@ -83,16 +83,16 @@ std::string help_text(const HelpParts& host) {
              "  1 or gamepad A      Plasmaquantumlaser\n"
              "  2 or gamepad B      Ultramongodisrupter\n"
              "  Space               Supermegaultacannon\n"
-             "  E                   quit\n"
-             "Any key leaves the title screen and starts the next game after a game over.\n"
-             "\n") +
-         std::string(host.options) + "\n" + std::string(host.exit_status);
+             "  E                   quit\n") +
+         std::string(host.any_key) + "\n" + std::string(host.options) + "\n" +
+         std::string(host.exit_status);
 }
 
 std::string help_text() {
   return help_text(
-      HelpParts{"  --window     play in a window, the PC's colour text mode: arrows steer for\n"
-                "               as long as they are held; F11 or Alt+Enter: the whole screen\n"
+      HelpParts{"Any key, or a gamepad's Start, A or B, leaves the title and a game over.\n",
+                "  --window     play in a window, held while minimised or without the keyboard;\n"
+                "               arrows steer while pressed; F11 or Alt+Enter: the whole screen\n"
                 "  --terminal   play in the terminal, of at least 80 x 25 (in a smaller one\n"
                 "               Ctrl+C, Esc or E ends the wait). Without either: the terminal\n"
                 "               it runs in, else a window when DISPLAY or WAYLAND_DISPLAY is set\n"

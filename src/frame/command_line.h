@@ -21,9 +21,10 @@ struct CommandLine {
 
 CommandLine parse_command_line(int argc, const char* const* argv);
 
-// What --help says that differs from system to system: the options' and redirected input's
-// paragraph, and the exit status.
+// What --help says that differs from system to system: what leaves the title, the options' and
+// redirected input's paragraph, and the exit status.
 struct HelpParts {
+  std::string_view any_key;
   std::string_view options;
   std::string_view exit_status;
 };

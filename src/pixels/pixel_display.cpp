@@ -4,6 +4,22 @@
 
 namespace zorb::host {
 
+namespace {
+
+// The picture with the held label over the middle of its row, in the picture's own cells.
+Picture with_held_label(Picture picture) {
+  const auto length = static_cast<int>(PixelDisplay::kHeldLabel.size());
+  const int first = (picture.width - length) / 2 + 1;
+  for (int i = 0; i < length; ++i) {
+    picture.at(PixelDisplay::kHeldRow, first + i) =
+        Cell{static_cast<std::uint8_t>(PixelDisplay::kHeldLabel[static_cast<std::size_t>(i)]),
+             PixelDisplay::kHeldAttr};
+  }
+  return picture;
+}
+
+}  // namespace
+
 void PixelDisplay::show(const Picture& picture) {
   if (!updating_) return;
   picture_ = picture;
@@ -72,10 +88,18 @@ void PixelDisplay::present_again() {
   if (presented_) sink_.present(raster_.pixels().data(), picture_);
 }
 
+void PixelDisplay::show_held(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  present();
+}
+
 void PixelDisplay::present() {
   // The first picture shows even when it is as black as the canvas it replaces.
   const CursorCell cursor = cursor_shown_ ? cursor_ : CursorCell{};
-  if (!raster_.draw(picture_, blink_shown_, cursor) && presented_) return;
+  const bool changed = held_ ? raster_.draw(with_held_label(picture_), blink_shown_, cursor)
+                             : raster_.draw(picture_, blink_shown_, cursor);
+  if (!changed && presented_) return;
   presented_ = true;
   sink_.present(raster_.pixels().data(), picture_);
 }

@@ -45,6 +45,13 @@ class PixelDisplay final : public Display, public TimedWork {
   void write_console_output(std::string_view text);
   // Presents the last frame again, as after a window was uncovered or resized.
   void present_again();
+  // While the run is held, "Paused" shows over the middle of the picture; the game's picture
+  // beneath stays as it is and shows whole again once the hold ends.
+  void show_held(bool held);
+  // Where the label stands: its row, and the text it shows in its cells.
+  static constexpr int kHeldRow = 13;
+  static constexpr std::string_view kHeldLabel = " Paused ";
+  static constexpr std::uint8_t kHeldAttr = 0x70;  // black on grey
 
   // The next blink phase, or the cursor's, when it has come.
   void tick(std::int64_t now_ns) override;
@@ -66,6 +73,7 @@ class PixelDisplay final : public Display, public TimedWork {
   bool blinking_ = false;  // the picture has blinking cells
   bool updating_ = true;
   bool presented_ = false;
+  bool held_ = false;
   bool console_output_started_ = false;
   TeletypeCursor console_cursor_;
   CursorCell cursor_;  // row 0 until the run has ended

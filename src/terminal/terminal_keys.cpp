@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/pc_keys.h"
 #include "console/program_end.h"
 #include "linux/system/termination.h"
 #include "vt/size_notice.h"
@@ -85,6 +86,9 @@ void TerminalKeys::read_arrived(std::vector<KeyEvent>* keys) {
   if (decoder_.deadline_ns() != kNoDeadline) decoder_.expire(clock_.now_ns(), decoded_);
   for (const TerminalEvent& event : decoded_) take(event, keys);
   decoded_.clear();
+  for (int n = pad_keys_ != nullptr ? pad_keys_->take() : 0; n > 0; --n) {
+    if (keys != nullptr && keys->size() < kMostKeptEvents) keys->push_back(any_key_press());
+  }
 }
 
 void TerminalKeys::take(const TerminalEvent& event, std::vector<KeyEvent>* keys) {
@@ -141,8 +145,9 @@ std::size_t TerminalKeys::read_now(std::span<char> buffer) {
 void TerminalKeys::wait_readable(std::int64_t deadline_ns) {
   deadline_ns = std::min(deadline_ns, decoder_.deadline_ns());
   // Once the run is ending, the signal that ends it is no reason to stop waiting for replies.
-  std::array<pollfd, 2> ready{
-      {{terminal_.fd(), POLLIN, 0}, {ending_ ? -1 : termination_wake_fd(), POLLIN, 0}}};
+  std::array<pollfd, 3> ready{{{terminal_.fd(), POLLIN, 0},
+                               {ending_ ? -1 : termination_wake_fd(), POLLIN, 0},
+                               {pad_keys_ != nullptr ? pad_keys_->read_fd() : -1, POLLIN, 0}}};
   const int polled =
       poll(ready.data(), ready.size(), poll_timeout_ms(deadline_ns, clock_.now_ns()));
   if ((polled < 0 && errno == EINTR) || ready[1].revents != 0) check_termination();

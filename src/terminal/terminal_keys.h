@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "linux/gamepad/pad_key_inbox.h"
 #include "linux/system/run_log.h"
 #include "ports/clock.h"
 #include "ports/key_source.h"
@@ -58,6 +59,8 @@ class TerminalKeys final : public KeySource {
   // Whether take_in_arrived() has room for more keys.
   bool has_room() const { return arrived_keys_.size() < kMostKeptEvents; }
   int fd() const { return terminal_.fd(); }
+  // From now on the presses of the inbox are keys too (Enter), and a wait for a key ends at one.
+  void take_pad_keys_from(PadKeyInbox* inbox) { pad_keys_ = inbox; }
   // Someone asked the terminal where its cursor stands: an answer is owed. Any thread.
   void note_cursor_question();
 
@@ -74,6 +77,7 @@ class TerminalKeys final : public KeySource {
   Terminal& terminal_;
   Clock& clock_;
   RunLog* log_;
+  PadKeyInbox* pad_keys_ = nullptr;
   std::function<void(int, int)> on_cursor_position_;
   KeyDecoder decoder_;
   std::vector<TerminalEvent> decoded_;

@@ -66,7 +66,12 @@ void TerminalShell::start(JoystickPort& joysticks) {
   terminal_.set_exit_below_picture();
   display_->set_hold_keys(this);
   display_->start_updates();
-  gamepads_.start(joysticks);
+  if (terminal_keys_ != nullptr) {
+    terminal_keys_->take_pad_keys_from(&pad_keys_);
+    gamepads_.start(joysticks, &pad_keys_);
+  } else {
+    gamepads_.start(joysticks);
+  }
   if (sleep_) clock_.set_sleep_hook(sleep_.get());
   // Loading SDL slows the first picture down (and holds up the making of threads): it waits for
   // the first picture.

@@ -4,6 +4,7 @@
 
 #include "linux/audio/audio_output.h"
 #include "linux/gamepad/gamepads.h"
+#include "linux/gamepad/pad_key_inbox.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/monotonic_clock.h"
 #include "linux/system/run_log.h"
@@ -57,6 +58,7 @@ class TerminalShell final : public Shell, private HoldKeys, private host::Signal
   host::StdinKeys* redirected_keys_ = nullptr;   // keys_, when they come from redirected input
   std::unique_ptr<host::TerminalSleep> sleep_;   // with keys from the terminal
   host::SdlSession& sdl_;
+  host::PadKeyInbox pad_keys_;  // the gamepads' presses where the game waits for a key
   host::Gamepads gamepads_;
   host::AudioOutput audio_;
   host::RunSystem system_;

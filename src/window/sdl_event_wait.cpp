@@ -1,6 +1,8 @@
 #include "window/sdl_event_wait.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace zorb::host {
 
@@ -18,7 +20,12 @@ void SdlEventWait::block_until(std::int64_t deadline_ns) {
   // With a joystick connected SDL's wait would look every millisecond: the loop's own gamepad
   // period is slept on the clock then.
   if (left <= kExactStretchNs || sdl_.num_joysticks() > 0) {
-    clock_.sleep_plainly_until(wake);
+    // While the run is held its clock stands still: the time is slept as it is.
+    if (clock_.stopped()) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    } else {
+      clock_.sleep_plainly_until(wake);
+    }
     return;
   }
   sdl_.wait_event_timeout(nullptr, static_cast<int>((left - kExactStretchNs) / kNanosPerMilli));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "console/pc_keys.h"
 #include "console/program_end.h"
 #include "linux/system/termination.h"
 
@@ -21,15 +22,41 @@ WindowLoop::WindowLoop(const SdlApi& sdl, SdlWindow& window, PixelDisplay& displ
 }
 
 void WindowLoop::pump() {
+  take_events();
+  hold_while_away();
+  if (closed_) throw ProgramEnd::exit_code(0);
+}
+
+void WindowLoop::take_events() {
   SDL_Event event;
   while (sdl_.poll_event(&event) != 0) handle(event);
   gamepads_.update();
-  if (closed_) throw ProgramEnd::exit_code(0);
+}
+
+// Nothing but the window's events until it is back (or closed, or a signal ends the run): the
+// game's thread waits here, its clock standing still, so that the run goes on where it was.
+void WindowLoop::hold_while_away() {
+  if (hold_ == nullptr || !away() || closed_) return;
+  RunHold& hold = *hold_;
+  hold.hold_run(true);
+  struct GoOn {
+    RunHold& hold;
+    ~GoOn() { hold.hold_run(false); }
+  } go_on{hold};
+  while (away() && !closed_) {
+    block_until(kNoDeadline);
+    take_events();
+  }
 }
 
 void WindowLoop::take_keys(std::vector<KeyEvent>& out) {
   out.insert(out.end(), kept_.begin(), kept_.end());
   kept_.clear();
+}
+
+void WindowLoop::pad_key_pressed() {
+  pressed_ = true;
+  if (keep_keys_) kept_.push_back(any_key_press());
 }
 
 void WindowLoop::handle(const SDL_Event& event) {
@@ -67,7 +94,18 @@ void WindowLoop::handle_window(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       window_.redraw();
       break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimised_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      minimised_ = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
       keys_.let_go(scratch_);
       if (keep_keys_) kept_.insert(kept_.end(), scratch_.begin(), scratch_.end());
       scratch_.clear();
@@ -104,6 +142,7 @@ void WindowLoop::block_until(std::int64_t deadline_ns) {
 }
 
 void WindowLoop::wait_for_dismissal() {
+  hold_ = nullptr;  // the run is over: nothing to hold
   kept_.clear();
   pressed_ = false;
   try {

@@ -58,6 +58,7 @@ WindowShell::WindowShell(host::MonotonicClock& clock, host::SdlSession& sdl, hos
                          ConsoleFlags flags, host::DisplayLossWatch::Lost display_lost,
                          void* context)
     : clock_(clock),
+      log_(log),
       flags_(flags),
       sdl_(video(sdl, log)),
       loss_watch_(display_lost != nullptr ? std::optional<host::DisplayLossWatch>(
@@ -79,7 +80,7 @@ WindowShell::~WindowShell() {
 // The game thread's sleeps service the window from here on, and its loop the gamepads, which
 // need no thread of their own.
 void WindowShell::start(JoystickPort& joysticks) {
-  gamepads_.attach(joysticks);
+  gamepads_.attach(joysticks, &loop_);
   // SDL finds a gamepad plugged in only when asked: the wait ends when the device folder changes.
   auto* connection_wait = dynamic_cast<host::ConnectionWait*>(wait_.get());
   if (connection_wait != nullptr && gamepads_.device_folder_fd() >= 0) {
@@ -87,6 +88,20 @@ void WindowShell::start(JoystickPort& joysticks) {
                            [this] { gamepads_.take_device_folder_changes(); });
   }
   clock_.set_sleep_hook(&loop_);
+  loop_.hold_with(this);
+}
+
+void WindowShell::hold_run(bool held) {
+  log_.line(held ? "window: held while the player looks away" : "window: the run goes on");
+  if (held) {
+    clock_.note_stop();
+    audio_.hold(true);
+    display_.show_held(true);
+  } else {
+    display_.show_held(false);
+    audio_.hold(false);
+    clock_.note_continue();
+  }
 }
 
 void WindowShell::write_console(std::string_view text) {
@@ -104,6 +119,7 @@ void WindowShell::release(int cursor_row, int cursor_col, bool from_outside) {
 }
 
 void WindowShell::shut_down() noexcept {
+  loop_.hold_with(nullptr);
   audio_.close();
   clock_.set_sleep_hook(nullptr);
   window_->hide();

@@ -25,8 +25,10 @@ namespace zorb {
 // The window is the console: the fatal report is drawn in it, unless standard output is a file or
 // a pipe. After the orderly end the last picture stays until a key, a click or closing the
 // window, which a player expects of a game that showed its last screen; keys from redirected
-// input and a signal end it at once.
-class WindowShell final : public Shell {
+// input and a signal end it at once. While the window is minimised or has lost the keyboard, the
+// run holds: nothing advances, the sound stops, "Paused" shows over the picture, and the run goes
+// on where it was when the window is back.
+class WindowShell final : public Shell, private host::WindowLoop::RunHold {
  public:
   // Opens the window; throws NowhereToShow when no display answers (SDL found none but its
   // offscreen or dummy driver, which SDL_VIDEODRIVER did not ask for) and StartupFailure
@@ -49,11 +51,16 @@ class WindowShell final : public Shell {
   void release(int cursor_row, int cursor_col, bool from_outside) override;
   void shut_down() noexcept override;
 
-  // What the window shows, for tests.
+  // What the window shows, and SDL's number for it, for tests.
   const Picture& shown() const { return display_.picture(); }
+  Uint32 window_id() const { return window_->id(); }
 
  private:
+  // The run holds as a stopped job does: the clock stands, the sound stands, and "Paused" shows.
+  void hold_run(bool held) override;
+
   host::MonotonicClock& clock_;
+  host::RunLog& log_;
   ConsoleFlags flags_;
   const host::SdlApi& sdl_;
   std::optional<host::DisplayLossWatch> loss_watch_;

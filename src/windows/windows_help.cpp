@@ -6,7 +6,8 @@ namespace zorb::windows {
 
 std::string windows_help_text() {
   return help_text(
-      HelpParts{"  --window     play in a window of its own, the PC's colour text mode: arrows\n"
+      HelpParts{"Any key leaves the title screen and starts the next game after a game over.\n",
+                "  --window     play in a window of its own, the PC's colour text mode: arrows\n"
                 "               steer for as long as they are held; F11 or Alt+Enter: the whole\n"
                 "               screen. Started from Explorer or a shortcut, the game opens it\n"
                 "  --terminal   play in the console (Windows Terminal, PowerShell, the Command\n"

@@ -5,12 +5,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "linux/audio/audio_output.h"
+#include "linux/sdl/sdl_session.h"
+#include "linux/system/monotonic_clock.h"
 #include "support/audio/heard_game_sound.h"
+#include "support/audio/monitor_recording.h"
 #include "support/audio/pulse_server.h"
+#include "support/audio/tone_segments.h"
 
 namespace zorb::testing {
 namespace {
@@ -70,6 +77,87 @@ TEST_P(SoundServer, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollo
   EXPECT_GE(heard.picture_to_sound_ms, 0.0);
   EXPECT_LE(heard.picture_to_sound_ms, 40.0);
   std::printf("picture to sound after the sink slept: %.1f ms\n", heard.picture_to_sound_ms);
+}
+
+// The environment of this process set as a client of the server's, as it was again afterwards.
+class ClientEnvironment {
+ public:
+  explicit ClientEnvironment(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+      const std::size_t equals = entry.find('=');
+      const std::string name = entry.substr(0, equals);
+      const char* was = std::getenv(name.c_str());
+      saved_.push_back({name, was != nullptr, was != nullptr ? was : ""});
+      setenv(name.c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+  }
+  ~ClientEnvironment() {
+    for (const Saved& saved : saved_) {
+      if (saved.set) {
+        setenv(saved.name.c_str(), saved.value.c_str(), 1);
+      } else {
+        unsetenv(saved.name.c_str());
+      }
+    }
+  }
+  ClientEnvironment(const ClientEnvironment&) = delete;
+  ClientEnvironment& operator=(const ClientEnvironment&) = delete;
+
+ private:
+  struct Saved {
+    std::string name;
+    bool set;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+// The output held in the middle of a long note, its clock standing still meanwhile (as the
+// window holds the run): nothing is heard while held, and the note is heard for the rest of its
+// length once the hold ends, no longer in all. The program's own stream stands on the server
+// meanwhile, keeping what it has not played.
+TEST_P(SoundServer, AHeldOutputFallsSilentAndTheNoteGoesOnAfterIt) {
+  using namespace std::chrono_literals;
+  const ClientEnvironment environment(server_->client_env(GetParam()));
+  MonitorRecording recording(server_->client_env(), server_->monitor());
+  ASSERT_TRUE(recording.wait_until_flowing(5s));
+  constexpr std::int64_t kNoteNs = 1200 * kNanosPerMilli;
+  constexpr auto kHeld = 600ms;
+  host::MonotonicClock clock;
+  host::RunLog log;
+  host::SdlSession session(log, host::SdlSession::Loading::kAtFirstUse);
+  host::AudioOutput output(clock, session);
+  ASSERT_TRUE(output.wait_until_open());
+  const bool own_stream = GetParam() == PulseServer::Client::kOwnStream;
+  ASSERT_EQ(output.route(), own_stream ? host::AudioOutput::Route::kSoundServer
+                                       : host::AudioOutput::Route::kSdlDevice);
+  const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
+  output.speaker_change(start, 2711);  // 440 Hz
+  output.speaker_change(start + kNoteNs, 0);
+  output.changes_done();
+  clock.sleep_plainly_until(start + kNoteNs / 3);
+  clock.note_stop();
+  output.hold(true);
+  const auto held_at = std::chrono::steady_clock::now();
+  while (own_stream && server_->streams_playing() != 0 &&
+         std::chrono::steady_clock::now() < held_at + kHeld) {
+    std::this_thread::sleep_for(10ms);
+  }
+  if (own_stream) {
+    EXPECT_EQ(server_->streams_playing(), 0) << "the stream stands while held";
+  }
+  std::this_thread::sleep_until(held_at + kHeld);
+  output.hold(false);
+  clock.note_continue();
+  clock.sleep_plainly_until(start + kNoteNs + 500 * kNanosPerMilli);
+  output.close();
+  const std::vector<ToneSegment> tones =
+      tone_segments(recording.samples(), MonitorRecording::kRate);
+  ASSERT_EQ(tones.size(), 2u) << "the note, broken off by the hold";
+  const double rate = MonitorRecording::kRate;
+  EXPECT_NEAR(tones[0].length_ms(rate) + tones[1].length_ms(rate), 1200, 30)
+      << "the note's length in all";
+  EXPECT_GE((tones[1].start - tones[0].end) / rate * 1000, 550) << "silent while held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, SoundServer,

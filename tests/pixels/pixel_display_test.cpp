@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/manual_clock.h"
@@ -56,6 +57,29 @@ TEST_F(PixelDisplayTest, APictureIsPresentedOnceUntilItChanges) {
   ASSERT_EQ(frames.shown.size(), 1U);
   display.show(with_cell(1, 1, Cell{'B', 0x0e}));
   EXPECT_EQ(frames.shown.size(), 2U);
+}
+
+// The label is drawn over the middle row as the rasteriser draws those cells; the game's picture
+// stays as it was, and its pixels come back whole when the hold ends.
+TEST_F(PixelDisplayTest, WhileHeldPausedShowsOverTheMiddleRowAndThePictureComesBackWhole) {
+  const Picture game = with_cell(PixelDisplay::kHeldRow, 40, Cell{'#', 0x0e});
+  display.show(game);
+  const std::vector<std::uint8_t> before = frames.pixels.back();
+  display.show_held(true);
+  display.show_held(true);
+  ASSERT_EQ(frames.shown.size(), 2U);
+  EXPECT_EQ(frames.shown.back().cells, game.cells) << "the game's picture is not changed";
+  Picture labelled = game;
+  for (int i = 0; i < 8; ++i)
+    labelled.at(PixelDisplay::kHeldRow, 37 + i) =
+        Cell{static_cast<std::uint8_t>(" Paused "[i]), 0x70};
+  Rasteriser expected;
+  expected.draw(labelled, true);
+  EXPECT_TRUE(
+      std::equal(expected.pixels().begin(), expected.pixels().end(), frames.pixels.back().begin()));
+  display.show_held(false);
+  ASSERT_EQ(frames.shown.size(), 3U);
+  EXPECT_EQ(frames.pixels.back(), before);
 }
 
 TEST_F(PixelDisplayTest, TheFirstPictureIsPresentedEvenWhenAllBlack) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,18 @@ TEST_F(TerminalKeysTest, ReadGivesNothingAtOnceWhenNoKeyWaits) {
   keys.take_events(events);
   EXPECT_TRUE(events.empty());
   keys.wait_readable(clock_.now_ns() - 1);  // a passed deadline returns at once
+}
+
+// The gamepads' thread hands a press over while the game waits for a key, which it ends.
+TEST_F(TerminalKeysTest, APadsPressThatStandsForAKeyEndsTheWaitForOneAsEnter) {
+  TerminalKeys keys(*terminal_, clock_);
+  PadKeyInbox inbox;
+  keys.take_pad_keys_from(&inbox);
+  InputDevices input(keys, port_, clock_, refresh_, true);
+  std::thread pad([&] { inbox.pad_key_pressed(); });
+  EXPECT_EQ(input.wait_key(), "\r");
+  pad.join();
+  EXPECT_EQ(input.read_key(), "");
 }
 
 TEST_F(TerminalKeysTest, TypedKeysReachReadKeyDecoded) {

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/input_devices.h"
 #include "console/runtime_error.h"
 #include "console/text_screen.h"
 #include "frame/fatal_report.h"
+#include "screens/title_screen.h"
+#include "support/event_log.h"
+#include "support/recording_sound.h"
+#include "support/virtual_pad.h"
 
 namespace zorb {
 namespace {
@@ -80,6 +87,69 @@ TEST_F(WindowShellTest, AfterTheOrderlyEndTheLastPictureStaysUntilAKeyComes) {
   EXPECT_EQ(row_text(shell_.shown(), 1), "the last picture");
   shell_.release(screen_.cursor_row(), screen_.cursor_col(),
                  true);  // after a signal it does not wait
+  shell_.shut_down();
+}
+
+// The title polls the keys between its passes and never reads the joystick: a pad's A there is a
+// key, handed over by the window's own loop, and no button of the game port.
+TEST_F(WindowShellTest, APadsALeavesTheTitleAndPressesNoButton) {
+  shell_.start(game_port_);
+  screen_.init_screen();
+  testing::VirtualPad pad(testing::VirtualPad::Kind::kController);
+  ASSERT_TRUE(pad.attached());
+  clock_.sleep_until(clock_.now_ns() + 50 * kNanosPerMilli);  // the loop opens the pad meanwhile
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  testing::EventLog events;
+  testing::RecordingSound sound(events);
+  RandomSource random;
+  Console console{screen_, sound, input_, random, clock_};
+  run_title_screen(console);  // returns: the title was left
+  EXPECT_FALSE(game_port_.held(0));
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
+  shell_.shut_down();
+}
+
+void push_window_event(Uint32 window, SDL_WindowEventID what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = window;
+  event.window.event = static_cast<Uint8>(what);
+  SDL_PushEvent(&event);
+}
+
+// The window loses the keyboard, then is minimised: each time the game's wait holds, the clock
+// standing still, until the window is back; real time goes by meanwhile, the program's does not.
+TEST_F(WindowShellTest, WhileTheWindowIsAwayTheRunHoldsWithItsClockStandingStill) {
+  shell_.start(game_port_);
+  screen_.init_screen();
+  const Uint32 window = shell_.window_id();
+  const std::pair<SDL_WindowEventID, SDL_WindowEventID> aways[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+  for (const auto& [away, back] : aways) {
+    std::atomic<std::int64_t> stood{-1};
+    std::thread player([&, back = back] {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!clock_.stopped() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::yield();
+      }
+      ASSERT_TRUE(clock_.stopped()) << "the run holds";
+      stood = clock_.now_ns();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(clock_.now_ns(), stood.load());
+      push_window_event(window, back);
+    });
+    push_window_event(window, away);
+    const std::int64_t before = clock_.now_ns();
+    const auto real_before = std::chrono::steady_clock::now();
+    clock_.sleep_until(before + kNanosPerMilli);
+    const auto real_time = std::chrono::steady_clock::now() - real_before;
+    player.join();
+    EXPECT_GE(real_time, std::chrono::milliseconds(50));
+    EXPECT_GE(stood.load(), before);
+    EXPECT_LT(clock_.now_ns() - before, 40 * kNanosPerMilli) << "the held time is left out";
+    EXPECT_FALSE(clock_.stopped());
+  }
   shell_.shut_down();
 }
 

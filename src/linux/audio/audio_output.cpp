@@ -99,7 +99,7 @@ void AudioOutput::play_on_sdl_device(const SdlApi& sdl) {
     // Opened devices start paused; the callback runs from here until the device is closed.
     sdl.pause_audio_device(device, 0);
     if (route() != Route::kSdlDevice) set_route(Route::kSdlDevice);
-    wait_until_quiet();
+    wait_until_quiet(sdl, device);
     {
       const auto hold = session_.hold_subsystems();
       sdl.close_audio_device(device);  // waits for a running callback to end
@@ -135,10 +135,16 @@ SDL_AudioDeviceID AudioOutput::open_device(const SdlApi& sdl) {
 }
 
 // Not before the gamepads' subsystem has started, so that no start meets a device opened again.
-void AudioOutput::wait_until_quiet() {
+// While the run is held the device is paused, its callback not called.
+void AudioOutput::wait_until_quiet(const SdlApi& sdl, SDL_AudioDeviceID device) {
+  bool paused = false;
   while (!wake_.closing()) {
-    wake_.wait_ns(kDeviceQuietLookNs);
-    if (clock_.now_ns() - renderer_.quiet_since_ns() >= kDeviceQuietCloseNs &&
+    if (wake_.held() != paused) {
+      paused = !paused;
+      sdl.pause_audio_device(device, paused ? 1 : 0);
+    }
+    wake_.wait_ns(paused ? -1 : kDeviceQuietLookNs);
+    if (!paused && clock_.now_ns() - renderer_.quiet_since_ns() >= kDeviceQuietCloseNs &&
         session_.gamepads_asked_for()) {
       return;
     }

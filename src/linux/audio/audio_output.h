@@ -47,6 +47,10 @@ class AudioOutput final : public ToneSink {
   void silence_from(std::int64_t at_ns) override;
   void changes_done() override;
 
+  // Holds the output where it stands, keeping what it has not played, while the run is held
+  // (its clock stands still too), or lets it go on. Any thread.
+  void hold(bool held) { wake_.hold(held); }
+
   // Waits until the output is found or known to be missing; true when it plays.
   bool wait_until_open();
   // Stops the output (waiting for the search first); later changes are dropped. Also done by
@@ -63,7 +67,7 @@ class AudioOutput final : public ToneSink {
   bool play_on_sound_server();
   void play_on_sdl_device(const SdlApi& sdl);
   SDL_AudioDeviceID open_device(const SdlApi& sdl);
-  void wait_until_quiet();
+  void wait_until_quiet(const SdlApi& sdl, SDL_AudioDeviceID device);
   void wait_for_sound();
   void set_route(Route route);
   static void fill(void* self, std::uint8_t* stream, int bytes);

@@ -78,6 +78,7 @@ void PulsePlayback::play_next() {
   }
   // A stream on its way: what comes meanwhile is taken once it is ready.
   if (stream_ != nullptr && !stream_ready_) return;
+  if (hold_stream()) return arm_timer(AheadRenderer::kNever);
   const AheadRenderer::Piece piece = renderer_.next();
   if (piece.stop) close_stream();
   if (piece.start) {
@@ -116,8 +117,22 @@ void PulsePlayback::open_stream() {
   }
 }
 
+// While the run is held the stream stands where it is, keeping what it has not played, as the
+// program's clock does; nothing is rendered meanwhile. True while held.
+bool PulsePlayback::hold_stream() {
+  const bool held = wake_.held();
+  if (stream_ready_ && held != corked_) {
+    if (pa_operation* cork = api_.stream_cork(stream_, held ? 1 : 0, nullptr, nullptr)) {
+      api_.operation_unref(cork);
+    }
+    corked_ = held;
+  }
+  return held;
+}
+
 void PulsePlayback::close_stream() {
   if (stream_ == nullptr) return;
+  corked_ = false;
   api_.stream_set_state_callback(stream_, nullptr, nullptr);
   api_.stream_disconnect(stream_);
   api_.stream_unref(stream_);

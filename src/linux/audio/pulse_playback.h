@@ -35,6 +35,7 @@ class PulsePlayback {
   void open_stream();
   void close_stream();
   void write(const AheadRenderer::Piece& piece);
+  bool hold_stream();
   void arm_timer(std::int64_t wake_ns);
   void fail(const char* what);
 
@@ -51,6 +52,7 @@ class PulsePlayback {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   bool stream_ready_ = false;
+  bool corked_ = false;           // the stream stands while the run is held
   AheadRenderer::Piece waiting_;  // written once the stream made for it is ready
   pa_io_event* wake_event_ = nullptr;
   pa_time_event* timer_ = nullptr;

@@ -26,6 +26,13 @@ class RenderWake {
     pipe_.wake();
   }
   bool closing() const noexcept { return closing_.load(std::memory_order_acquire); }
+  // Holds the output where it stands, keeping what it has not played, or lets it go on; the
+  // rendering thread sees held() when woken.
+  void hold(bool held) noexcept {
+    held_.store(held, std::memory_order_release);
+    pipe_.wake();
+  }
+  bool held() const noexcept { return held_.load(std::memory_order_acquire); }
   int fd() const { return pipe_.read_fd(); }
   // Waits until woken or the time is up (negative: no limit).
   void wait_ns(std::int64_t timeout_ns) noexcept { pipe_.wait_ns(timeout_ns); }
@@ -34,6 +41,7 @@ class RenderWake {
   WakePipe pipe_;
   std::atomic<bool> pending_{false};
   std::atomic<bool> closing_{false};
+  std::atomic<bool> held_{false};
 };
 
 }  // namespace zorb::host

@@ -75,9 +75,11 @@ Gamepads::~Gamepads() {
   stop();
 }
 
-void Gamepads::start(JoystickPort& port) {
+void Gamepads::start(JoystickPort& port, PadKeySink* keys) {
   if (session_ == nullptr || thread_.joinable()) return;
   port_ = &port;
+  keys_ = keys;
+  reads_seen_ = port.reads();
   {
     std::lock_guard lock(mutex_);
     stopping_ = false;
@@ -97,6 +99,7 @@ void Gamepads::stop() {
   thread_.join();
   close_device_folder_watch();
   port_ = nullptr;
+  keys_ = nullptr;
 }
 
 void Gamepads::close_device_folder_watch() {
@@ -142,9 +145,11 @@ void Gamepads::run() {
   session_->end_of_thread();
 }
 
-void Gamepads::attach(JoystickPort& port) {
+void Gamepads::attach(JoystickPort& port, PadKeySink* keys) {
   if (session_ == nullptr || sdl_ != nullptr) return;
   port_ = &port;
+  keys_ = keys;
+  reads_seen_ = port.reads();
   sdl_ = session_->gamepads();
   if (sdl_ == nullptr) return;
   device_folder_watch_ = watch_device_folder();
@@ -157,10 +162,12 @@ void Gamepads::release_attached() {
   sdl_ = nullptr;
   close_device_folder_watch();
   port_ = nullptr;
+  keys_ = nullptr;
 }
 
 void Gamepads::update() {
   if (sdl_ == nullptr) return;
+  game_plays();  // notes when the game last looked, within a look's period
   release_detached();
   for (Device& device : devices_) read(device);
 }
@@ -273,8 +280,31 @@ void Gamepads::button_event(SDL_JoystickID id, bool controller, int button, bool
     if (device.id != id || (device.controller != nullptr) != controller) continue;
     const std::optional<Control> control =
         controller ? control_of(button) : plain_control_of(button);
+    const bool goes_on = (controller && button == SDL_CONTROLLER_BUTTON_START) ||
+                         control == Control::kButton1 || control == Control::kButton2;
+    if (down && goes_on && press_as_key(device, control)) continue;
     if (control) send(device, *control, down ? 1 : 0);
   }
+}
+
+// A press that goes to the key sink, while the game waits for a key: true when it went.
+bool Gamepads::press_as_key(Device& device, std::optional<Control> control) {
+  if (keys_ == nullptr || game_plays()) return false;
+  if (control) device.keyed[index_of(*control)] = true;
+  keys_->pad_key_pressed();
+  count_update();
+  return true;
+}
+
+// Whether the game has looked at the port within kPlayingFor.
+bool Gamepads::game_plays() {
+  if (port_ == nullptr || clock_ == nullptr) return true;
+  const std::int64_t now = clock_->now_ns();
+  if (const std::uint64_t reads = port_->reads(); reads != reads_seen_) {
+    reads_seen_ = reads;
+    reads_changed_ns_ = now;
+  }
+  return now - reads_changed_ns_ < std::chrono::nanoseconds(kPlayingFor).count();
 }
 
 void Gamepads::read(Device& device) {
@@ -299,6 +329,9 @@ void Gamepads::read(Device& device) {
 }
 
 void Gamepads::send(Device& device, Control control, std::int32_t value) {
+  bool& keyed = device.keyed[index_of(control)];
+  if (keyed && value != 0) return;
+  keyed = false;
   std::int32_t& sent = device.sent[index_of(control)];
   if (sent == value) return;
   sent = value;
@@ -307,6 +340,10 @@ void Gamepads::send(Device& device, Control control, std::int32_t value) {
 
 void Gamepads::post(const JoystickEvent& event) {
   if (port_ != nullptr) port_->post(event);
+  count_update();
+}
+
+void Gamepads::count_update() {
   {
     std::lock_guard lock(mutex_);
     ++updates_;

@@ -37,6 +37,8 @@ namespace zorb::host {
   FUNCTION(stream_get_state, pa_stream_get_state)                     \
   FUNCTION(stream_set_state_callback, pa_stream_set_state_callback)   \
   FUNCTION(stream_write, pa_stream_write)                             \
+  FUNCTION(stream_cork, pa_stream_cork)                               \
+  FUNCTION(operation_unref, pa_operation_unref)                       \
   FUNCTION(stream_disconnect, pa_stream_disconnect)                   \
   FUNCTION(stream_unref, pa_stream_unref)
 

@@ -22,6 +22,8 @@ std::int64_t MonotonicClock::raw_now_ns() noexcept {
 }
 
 std::int64_t MonotonicClock::now_ns() const {
+  const std::int64_t stood_at = stood_at_ns_.load(std::memory_order_acquire);
+  if (stood_at != kGoing) return stood_at;
   return raw_now_ns() - stopped_total_ns_.load(std::memory_order_acquire);
 }
 
@@ -44,24 +46,42 @@ void MonotonicClock::sleep_until(std::int64_t deadline_ns) {
 void MonotonicClock::sleep_plainly_until(std::int64_t deadline_ns) {
   // The stopped time may grow while we sleep, moving the raw deadline on: sleep again until the
   // program's time has reached the deadline.
-  while (now_ns() < deadline_ns) {
-    const timespec raw_deadline =
-        to_timespec(deadline_ns + stopped_total_ns_.load(std::memory_order_acquire));
-    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &raw_deadline, nullptr) == EINTR) {
+  // While the clock stands still, the time left is slept again and again.
+  for (std::int64_t now = now_ns(); now < deadline_ns; now = now_ns()) {
+    const std::int64_t raw_deadline =
+        stopped() ? raw_now_ns() + (deadline_ns - now)
+                  : deadline_ns + stopped_total_ns_.load(std::memory_order_acquire);
+    const timespec raw = to_timespec(raw_deadline);
+    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &raw, nullptr) == EINTR) {
       check_termination();
     }
   }
 }
 
+// The clock stands before the stop is counted, so that whoever sees it stopped reads the time it
+// stands at. A job stop at the very moment the window's hold begins may be timed by either.
 void MonotonicClock::note_stop() noexcept {
-  stopped_at_ns_.store(raw_now_ns(), std::memory_order_release);
+  if (stops_.load(std::memory_order_acquire) == 0) {
+    const std::int64_t raw = raw_now_ns();
+    stopped_at_ns_.store(raw, std::memory_order_release);
+    stood_at_ns_.store(raw - stopped_total_ns_.load(std::memory_order_acquire),
+                       std::memory_order_release);
+  }
+  stops_.fetch_add(1, std::memory_order_acq_rel);
 }
 
+// The clock goes on from where it stood: the total grows before the standing time is let go.
 void MonotonicClock::note_continue() noexcept {
+  int stops = stops_.load(std::memory_order_acquire);
+  do {
+    if (stops == 0) return;  // a continue that no stop came before
+  } while (!stops_.compare_exchange_weak(stops, stops - 1, std::memory_order_acq_rel));
+  if (stops != 1) return;
   const std::int64_t stopped_at = stopped_at_ns_.exchange(0, std::memory_order_acq_rel);
   if (stopped_at != 0) {
     stopped_total_ns_.fetch_add(raw_now_ns() - stopped_at, std::memory_order_acq_rel);
   }
+  stood_at_ns_.store(kGoing, std::memory_order_release);
 }
 
 }  // namespace zorb::host

@@ -9,9 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support/expected_screen.h"
 #include "support/screen_picture.h"
@@ -160,6 +163,82 @@ TEST_F(WindowTest, HeldRightMovesTheGunnerAColumnAFrameUntilReleasedAndEQuitsWit
   const auto end = game_->wait_exit(20s);
   ASSERT_TRUE(end.has_value()) << "any key closes it";
   EXPECT_EQ(end->code, 0) << game_->output();
+}
+
+// The status line's pixels: the score and the power.
+std::vector<std::uint32_t> status_line(const TextModePixels& pixels) {
+  return {pixels.pixels.begin(), pixels.pixels.begin() + kCellHeight * TextModePixels::kWidth};
+}
+
+// The label over the middle of the picture while the run is held.
+bool shows_paused(const TextModePixels& pixels) {
+  const std::string_view label = " Paused ";
+  const int first = (80 - static_cast<int>(label.size())) / 2 + 1;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (!shows_cell(pixels, 13, first + static_cast<int>(i), static_cast<std::uint8_t>(label[i]),
+                    0x70)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The player turns to another program, then minimises the window: each time the run holds, with
+// "Paused" over a picture that stays as it is (in play the cows move every frame), and goes on
+// where it was once the window is back. Without a window manager the keyboard can go to no window
+// and stay there; minimising takes one, as on a desktop.
+TEST_F(WindowTest, LookingAwayHoldsTheRunWithPausedShownAndItGoesOnWhereItWas) {
+  const std::string log = ::testing::TempDir() + "held_" + std::to_string(getpid());
+  start(WindowGame::Input::kNothing, {"--log", log});
+  ASSERT_TRUE(wait_until(
+      [&] {
+        if (in_play()) return true;
+        game_->xdotool({"key", "x"});
+        return wait_until([&] { return in_play(); }, 500ms);
+      },
+      60s));
+  TextModePixels before = text_mode();
+  const auto expect_it_goes_on_where_it_was = [&] {
+    TextModePixels back;
+    ASSERT_TRUE(wait_until(
+        [&] {
+          back = text_mode();
+          return back.at(0, 0) == kStatusBlue && !shows_paused(back);
+        },
+        10s));
+    EXPECT_EQ(status_line(back), status_line(before)) << "the score and the power as they were";
+    EXPECT_TRUE(wait_until([&] { return text_mode().pixels != back.pixels; }, 5s))
+        << "the run goes on";
+  };
+
+  ASSERT_FALSE(shows_paused(before));
+  client_->focus_nothing();
+  TextModePixels held;
+  ASSERT_TRUE(wait_until([&] { return shows_paused(held = text_mode()); }, 10s));
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(text_mode().pixels, held.pixels) << "nothing moves while the run is held";
+  client_->focus(*window_);
+  expect_it_goes_on_where_it_was();
+
+  WindowManager manager(server_.display());
+  ASSERT_TRUE(manager.running()) << "the window manager did not take the display";
+  const std::string id = std::to_string(*window_);
+  before = text_mode();
+  ASSERT_TRUE(game_->xdotool({"windowminimize", "--sync", id}));
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(game_->xdotool({"windowactivate", "--sync", id}));
+  client_->focus(*window_);
+  expect_it_goes_on_where_it_was();
+
+  client_->ask_to_close(*window_);
+  ASSERT_TRUE(game_->wait_exit(20s).has_value());
+  std::ostringstream logged;
+  logged << std::ifstream(log).rdbuf();
+  const std::string text = logged.str();
+  std::size_t holds = 0;
+  for (std::size_t at = 0; (at = text.find("window: held while", at)) != text.npos; ++at) ++holds;
+  EXPECT_EQ(holds, 2u) << "held once for each look away: " << text;
+  std::remove(log.c_str());
 }
 
 // The whole screen is the window manager's to grant, so a real one runs, as on a desktop. The

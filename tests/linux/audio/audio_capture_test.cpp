@@ -12,6 +12,7 @@
 
 #include "linux/audio/audio_output.h"
 #include "linux/sdl/sdl_session.h"
+#include "linux/system/monotonic_clock.h"
 
 namespace zorb::host {
 namespace {
@@ -63,17 +64,22 @@ std::vector<float> read_samples(const std::string& path) {
   return samples;
 }
 
-// Notes as runs of 5 ms windows that carry a tone; each note's pitch from its rising zero
-// crossings, leaving out its first and last window.
-std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
-  const std::size_t window = static_cast<std::size_t>(rate) / 200;
+// A run of 5 ms windows that carry a tone: its first window and the one after its last.
+struct LoudRun {
+  std::size_t first;
+  std::size_t end;
+};
+constexpr std::size_t kWindowsPerSecond = 200;
+
+std::vector<LoudRun> loud_runs(const std::vector<float>& s, double rate) {
+  const std::size_t window = static_cast<std::size_t>(rate) / kWindowsPerSecond;
   std::vector<bool> loud;
   for (std::size_t w = 0; (w + 1) * window <= s.size(); ++w) {
     double energy = 0;
     for (std::size_t i = w * window; i < (w + 1) * window; ++i) energy += s[i] * s[i];
     loud.push_back(std::sqrt(energy / static_cast<double>(window)) > 0.1);
   }
-  std::vector<double> pitches;
+  std::vector<LoudRun> runs;
   for (std::size_t w = 0; w < loud.size();) {
     if (!loud[w]) {
       ++w;
@@ -81,6 +87,17 @@ std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
     }
     std::size_t end = w;
     while (end < loud.size() && loud[end]) ++end;
+    runs.push_back({w, end});
+    w = end;
+  }
+  return runs;
+}
+
+// Each note's pitch from its rising zero crossings, leaving out its first and last window.
+std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
+  const std::size_t window = static_cast<std::size_t>(rate) / kWindowsPerSecond;
+  std::vector<double> pitches;
+  for (const auto [w, end] : loud_runs(s, rate)) {
     std::vector<double> rises;
     for (std::size_t i = (w + 1) * window; i < (end - 1) * window; ++i) {
       if (s[i - 1] < 0 && s[i] >= 0)
@@ -90,42 +107,90 @@ std::vector<double> note_pitches(const std::vector<float>& s, double rate) {
       pitches.push_back(rate * static_cast<double>(rises.size() - 1) /
                         (rises.back() - rises.front()));
     }
-    w = end;
   }
   return pitches;
 }
 
-TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
-  const std::string path = ::testing::TempDir() + "zorbellion_capture.raw";
+// What the output plays through SDL's disk driver, which paces itself by real time: `play` is
+// handed the open output and says how many seconds to record.
+template <class Play>
+void capture_on_disk(const char* name, Clock& clock, Play play, std::vector<float>& samples,
+                     double& rate) {
+  const std::string path = ::testing::TempDir() + name;
   std::filesystem::remove(path);
   const ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   const ScopedEnv file("SDL_DISKAUDIOFILE", path);
-  SteadyClock clock;
-  double rate = 0;
   {
     SdlSession session;
     ASSERT_TRUE(session.audio());
     AudioOutput output(clock, session);
     ASSERT_TRUE(output.wait_until_open());
     rate = output.sample_rate();
-    const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
-    for (std::size_t i = 0; i < kTune.size(); ++i) {
-      const std::int64_t at = start + static_cast<std::int64_t>(i) * kStepNs;
-      output.speaker_change(at, kTune[i]);
-      output.speaker_change(at + kNoteNs, 0);
-    }
-    output.changes_done();
-    const double seconds = 0.05 + 0.16 * static_cast<double>(kTune.size()) + 0.3;
+    const double seconds = play(output);
     wait_for_bytes(path, static_cast<std::uintmax_t>(seconds * rate) * sizeof(float));
     output.close();
   }
-  const std::vector<double> pitches = note_pitches(read_samples(path), rate);
+  samples = read_samples(path);
+  std::filesystem::remove(path);
+}
+
+TEST(AudioOutput, ATuneCapturedThroughTheDiskDriverKeepsItsPitchesAndOrder) {
+  SteadyClock clock;
+  std::vector<float> samples;
+  double rate = 0;
+  capture_on_disk(
+      "zorbellion_capture.raw", clock,
+      [&](AudioOutput& output) {
+        const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
+        for (std::size_t i = 0; i < kTune.size(); ++i) {
+          const std::int64_t at = start + static_cast<std::int64_t>(i) * kStepNs;
+          output.speaker_change(at, kTune[i]);
+          output.speaker_change(at + kNoteNs, 0);
+        }
+        output.changes_done();
+        return 0.05 + 0.16 * static_cast<double>(kTune.size()) + 0.3;
+      },
+      samples, rate);
+  const std::vector<double> pitches = note_pitches(samples, rate);
   ASSERT_EQ(pitches.size(), kTune.size());
   for (std::size_t i = 0; i < kTune.size(); ++i) {
     const double hz = 1193182.0 / kTune[i];
     EXPECT_NEAR(pitches[i], hz, hz * 1e-3) << "note " << i;
   }
-  std::filesystem::remove(path);
+}
+
+// Held in the middle of a note, on the program's clock that stands still meanwhile: the note
+// breaks off for the hold and sounds for the rest of its length after it, no longer in all.
+TEST(AudioOutput, AHeldOutputFallsSilentAndTheNoteGoesOnAfterTheHold) {
+  constexpr std::int64_t kLongNoteNs = 600 * kNanosPerMilli;
+  constexpr auto kHeld = std::chrono::milliseconds(400);
+  MonotonicClock clock;
+  std::vector<float> samples;
+  double rate = 0;
+  capture_on_disk(
+      "zorbellion_held.raw", clock,
+      [&](AudioOutput& output) {
+        const std::int64_t start = clock.now_ns() + 50 * kNanosPerMilli;
+        output.speaker_change(start, kTune[0]);
+        output.speaker_change(start + kLongNoteNs, 0);
+        output.changes_done();
+        clock.sleep_plainly_until(start + kLongNoteNs / 2);
+        clock.note_stop();
+        output.hold(true);
+        std::this_thread::sleep_for(kHeld);
+        output.hold(false);
+        clock.note_continue();
+        return 0.05 + 0.6 + 0.4 + 0.3;
+      },
+      samples, rate);
+  const std::vector<LoudRun> runs = loud_runs(samples, rate);
+  ASSERT_EQ(runs.size(), 2u) << "the note, broken off by the hold";
+  const auto ms = [](std::size_t windows) {
+    return static_cast<double>(windows) * 1000.0 / kWindowsPerSecond;
+  };
+  EXPECT_NEAR(ms(runs[1].first - runs[0].end), 400, 40) << "silent while held";
+  EXPECT_NEAR(ms(runs[0].end - runs[0].first + runs[1].end - runs[1].first), 600, 40)
+      << "the note's length in all";
 }
 
 TEST(AudioOutput, WithoutADeviceItTakesEveryChangeAndStaysSilent) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "console/game_port.h"
 #include "console/stick_scale.h"
 #include "linux/sdl/sdl_session.h"
 #include "support/manual_clock.h"
+#include "support/param_names.h"
 #include "support/virtual_pad.h"
 
 namespace zorb::host {
@@ -291,6 +293,124 @@ TEST_F(GamepadsTest, StopIsIdempotentAndStartResumes) {
   start();
   pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
   EXPECT_TRUE(eventually([&] { return reads_high(axis(0)); }));
+}
+
+// A front end's keys as the gamepads give them: the presses that stood for a key.
+class CountingKeys final : public PadKeySink {
+ public:
+  void pad_key_pressed() override { presses_.fetch_add(1); }
+  int presses() const { return presses_.load(); }
+
+ private:
+  std::atomic<int> presses_{0};
+};
+
+// Gamepads with a front end's keys beside the port. The game plays while it looks at the port
+// (its axes, every frame); it waits for a key while it does not.
+class GamepadKeysTest : public GamepadsTest {
+ protected:
+  void start() { pads_.start(port_, &keys_); }
+  void game_looks() { port_.axes(); }
+  // The updates seen once the pad is open.
+  std::uint64_t opened() {
+    EXPECT_TRUE(eventually([&] { return pads_.updates() > 0; }));
+    return pads_.updates();
+  }
+
+  CountingKeys keys_;
+};
+
+struct PadKeyCase {
+  VirtualPad::Kind kind;
+  int button;
+  bool game_plays;
+  int keys;          // presses that went to the keys
+  unsigned presses;  // button latches, as PortReadings::take_presses() gives them
+  const char* name;
+};
+
+class PadKeyTest : public GamepadKeysTest, public ::testing::WithParamInterface<PadKeyCase> {};
+
+// A d-pad press sent after the case's press shows that the thread has seen both.
+TEST_P(PadKeyTest, StartAOrBIsAKeyWhereTheGameWaitsForOneAndAButtonInPlay) {
+  const PadKeyCase& c = GetParam();
+  VirtualPad pad(c.kind);
+  start();
+  const std::uint64_t before = opened();
+  if (c.game_plays) game_looks();
+  pad.set_button(c.button, true);
+  const bool controller = c.kind == kController;
+  if (controller) pad.set_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  const std::uint64_t expected =
+      before + static_cast<std::uint64_t>(c.keys) + (c.presses != 0 ? 1 : 0) + (controller ? 1 : 0);
+  ASSERT_TRUE(eventually([&] { return pads_.updates() >= expected; }));
+  EXPECT_EQ(pads_.updates(), expected);
+  EXPECT_EQ(keys_.presses(), c.keys);
+  EXPECT_EQ(take_presses(), c.presses);
+  EXPECT_EQ(held(0) || held(2), c.presses != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, PadKeyTest,
+    ::testing::Values(
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_START, false, 1, 0, "StartWaiting"},
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_A, false, 1, 0, "AWaiting"},
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_B, false, 1, 0, "BWaiting"},
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_X, false, 0, 0, "XWaiting"},
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_START, true, 0, 0, "StartInPlay"},
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_A, true, 0, 0b0001, "AInPlay"},
+        PadKeyCase{kController, SDL_CONTROLLER_BUTTON_B, true, 0, 0b0100, "BInPlay"},
+        PadKeyCase{kPlain, 0, false, 1, 0, "PlainFirstWaiting"},
+        PadKeyCase{kPlain, 1, true, 0, 0b0100, "PlainSecondInPlay"}),
+    testing::ByName{});
+
+// The press that leaves the title is no shot in the game that follows, however long it is held.
+TEST_F(GamepadKeysTest, APressThatWasAKeyStaysUpOnThePortUntilLetGo) {
+  VirtualPad pad(kController);
+  start();
+  opened();
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  ASSERT_TRUE(eventually([&] { return keys_.presses() == 1; }));
+  game_looks();
+  // The thread has looked again once the stick's move has reached the port.
+  const auto look_again = [&](int stick) {
+    const std::uint64_t seen = pads_.updates();
+    pad.set_axis(SDL_CONTROLLER_AXIS_LEFTX, stick);
+    return eventually([&] { return pads_.updates() > seen; });
+  };
+  ASSERT_TRUE(look_again(32767));
+  EXPECT_FALSE(held(0));
+  EXPECT_EQ(take_presses(), 0u);
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, false);
+  ASSERT_TRUE(look_again(0));
+  pad.set_button(SDL_CONTROLLER_BUTTON_A, true);
+  ASSERT_TRUE(eventually([&] { return held(0); }));
+  EXPECT_EQ(take_presses(), 0b0001u);
+  EXPECT_EQ(keys_.presses(), 1);
+}
+
+// A shot held as the game ends skips nothing: the game counts as playing for a while after it
+// last looked, on the run's clock.
+TEST_F(GamepadKeysTest, TheGamePlaysForAWhileAfterItsLastLook) {
+  VirtualPad pad(kController);
+  start();
+  opened();
+  game_looks();
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
+  ASSERT_TRUE(eventually([&] { return held(2); }));
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, false);
+  ASSERT_TRUE(eventually([&] { return !held(2); }));
+  EXPECT_EQ(take_presses(), 0b0100u);
+  clock_.advance(std::chrono::nanoseconds(Gamepads::kPlayingFor).count() - 1);
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
+  ASSERT_TRUE(eventually([&] { return held(2); }));
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, false);
+  ASSERT_TRUE(eventually([&] { return !held(2); }));
+  EXPECT_EQ(take_presses(), 0b0100u);
+  clock_.advance(1);
+  pad.set_button(SDL_CONTROLLER_BUTTON_B, true);
+  ASSERT_TRUE(eventually([&] { return keys_.presses() == 1; }));
+  EXPECT_EQ(take_presses(), 0u);
 }
 
 }  // namespace

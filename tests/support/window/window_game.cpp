@@ -126,10 +126,14 @@ std::string WindowGame::output() const {
 bool WindowGame::xdotool(const std::vector<std::string>& args) const {
   std::vector<std::string> command{"xdotool"};
   command.insert(command.end(), args.begin(), args.end());
+  return run_on_display(command, display_);
+}
+
+bool run_on_display(const std::vector<std::string>& command, const std::string& display) {
   const pid_t tool = fork();
   if (tool == 0) {
     redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
-    exec_on_display(command, display_);
+    exec_on_display(command, display);
   }
   int status = 0;
   while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {

@@ -52,6 +52,9 @@ class WindowGame {
   bool reaped_ = false;
 };
 
+// Runs a tool of the X server's (xdotool, setxkbmap) on the display; true when it succeeded.
+bool run_on_display(const std::vector<std::string>& command, const std::string& display);
+
 // Polls the condition until it holds or the limit has passed; true if it held.
 bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 

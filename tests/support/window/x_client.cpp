@@ -126,6 +126,12 @@ void XClient::focus(unsigned long window) {
   XSync(display, False);
 }
 
+void XClient::focus_nothing() {
+  Display* display = as_display(display_);
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  XSync(display, False);
+}
+
 void XClient::resize(unsigned long window, int width, int height) {
   XMoveResizeWindow(as_display(display_), window, 0, 0, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));

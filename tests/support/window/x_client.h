@@ -43,6 +43,8 @@ class XClient {
   XImageCopy capture(unsigned long window, int x, int y, int width, int height);
   // The keyboard's events go to the window; the pointer stands in it.
   void focus(unsigned long window);
+  // The keyboard's events go to no window, as when the player turns to another program.
+  void focus_nothing();
   // Gives the window a new size, as a person dragging its border does, and moves it to the top
   // left: the server gives no pixels of a window that reaches past the screen's edge.
   void resize(unsigned long window, int width, int height);
