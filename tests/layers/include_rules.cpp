@@ -44,32 +44,36 @@ std::vector<std::string_view> machine_and(std::initializer_list<std::string_view
 // Linux program, which wires the terminal or the window to the frame; and the Windows side (its
 // system's services, its gamepads, the console's shell, the window's, and the program), which
 // takes nothing of the Linux side's.
-std::vector<FolderRule> rules_above_the_core(){
-    return {{"frame", core_and({}), false},
-            {"pixels", machine_and({}), false},
-            {"synth", machine_and({}), false},
-            {"vt", machine_and({}), false},
-            {"linux/system", machine_and({}), false},
-            {"linux/sdl", machine_and({"linux/system"}), true},
-            {"linux/pulse", machine_and({"linux/system"}), false},
-            {"linux/audio", machine_and({"linux/system", "synth", "linux/sdl", "linux/pulse"}),
-             true},
-            {"linux/gamepad", machine_and({"linux/system", "linux/sdl"}), true},
-            {"terminal",
-             machine_and({"frame", "vt", "linux/system", "linux/sdl", "linux/audio",
-                          "linux/gamepad"}),
-             false},
-            {"window",
-             machine_and({"frame", "pixels", "linux/system", "linux/sdl", "linux/audio",
-                          "linux/gamepad"}),
-             true},
-            {"page", core_and({"frame", "pixels", "synth"}), false},
-            {"linux", core_and({"frame", "pixels", "synth", "vt", "terminal", "window"}), true},
-            {"windows/system", machine_and({}), false},
-            // system's services, its gamepads, the console's shell, the window's, and the program),
-            // which takes nothing of
-            false},
-};
+std::vector<FolderRule> rules_above_the_core() {
+  return {
+      {"frame", core_and({}), false},
+      {"pixels", machine_and({}), false},
+      {"synth", machine_and({}), false},
+      {"vt", machine_and({}), false},
+      {"linux/system", machine_and({}), false},
+      {"linux/sdl", machine_and({"linux/system"}), true},
+      {"linux/pulse", machine_and({"linux/system"}), false},
+      {"linux/audio", machine_and({"linux/system", "synth", "linux/sdl", "linux/pulse"}), true},
+      {"linux/gamepad", machine_and({"linux/system", "linux/sdl"}), true},
+      {"terminal",
+       machine_and({"frame", "vt", "linux/system", "linux/sdl", "linux/audio", "linux/gamepad"}),
+       false},
+      {"window",
+       machine_and(
+           {"frame", "pixels", "linux/system", "linux/sdl", "linux/audio", "linux/gamepad"}),
+       true},
+      {"page", core_and({"frame", "pixels", "synth"}), false},
+      {"linux", core_and({"frame", "pixels", "synth", "vt", "terminal", "window"}), true},
+      {"windows/system", machine_and({}), false},
+      {"windows/gamepad", machine_and({}), false},
+      {"windows/console", machine_and({"frame", "vt", "windows/system", "windows/gamepad"}), false},
+      {"windows/window", machine_and({"frame", "pixels", "windows/system", "windows/gamepad"}),
+       false},
+      {"windows",
+       core_and({"frame", "vt", "windows/system", "windows/gamepad", "windows/console",
+                 "windows/window"}),
+       false},
+  };
 }
 
 std::vector<FolderRule> all_rules() {
