@@ -190,20 +190,15 @@ bool shows_paused(const TextModePixels& pixels) {
 TEST_F(WindowTest, LookingAwayHoldsTheRunWithPausedShownAndItGoesOnWhereItWas) {
   const std::string log = ::testing::TempDir() + "held_" + std::to_string(getpid());
   start(WindowGame::Input::kNothing, {"--log", log});
-  ASSERT_TRUE(wait_until(
-      [&] {
-        if (in_play()) return true;
-        game_->xdotool({"key", "x"});
-        return wait_until([&] { return in_play(); }, 500ms);
-      },
-      60s));
+  ASSERT_TRUE(enter_play(
+      *game_, [&] { return text_mode(); }, 60s));
   TextModePixels before = text_mode();
   const auto expect_it_goes_on_where_it_was = [&] {
     TextModePixels back;
     ASSERT_TRUE(wait_until(
         [&] {
           back = text_mode();
-          return back.at(0, 0) == kStatusBlue && !shows_paused(back);
+          return in_play(back) && !shows_paused(back);
         },
         10s));
     EXPECT_EQ(status_line(back), status_line(before)) << "the score and the power as they were";

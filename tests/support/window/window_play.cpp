@@ -14,11 +14,11 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::uint32_t kStatusBlue = 0x0000AA;
 constexpr auto kFramePeriod = 25ms;
 
+}  // namespace
+
 bool in_play(const TextModePixels& pixels) {
   return pixels.at(0, 0) == kStatusBlue && gunner_column(pixels).has_value();
 }
-
-}  // namespace
 
 bool enter_play(const WindowGame& game, const ShownTextMode& shown,
                 std::chrono::milliseconds limit) {

@@ -11,6 +11,9 @@ namespace zorb::testing {
 // The text-mode pixels a game's window shows now, read off the screen.
 using ShownTextMode = std::function<TextModePixels()>;
 
+// Whether play shows: the status line and the gunner.
+bool in_play(const TextModePixels& pixels);
+
 // Leaves the title with a key once it shows, one key at a time so that none fires in play; true
 // once play shows with its gunner.
 bool enter_play(const WindowGame& game, const ShownTextMode& shown,
