@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/startup_failures.h"
+#include "windows/audio/audio_output.h"
 #include "windows/console/console_modes.h"
 #include "windows/console/console_shell.h"
 #include "windows/system/console_streams.h"
@@ -62,7 +63,8 @@ int run_in_console(const GameEntry& game, RunLog& log) {
     RunEndWatch watch(input != nullptr);
     try {
       WindowsClock clock;
-      ConsoleShell shell(input, output, modes, clock, watch);
+      AudioOutput tones(clock, log);
+      ConsoleShell shell(input, output, modes, clock, watch, tones);
       RunFrame frame(shell);
       exit_code = frame.run(game);
       if (frame.input_error() != 0) {

@@ -36,7 +36,7 @@ std::unique_ptr<KeySource> make_keys(HANDLE console_input, const WindowsClock& c
 }  // namespace
 
 ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
-                           WindowsClock& clock, RunEndWatch& watch)
+                           WindowsClock& clock, RunEndWatch& watch, ToneSink& tones)
     : console_output_(console_output),
       modes_(modes),
       clock_(clock),
@@ -46,7 +46,8 @@ ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleM
                    ? make_vt_canvas(console_output)
                    : make_cell_canvas(console_output),
                console_output, clock),
-      keys_(make_keys(console_input, clock, watch, display_)) {}
+      keys_(make_keys(console_input, clock, watch, display_)),
+      tones_(tones) {}
 
 void ConsoleShell::start(JoystickPort&) {
   clock_.watch_for_end(watch_.end_requested());

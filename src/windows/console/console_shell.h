@@ -5,25 +5,25 @@
 #include <memory>
 
 #include "ports/shell.h"
+#include "ports/tone_sink.h"
 #include "windows/console/console_display.h"
 #include "windows/console/console_modes.h"
 #include "windows/system/run_end_watch.h"
-#include "windows/system/silent_tones.h"
 #include "windows/system/windows_clock.h"
 
 namespace zorb::windows {
 
 // The Windows console front end: the picture in the console through its virtual-terminal
 // sequences, keys from its input records (or from redirected standard input, one byte each),
-// silent sound and no gamepads yet. Closing the console, logging off and shutting down end the
-// run in order; the console's modes, code pages, colours and cursor are put back on every way
-// out.
+// the speaker on the sound output it is given, and no gamepads yet. Closing the console, logging
+// off and shutting down end the run in order; the console's modes, code pages, colours and cursor
+// are put back on every way out.
 class ConsoleShell final : public Shell {
  public:
   // console_input: the console's input, or nullptr when the keys come from redirected standard
   // input; console_output: the console's screen buffer, taken over already by `modes`.
   ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
-               WindowsClock& clock, RunEndWatch& watch);
+               WindowsClock& clock, RunEndWatch& watch, ToneSink& tones);
 
   Devices devices() override { return {display_, *keys_, tones_, clock_, flags_}; }
   SystemHooks& system() override { return system_; }
@@ -43,7 +43,7 @@ class ConsoleShell final : public Shell {
   ConsoleFlags flags_;
   ConsoleDisplay display_;
   std::unique_ptr<KeySource> keys_;
-  SilentTones tones_;
+  ToneSink& tones_;
   SystemHooks system_;
 };
 
