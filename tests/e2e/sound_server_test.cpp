@@ -48,10 +48,7 @@ TEST_P(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePict
 TEST_P(SoundServer, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollowsThePicture) {
   using namespace std::chrono_literals;
   const HeardGameSound heard = hear_cannon_after_silence(*server_, GetParam(), 5s);
-  ASSERT_EQ(heard.failure, "");
-  EXPECT_EQ(heard.streams_playing_in_silence, 0);
-  EXPECT_TRUE(heard.sink_suspended_in_silence);
-  expect_sound_follows_picture(heard, 40.0);
+  expect_silence_then_sound(heard, 40.0);
   std::printf("picture to sound after the sink slept: %.1f ms\n", heard.picture_to_sound_ms);
 }
 

@@ -53,10 +53,7 @@ TEST_F(WineSound, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictur
 TEST_F(WineSound, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollowsThePicture) {
   using namespace std::chrono_literals;
   const HeardGameSound heard = hear_cannon_after_silence(*server_, program(), 5s);
-  ASSERT_EQ(heard.failure, "");
-  EXPECT_EQ(heard.streams_playing_in_silence, 0);
-  EXPECT_TRUE(heard.sink_suspended_in_silence);
-  expect_sound_follows_picture(heard, kMostMs);
+  expect_silence_then_sound(heard, kMostMs);
   std::printf("picture to sound under Wine after the sink slept: %.1f ms\n",
               heard.picture_to_sound_ms);
 }

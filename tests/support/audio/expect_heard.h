@@ -32,4 +32,12 @@ inline void expect_sound_follows_picture(const HeardGameSound& heard, double max
   EXPECT_LE(heard.picture_to_sound_ms, max_ms);
 }
 
+// The same after a silence: nothing of the program's played to the sink meanwhile, which slept.
+inline void expect_silence_then_sound(const HeardGameSound& heard, double max_ms) {
+  ASSERT_EQ(heard.failure, "");
+  EXPECT_EQ(heard.streams_playing_in_silence, 0);
+  EXPECT_TRUE(heard.sink_suspended_in_silence);
+  expect_sound_follows_picture(heard, max_ms);
+}
+
 }  // namespace zorb::testing
