@@ -18,8 +18,10 @@ if(EMSCRIPTEN)
   target_compile_options(zorbellion_options INTERFACE -fexceptions)
   target_link_options(zorbellion_options INTERFACE -fexceptions)
 endif()
+# The sanitized builds optimise at -O1, after the configuration's own level: the checks run fast
+# enough there, and the tests build in two thirds of the time they take at -O2.
 if(ZORBELLION_SANITIZE)
-  target_compile_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE}
+  target_compile_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE} -O1
                                                       -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(zorbellion_options INTERFACE -fsanitize=${ZORBELLION_SANITIZE})
 endif()

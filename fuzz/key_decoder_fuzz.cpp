@@ -1,5 +1,6 @@
 // Arbitrary terminal bytes in arbitrary pieces at arbitrary times: every key is "", one byte or
-// NUL and one byte, and the keyboard joystick only ever reads full left, full right or nothing.
+// NUL and one byte, no answer to a query carries text unless it may be a key, and the keyboard
+// joystick only ever reads full left, full right or nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,9 @@ void check(const TerminalEvent& event) {
   const std::string& text = event.key.text;
   const bool well_formed = text.size() <= 1 || (text.size() == 2 && text[0] == '\0');
   if (!well_formed) std::abort();
-  if (event.kind != TerminalEvent::Kind::kKey && !text.empty()) std::abort();
+  // A cursor position answer in the form that F3 with modifiers shares carries that key too.
+  const bool carries_key = event.kind == TerminalEvent::Kind::kKey || event.may_be_key;
+  if (!carries_key && !text.empty()) std::abort();
 }
 
 void check_reading(int reading) {
