@@ -40,7 +40,7 @@ class WineServer {
  private:
   static bool wine_server(const char* what) {
     const std::string command =
-        kSource + "/tests/windows/wine-server.sh " + what + " '" + kPrefix + "'";
+        kSource + "/tests/windows/wine-server.sh " + what + " '" + kPrefix + "' '" + kProgram + "'";
     return std::system(command.c_str()) == 0;
   }
   bool started_;
