@@ -162,14 +162,16 @@ class PadPlayer {
 
   void act(bool first_frame_of_play) {
     const Weapon weapon = weapon_now();
-    const std::optional<int> target = weapon == Weapon::kNone ? std::nullopt : target_column();
+    // A column as a plain int: GCC takes an empty optional's compare for an uninitialised read.
+    constexpr int kNoTarget = -1;
+    const int target = weapon == Weapon::kNone ? kNoTarget : target_column().value_or(kNoTarget);
     const int gunner = run_.game().gunner_col;
     int stick = 0;
-    if (target && *target < gunner) stick = -32768;
-    if (target && *target > gunner) stick = 32767;
+    if (target != kNoTarget && target < gunner) stick = -32768;
+    if (target != kNoTarget && target > gunner) stick = 32767;
     steer(stick);
     // The first frame's stick reading starts the button sampling and drops earlier presses.
-    if (target && *target == gunner && !first_frame_of_play) {
+    if (target != kNoTarget && target == gunner && !first_frame_of_play) {
       press(weapon == Weapon::kLaser ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B,
             weapon == Weapon::kLaser ? 0 : 2);
     }
