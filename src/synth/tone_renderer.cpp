@@ -43,6 +43,11 @@ void ToneRenderer::prepare_for_device(std::uint32_t buffer_samples) {
                  std::memory_order_relaxed);
 }
 
+void ToneRenderer::prepare_for_started_stream(std::uint32_t buffer_samples) {
+  prepare_for_device(buffer_samples);
+  warming_up_ = false;
+}
+
 void ToneRenderer::push(std::int64_t at_ns, std::uint32_t period_clocks) noexcept {
   inbox_.push(at_ns, period_clocks);
 }

@@ -40,6 +40,10 @@ class ToneRenderer {
   // takes a few milliseconds, so that the program's first picture does not wait for it. The
   // time line is placed afresh once the device's callbacks come steadily.
   void prepare_for_device(std::uint32_t buffer_samples);
+  // The same for a stream that the program starts itself, and feeds from the moment it starts
+  // (again, after it was stopped): its callbacks come steadily at once, and the time line is
+  // placed afresh on the first of them.
+  void prepare_for_started_stream(std::uint32_t buffer_samples);
 
   // Producer (one thread at a time, in the order of console/tone_sink.h). Never blocks; changes
   // that find the ring full are not lost altogether: the speaker still ends up in the last state

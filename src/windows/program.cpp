@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/startup_failures.h"
+#include "windows/audio/audio_output.h"
 #include "windows/console/console_modes.h"
 #include "windows/console/console_shell.h"
 #include "windows/system/console_streams.h"
@@ -63,7 +64,8 @@ int run_in_console(const GameEntry& game, RunLog& log) {
     RunEndWatch watch(input != nullptr);
     try {
       WindowsClock clock;
-      ConsoleShell shell(input, output, modes, clock, watch);
+      AudioOutput tones(clock, log);
+      ConsoleShell shell(input, output, modes, clock, watch, tones);
       RunFrame frame(shell);
       exit_code = frame.run(game);
       if (frame.input_error() != 0) {
@@ -85,7 +87,8 @@ int run_in_window(const GameEntry& game, RunLog& log) {
   RunEndWatch watch(false);
   try {
     WindowsClock clock;
-    WindowShell shell(clock, watch.end_requested());
+    AudioOutput tones(clock, log);
+    WindowShell shell(clock, watch.end_requested(), tones);
     RunFrame frame(shell);
     exit_code = frame.run(game);
   } catch (const StartupFailure&) {

@@ -14,6 +14,7 @@
 #include "linux/audio/audio_output.h"
 #include "linux/sdl/sdl_session.h"
 #include "linux/system/monotonic_clock.h"
+#include "support/audio/expect_heard.h"
 #include "support/audio/heard_game_sound.h"
 #include "support/audio/monitor_recording.h"
 #include "support/audio/pulse_server.h"
@@ -21,18 +22,6 @@
 
 namespace zorb::testing {
 namespace {
-
-void expect_heard(const std::vector<HeardTone>& tones, const std::string& what) {
-  for (std::size_t i = 0; i < tones.size(); ++i) {
-    const HeardTone& tone = tones[i];
-    ASSERT_TRUE(tone.heard()) << what << ": tone " << i << " and those after it are missing";
-    EXPECT_TRUE(tone.right_pitch())
-        << what << " tone " << i << ": " << tone.heard_hz << " Hz, not " << tone.hz;
-    EXPECT_TRUE(tone.right_length())
-        << what << " tone " << i << " (" << tone.hz << " Hz): " << tone.heard_length_ms
-        << " ms, not " << tone.length_ms;
-  }
-}
 
 // A sink that nothing plays to sleeps after this, as a desktop's server lets it after 5 s.
 constexpr int kSuspendAfterSeconds = 1;
@@ -55,13 +44,9 @@ class SoundServer : public ::testing::TestWithParam<PulseServer::Client> {
 
 TEST_P(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePictureClosely) {
   const HeardGameSound heard = hear_intro_and_cannon(*server_, GetParam());
-  ASSERT_EQ(heard.failure, "");
-  expect_heard(heard.intro, "intro");
-  expect_heard(heard.cannon, "cannon");
   // The sound follows the picture that goes with it, well within what a person would take for
   // the same moment; the benchmark measures the figure itself.
-  EXPECT_GE(heard.picture_to_sound_ms, 0.0);
-  EXPECT_LE(heard.picture_to_sound_ms, 40.0);
+  expect_sound_follows_picture(heard, 40.0);
   std::printf("picture to sound: %.1f ms\n", heard.picture_to_sound_ms);
 }
 
@@ -70,12 +55,7 @@ TEST_P(SoundServer, IntroTonesAndTheCannonTuneKeepPitchAndLengthAndFollowThePict
 TEST_P(SoundServer, NothingPlaysWhileNothingSoundsAndTheFirstToneAfterwardsFollowsThePicture) {
   using namespace std::chrono_literals;
   const HeardGameSound heard = hear_cannon_after_silence(*server_, GetParam(), 5s);
-  ASSERT_EQ(heard.failure, "");
-  EXPECT_EQ(heard.streams_playing_in_silence, 0);
-  EXPECT_TRUE(heard.sink_suspended_in_silence);
-  expect_heard(heard.cannon, "cannon");
-  EXPECT_GE(heard.picture_to_sound_ms, 0.0);
-  EXPECT_LE(heard.picture_to_sound_ms, 40.0);
+  expect_silence_then_sound(heard, 40.0);
   std::printf("picture to sound after the sink slept: %.1f ms\n", heard.picture_to_sound_ms);
 }
 

@@ -43,7 +43,8 @@ std::vector<std::string_view> machine_and(std::initializer_list<std::string_view
 // ends, none of which includes another's files, the page nothing of the Linux side; the
 // Linux program, which wires the terminal or the window to the frame; and the Windows side (its
 // system's services, its gamepads, the console's shell, the window's, and the program), which
-// takes nothing of the Linux side's.
+// takes nothing of the Linux side's; its sound (the speaker's synthesis on the system's sound
+// device) beside the system's services.
 std::vector<FolderRule> rules_above_the_core() {
   return {
       {"frame", core_and({}), false},
@@ -65,13 +66,14 @@ std::vector<FolderRule> rules_above_the_core() {
       {"page", core_and({"frame", "pixels", "synth"}), false},
       {"linux", core_and({"frame", "pixels", "synth", "vt", "terminal", "window"}), true},
       {"windows/system", machine_and({}), false},
+      {"windows/audio", machine_and({"synth", "windows/system"}), false},
       {"windows/gamepad", machine_and({}), false},
       {"windows/console", machine_and({"frame", "vt", "windows/system", "windows/gamepad"}), false},
       {"windows/window", machine_and({"frame", "pixels", "windows/system", "windows/gamepad"}),
        false},
       {"windows",
-       core_and({"frame", "vt", "windows/system", "windows/gamepad", "windows/console",
-                 "windows/window"}),
+       core_and({"frame", "vt", "windows/system", "windows/audio", "windows/gamepad",
+                 "windows/console", "windows/window"}),
        false},
   };
 }

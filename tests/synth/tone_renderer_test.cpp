@@ -202,19 +202,34 @@ TEST(ToneRenderer, ASoundAfterSilenceThatCameTooLateStartsWholeAtTheNextBuffer) 
   EXPECT_EQ(callbacks.out(), reference(expected, callbacks.out().size()));
 }
 
+// A renderer sized from its device, called for buffers of 256 samples.
+struct DeviceCallbacks {
+  testing::ManualClock clock{kStartNs};
+  ToneRenderer renderer{clock, kRate};
+  std::vector<float> out;
+
+  // One buffer at the clock's time.
+  void render() {
+    std::vector<float> buffer(256);
+    renderer.render(buffer);
+    out.insert(out.end(), buffer.begin(), buffer.end());
+  }
+  // One buffer, then the clock moves on by its length.
+  void callback() {
+    render();
+    clock.advance(256 * kNanosPerSecond / kRate);
+  }
+};
+
 // A device opened again (after it was closed while nothing sounded) gives one callback and then
 // none for a tenth of a second: the tune waiting for it plays whole once the callbacks come
 // steadily, its notes as long as they were made.
 TEST(ToneRenderer, ADeviceOpenedAgainPlaysTheWaitingSoundWholeOnceItsCallbacksComeSteadily) {
-  testing::ManualClock clock(kStartNs);
-  ToneRenderer renderer(clock, kRate);
-  std::vector<float> out;
-  const auto callback = [&] {
-    std::vector<float> buffer(256);
-    renderer.render(buffer);
-    out.insert(out.end(), buffer.begin(), buffer.end());
-    clock.advance(256 * kNanosPerSecond / kRate);
-  };
+  DeviceCallbacks device;
+  testing::ManualClock& clock = device.clock;
+  ToneRenderer& renderer = device.renderer;
+  const std::vector<float>& out = device.out;
+  const auto callback = [&] { device.callback(); };
   renderer.prepare_for_device(256);
   for (int i = 0; i < 20; ++i) callback();
   clock.advance(3 * kNanosPerSecond);  // closed while silent
@@ -233,6 +248,23 @@ TEST(ToneRenderer, ADeviceOpenedAgainPlaysTheWaitingSoundWholeOnceItsCallbacksCo
     expected.push_back({first + offset, i < 5 ? 2711u - 200 * i : 0u});
   }
   EXPECT_EQ(out, reference(expected, out.size()));
+}
+
+// A stream the program stopped while nothing sounded and starts again for the next sound is fed
+// two buffers at once before it starts: the sound plays one buffer (the lead) after its time, to
+// the sample, from the first of them.
+TEST(ToneRenderer, AStreamStartedAgainPlaysTheSoundALeadAfterItsTimeFromTheFirstCallback) {
+  DeviceCallbacks device;
+  device.renderer.prepare_for_started_stream(256);
+  for (int i = 0; i < 20; ++i) device.callback();
+  device.clock.advance(3 * kNanosPerSecond);  // stopped while silent
+  device.renderer.push(device.clock.now_ns() + kNanosPerMilli, 2711);
+  device.renderer.push(device.clock.now_ns() + 21 * kNanosPerMilli, 0);
+  device.renderer.prepare_for_started_stream(256);
+  device.render();
+  for (int i = 0; i < 10; ++i) device.callback();
+  const std::int64_t first = 20 * 256 + 256 + 48;
+  EXPECT_EQ(device.out, reference({{first, 2711}, {first + 960, 0}}, device.out.size()));
 }
 
 struct LossCase {

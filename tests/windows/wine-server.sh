@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tests' own Wine, made once for every test that runs the Windows program: a private prefix
 # under the build folder (made by wineboot the first time, which is the slow part) and one Wine
-# server that every program of the run shares. Usage: wine-server.sh start|stop PREFIX
+# server that every program of the run shares. Usage: wine-server.sh start|stop PREFIX [PROGRAM]
 set -euo pipefail
 export WINEPREFIX="$2" WINEDEBUG=-all
 case "$1" in
@@ -20,8 +20,14 @@ case "$1" in
       # wineboot says it could not start the 32-bit helpers, which the 64-bit program never needs.
       /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
       [[ -f "$WINEPREFIX/.update-timestamp" ]] || { echo "wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
+      # A new prefix sets up its sound devices for the first program that opens one, which holds
+      # that program up for seconds: the Windows program, when built, does it here once, in a
+      # pseudo-terminal of its own with no keys, so that no test meets it.
+      if [[ $# -ge 3 && -f "$3" ]]; then
+        script -qec "/usr/lib/wine/wine64 '$3' </dev/null" /dev/null </dev/null >/dev/null 2>&1 || true
+      fi
     fi
     ;;
   stop) /usr/lib/wine/wineserver -k || true ;;
-  *) echo "usage: $0 start|stop PREFIX" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop PREFIX [PROGRAM]" >&2; exit 2 ;;
 esac

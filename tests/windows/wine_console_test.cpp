@@ -8,20 +8,16 @@
 
 #include "support/terminal/game_session.h"
 #include "support/terminal/terminal_checks.h"
+#include "support/terminal/wine_session.h"
 
 namespace zorb::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kWine = "/usr/lib/wine/wine64";
-
 SessionOptions under_wine(const std::vector<std::string>& args = {}) {
-  SessionOptions options;
-  options.binary = kWine;
-  options.args = {ZORBELLION_WINDOWS_BINARY};
+  SessionOptions options = wine_session(ZORBELLION_WINDOWS_BINARY, ZORBELLION_WINE_PREFIX);
   options.args.insert(options.args.end(), args.begin(), args.end());
-  options.env = {"WINEPREFIX=" ZORBELLION_WINE_PREFIX, "WINEDEBUG=-all"};
   return options;
 }
 

@@ -27,30 +27,13 @@ constexpr std::int64_t kDeviceQuietLookNs = 250 * kNanosPerMilli;
 AudioOutput::AudioOutput(Clock& clock, SdlSession& session)
     : clock_(clock),
       session_(session),
-      ahead_(clock, kRate, inbox_),
-      renderer_(clock, kRate, inbox_) {
+      ahead_(clock, kRate, inbox()),
+      renderer_(clock, kRate, inbox()) {
   thread_ = std::thread([this] { run(); });
 }
 
 AudioOutput::~AudioOutput() {
   close();
-}
-
-void AudioOutput::speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) {
-  inbox_.push(at_ns, period_clocks);
-  unsent_ = true;
-}
-
-void AudioOutput::silence_from(std::int64_t at_ns) {
-  inbox_.silence_from(at_ns);
-  unsent_ = true;
-}
-
-// One wake-up for all the changes of a call, so that the sound is written in one piece.
-void AudioOutput::changes_done() {
-  if (!unsent_) return;
-  unsent_ = false;
-  wake_.notify();
 }
 
 void AudioOutput::run() {
@@ -155,7 +138,7 @@ void AudioOutput::wait_until_quiet(const SdlApi& sdl, SDL_AudioDeviceID device) 
 void AudioOutput::wait_for_sound() {
   for (;;) {
     wake_.take();
-    if (wake_.closing() || !inbox_.empty()) return;
+    if (wake_.closing() || !inbox().empty()) return;
     wake_.wait_ns(-1);
   }
 }

@@ -10,8 +10,8 @@
 #include "linux/pulse/pulse_api.h"
 #include "linux/sdl/sdl_session.h"
 #include "ports/clock.h"
-#include "ports/tone_sink.h"
 #include "synth/ahead_renderer.h"
+#include "synth/inbox_tone_sink.h"
 #include "synth/tone_inbox.h"
 #include "synth/tone_renderer.h"
 
@@ -32,7 +32,7 @@ namespace zorb::host {
 // still sounding is heard for the rest of its length. Without any output everything goes on the
 // same, silently. Made after the SdlSession and destroyed before it; the sound engine must stop
 // calling speaker_change() before this is destroyed.
-class AudioOutput final : public ToneSink {
+class AudioOutput final : public InboxToneSink {
  public:
   enum class Route { kNone, kSoundServer, kSdlDevice };
 
@@ -40,12 +40,6 @@ class AudioOutput final : public ToneSink {
   ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
-
-  // The sound engine, under its lock: only queue the time line, and wake the output's thread
-  // when a call's changes are done.
-  void speaker_change(std::int64_t at_ns, std::uint32_t period_clocks) override;
-  void silence_from(std::int64_t at_ns) override;
-  void changes_done() override;
 
   // Holds the output where it stands, keeping what it has not played, while the run is held
   // (its clock stands still too), or lets it go on. Any thread.
@@ -63,6 +57,7 @@ class AudioOutput final : public ToneSink {
   std::uint32_t sample_rate() const;
 
  private:
+  void wake_renderer() noexcept override { wake_.notify(); }
   void run();
   bool play_on_sound_server();
   void play_on_sdl_device(const SdlApi& sdl);
@@ -75,8 +70,6 @@ class AudioOutput final : public ToneSink {
   Clock& clock_;
   SdlSession& session_;
   std::unique_ptr<const PulseApi> pulse_;  // loaded by the thread, kept for the whole run
-  ToneInbox inbox_;
-  bool unsent_ = false;  // the engine's, under its lock: changes since the last wake-up
   RenderWake wake_;
   AheadRenderer ahead_;
   ToneRenderer renderer_;

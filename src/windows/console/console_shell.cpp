@@ -40,7 +40,7 @@ std::unique_ptr<KeySource> make_keys(HANDLE console_input, WindowsClock& clock, 
 }  // namespace
 
 ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleModes& modes,
-                           WindowsClock& clock, RunEndWatch& watch)
+                           WindowsClock& clock, RunEndWatch& watch, ToneSink& tones)
     : console_output_(console_output),
       modes_(modes),
       clock_(clock),
@@ -51,7 +51,8 @@ ConsoleShell::ConsoleShell(HANDLE console_input, HANDLE console_output, ConsoleM
                    : make_cell_canvas(console_output),
                console_output, clock),
       pads_(load_xinput(), clock),
-      keys_(make_keys(console_input, clock, watch, display_, pads_)) {}
+      keys_(make_keys(console_input, clock, watch, display_, pads_)),
+      tones_(tones) {}
 
 void ConsoleShell::start(JoystickPort& joysticks) {
   clock_.watch_for_end(watch_.end_requested());

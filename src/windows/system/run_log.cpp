@@ -15,6 +15,7 @@ HANDLE RunLog::open_file(const std::string& path) {
 
 void RunLog::line(std::string_view text) {
   if (file_ == INVALID_HANDLE_VALUE) return;
+  const std::lock_guard lock(mutex_);
   write_all(file_, std::string(text) + "\r\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,12 @@ class RunLog {
   // The file, made anew; INVALID_HANDLE_VALUE when it cannot be opened (GetLastError says why).
   static HANDLE open_file(const std::string& path);
 
+  // From any thread: the sound's thread writes what it found.
   void line(std::string_view text);
 
  private:
   HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::mutex mutex_;
 };
 
 }  // namespace zorb::windows

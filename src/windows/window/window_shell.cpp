@@ -27,14 +27,15 @@ std::unique_ptr<KeySource> make_keys(ConsoleFlags flags, WindowLoop& loop) {
 
 }  // namespace
 
-WindowShell::WindowShell(WindowsClock& clock, HANDLE end_requested)
+WindowShell::WindowShell(WindowsClock& clock, HANDLE end_requested, ToneSink& tones)
     : clock_(clock),
       flags_(window_console_flags()),
       display_(canvas_, clock),
       pads_(load_xinput(), clock),
       loop_(display_, clock, end_requested),
       window_(canvas_, loop_),
-      keys_(make_keys(flags_, loop_)) {
+      keys_(make_keys(flags_, loop_)),
+      tones_(tones) {
   loop_.set_window(&window_);
   // Every wait of the game thread blocks in the loop: each wakes the pads once the game has read
   // the joystick since.

@@ -6,8 +6,8 @@
 
 #include "pixels/pixel_display.h"
 #include "ports/shell.h"
+#include "ports/tone_sink.h"
 #include "windows/gamepad/xinput_pads.h"
-#include "windows/system/silent_tones.h"
 #include "windows/system/windows_clock.h"
 #include "windows/window/dib_canvas.h"
 #include "windows/window/win32_window.h"
@@ -17,16 +17,16 @@
 namespace zorb::windows {
 
 // The Windows window front end: the PC's colour text mode in a window of its own, the keys from
-// its keyboard (or from standard input redirected to a file or a pipe, one byte each), silent
-// sound and the XInput pads; every wait of the game thread services the window. The window is the
-// console: the fatal report is drawn in it, unless standard output is a file or a pipe. After the
-// orderly end the last picture stays until a key, a click or closing the window; a run ended from
-// outside ends at once.
+// its keyboard (or from standard input redirected to a file or a pipe, one byte each), the
+// speaker on the sound output it is given, and the XInput pads; every wait of the game thread
+// services the window. The window is the console: the fatal report is drawn in it, unless
+// standard output is a file or a pipe. After the orderly end the last picture stays until a key,
+// a click or closing the window; a run ended from outside ends at once.
 class WindowShell final : public Shell {
  public:
   // Opens the window; throws StartupFailure when it cannot be made. end_requested: signalled when
   // the run is asked to end from outside (RunEndWatch), or nullptr.
-  WindowShell(WindowsClock& clock, HANDLE end_requested);
+  WindowShell(WindowsClock& clock, HANDLE end_requested, ToneSink& tones);
   ~WindowShell() override;
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
@@ -48,7 +48,7 @@ class WindowShell final : public Shell {
   WindowLoop loop_;
   Win32Window window_;
   std::unique_ptr<KeySource> keys_;
-  SilentTones tones_;
+  ToneSink& tones_;
   SystemHooks system_;
 };
 

@@ -70,9 +70,12 @@ bool reach_the_title(GameSession& session) {
 // From the title up to the cannon's beam; the time it showed, or a failure.
 std::string fire_the_cannon(GameSession& session, std::int64_t& picture_ns) {
   session.key(" ");
-  if (!session.wait_for_text(1, " SCORE ", 5s)) return "no play";
+  // Ten seconds, for a Wine that registers its sound devices on their first use.
+  if (!session.wait_for_text(1, " SCORE ", 10s)) return "no play:\n" + session.text();
   session.key(" ");
-  if (!session.wait_until([&] { return beam_shows(session); }, 5s)) return "no cannon beam";
+  if (!session.wait_until([&] { return beam_shows(session); }, 5s)) {
+    return "no cannon beam:\n" + session.text();
+  }
   picture_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                    session.process().held_at().time_since_epoch())
                    .count();
@@ -101,6 +104,12 @@ SessionOptions playing_into(const PulseServer& server, PulseServer::Client clien
   return options;
 }
 
+// A program other than the Linux one plays to the server as any client of its does.
+void add_client_env(const PulseServer& server, SessionOptions& session) {
+  const std::vector<std::string> env = server.client_env();
+  session.env.insert(session.env.end(), env.begin(), env.end());
+}
+
 }  // namespace
 
 bool HeardTone::right_pitch() const {
@@ -116,6 +125,11 @@ double HeardTone::length_error_ms() const {
 }
 
 HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Client client) {
+  return hear_intro_and_cannon(server, playing_into(server, client));
+}
+
+HeardGameSound hear_intro_and_cannon(const PulseServer& server, SessionOptions session) {
+  add_client_env(server, session);
   HeardGameSound heard{{}, intro_tones(), cannon_tones(), 0};
   MonitorRecording recording(server.client_env(), server.monitor());
   // A null sink that nothing played to yet renders in long blocks: a stream started before it
@@ -124,11 +138,11 @@ HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Cli
     heard.failure = "the null sink's monitor stays silent";
     return heard;
   }
-  GameSession session(playing_into(server, client));
+  GameSession game(session);
   std::int64_t picture_ns = 0;
-  heard.failure = reach_the_title(session) ? fire_the_cannon(session, picture_ns) : "no title";
+  heard.failure = reach_the_title(game) ? fire_the_cannon(game, picture_ns) : "no title";
   if (!heard.failure.empty()) return heard;
-  session.process().pump(1500ms);
+  game.process().pump(1500ms);
   const std::vector<ToneSegment> tones = tone_segments(recording.samples(), kRate);
   match(heard.intro, tones, 0);
   match_cannon(recording, tones, heard.intro.size(), picture_ns, heard);
@@ -137,24 +151,30 @@ HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Cli
 
 HeardGameSound hear_cannon_after_silence(const PulseServer& server, PulseServer::Client client,
                                          std::chrono::milliseconds silence) {
+  return hear_cannon_after_silence(server, playing_into(server, client), silence);
+}
+
+HeardGameSound hear_cannon_after_silence(const PulseServer& server, SessionOptions session,
+                                         std::chrono::milliseconds silence) {
+  add_client_env(server, session);
   HeardGameSound heard{{}, {}, cannon_tones(), 0};
   PassiveRecording recording(server.address(), server.monitor());
   if (!recording.started()) {
     heard.failure = "no recording of the null sink's monitor";
     return heard;
   }
-  GameSession session(playing_into(server, client));
-  if (!reach_the_title(session)) {
+  GameSession game(session);
+  if (!reach_the_title(game)) {
     heard.failure = "no title";
     return heard;
   }
-  session.process().pump(silence);
+  game.process().pump(silence);
   heard.streams_playing_in_silence = server.streams_playing();
   heard.sink_suspended_in_silence = server.sink_suspended();
   std::int64_t picture_ns = 0;
-  heard.failure = fire_the_cannon(session, picture_ns);
+  heard.failure = fire_the_cannon(game, picture_ns);
   if (!heard.failure.empty()) return heard;
-  session.process().pump(1500ms);
+  game.process().pump(1500ms);
   match_cannon(recording, tone_segments(recording.samples(), kRate), 0, picture_ns, heard);
   return heard;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/audio/pulse_server.h"
+#include "support/terminal/game_session.h"
 
 namespace zorb::testing {
 
@@ -38,11 +39,16 @@ struct HeardGameSound {
 };
 
 HeardGameSound hear_intro_and_cannon(const PulseServer& server, PulseServer::Client client);
+// The same for the program that `session` runs (the Windows program under Wine), playing into
+// `server`.
+HeardGameSound hear_intro_and_cannon(const PulseServer& server, SessionOptions session);
 
 // The same program left at its title for `silence` after the intro, then in play the cannon's
 // tune: recorded without keeping the sink awake, so that on a server that suspends an idle sink
 // the tune is the first sound after the sink slept.
 HeardGameSound hear_cannon_after_silence(const PulseServer& server, PulseServer::Client client,
+                                         std::chrono::milliseconds silence);
+HeardGameSound hear_cannon_after_silence(const PulseServer& server, SessionOptions session,
                                          std::chrono::milliseconds silence);
 
 }  // namespace zorb::testing
