@@ -130,7 +130,7 @@ bool Gamepads::wait_for_update(std::uint64_t seen, std::chrono::milliseconds lim
 void Gamepads::run() {
   block_async_signals();
   name_this_thread("zorb-gamepads");
-  sdl_ = session_->gamepads();
+  sdl_ = bring_up_sdl();
   if (sdl_ == nullptr) return session_->end_of_thread();
   sdl_->add_event_watch(&Gamepads::wake_on_device_event, this);
   // Devices connected before the thread started may have announced themselves already.
@@ -145,12 +145,17 @@ void Gamepads::run() {
   session_->end_of_thread();
 }
 
+const SdlApi* Gamepads::bring_up_sdl() {
+  const SdlApi* sdl = session_->gamepads();
+  return sdl != nullptr && calls_ != nullptr ? calls_ : sdl;
+}
+
 void Gamepads::attach(JoystickPort& port, PadKeySink* keys) {
   if (session_ == nullptr || sdl_ != nullptr) return;
   port_ = &port;
   keys_ = keys;
   reads_seen_ = port.reads();
-  sdl_ = session_->gamepads();
+  sdl_ = bring_up_sdl();
   if (sdl_ == nullptr) return;
   device_folder_watch_ = watch_device_folder();
   open_new_devices();
@@ -200,7 +205,16 @@ void Gamepads::handle(const SDL_Event& event) {
 // Devices are opened in SDL's order, which is the order they came. A device held that SDL no
 // longer lists is gone, though its removal may not have come yet: it frees its joystick first,
 // so that a pad unplugged as another is plugged in leaves the newcomer the joystick it had.
+// SDL's list is held still throughout: a device removed on another thread between two looks
+// would shift the ones after it, so that a pad still plugged in would look gone, be let go and
+// come back on another joystick, and an index would open another device than the one listed.
 void Gamepads::open_new_devices() {
+  sdl_->lock_joysticks();
+  open_listed_devices();
+  sdl_->unlock_joysticks();
+}
+
+void Gamepads::open_listed_devices() {
   const int count = sdl_->num_joysticks();
   std::vector<SDL_JoystickID> listed;
   listed.reserve(static_cast<std::size_t>(std::max(count, 0)));

@@ -39,6 +39,10 @@ class Gamepads final {
   // The input thread loads SDL through the session and brings up its joysticks. The clock is the
   // run's, on which a new device node is given time to settle.
   Gamepads(SdlSession& session, Clock& clock);
+  // As above, with every SDL call made through `calls` once the session has brought the joysticks
+  // up: for a test that steers what happens between the calls.
+  Gamepads(SdlSession& session, Clock& clock, const SdlApi& calls)
+      : session_(&session), clock_(&clock), calls_(&calls) {}
   // Without SDL: there is never a joystick, and start() starts nothing.
   Gamepads() = default;
   ~Gamepads();  // stops the thread
@@ -98,8 +102,10 @@ class Gamepads final {
   };
 
   void run();
+  const SdlApi* bring_up_sdl();
   void handle(const SDL_Event& event);
   void open_new_devices();
+  void open_listed_devices();
   bool holds(SDL_JoystickID id) const;
   void open(int device_index);
   void release(SDL_JoystickID id);
@@ -119,6 +125,7 @@ class Gamepads final {
 
   SdlSession* const session_ = nullptr;
   Clock* const clock_ = nullptr;
+  const SdlApi* const calls_ = nullptr;  // instead of the session's table, when set
   JoystickPort* port_ = nullptr;
   PadKeySink* keys_ = nullptr;
   const SdlApi* sdl_ = nullptr;  // the input thread's own

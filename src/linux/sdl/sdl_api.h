@@ -30,6 +30,8 @@ namespace zorb::host {
   FUNCTION(add_event_watch, SDL_AddEventWatch)                                      \
   FUNCTION(del_event_watch, SDL_DelEventWatch)                                      \
   FUNCTION(poll_event, SDL_PollEvent)                                               \
+  FUNCTION(lock_joysticks, SDL_LockJoysticks)                                       \
+  FUNCTION(unlock_joysticks, SDL_UnlockJoysticks)                                   \
   FUNCTION(num_joysticks, SDL_NumJoysticks)                                         \
   FUNCTION(joystick_get_device_instance_id, SDL_JoystickGetDeviceInstanceID)        \
   FUNCTION(joystick_open, SDL_JoystickOpen)                                         \

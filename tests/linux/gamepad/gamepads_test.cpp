@@ -284,6 +284,87 @@ TEST_F(GamepadsTest, JoystickBStaysBWhenAIsUnpluggedAndAThirdDeviceTakesA) {
   EXPECT_TRUE(reads_high(axis(0)));
 }
 
+// SDL's calls as the gamepads make them, except that a pad is unplugged, as another thread may do
+// at any moment, just as one listing of the devices looks up the second: at once while SDL's list
+// is not held still, else as soon as it is let go. SDL calls plain functions: what they steer is
+// the one instance's.
+class UnplugWhileListing {
+ public:
+  UnplugWhileListing(const SdlApi& sdl, VirtualPad& pad, int listing) : calls_(sdl) {
+    sdl_ = &sdl;
+    pad_ = &pad;
+    listing_ = listing;
+    listings_ = 0;
+    holds_ = 0;
+    due_ = false;
+    calls_.lock_joysticks = [] {
+      sdl_->lock_joysticks();
+      ++holds_;
+    };
+    calls_.unlock_joysticks = [] {
+      --holds_;
+      sdl_->unlock_joysticks();
+      unplug_when_free();
+    };
+    calls_.num_joysticks = [] {
+      ++listings_;
+      return sdl_->num_joysticks();
+    };
+    calls_.joystick_get_device_instance_id = [](int index) {
+      if (index == 1 && listings_ == listing_) {
+        due_ = true;
+        unplug_when_free();
+      }
+      return sdl_->joystick_get_device_instance_id(index);
+    };
+  }
+  const SdlApi& calls() const { return calls_; }
+
+ private:
+  static void unplug_when_free() {
+    if (!due_ || holds_ > 0) return;
+    due_ = false;
+    pad_->unplug();
+  }
+
+  static inline const SdlApi* sdl_ = nullptr;
+  static inline VirtualPad* pad_ = nullptr;
+  static inline int listing_ = 0;
+  static inline int listings_ = 0;
+  static inline int holds_ = 0;
+  static inline bool due_ = false;
+  SdlApi calls_;
+};
+
+struct ListingCase {
+  int listing;  // which of the gamepads' listings of SDL's devices the unplug meets
+  const char* name;
+};
+
+class PadUnpluggedWhileListedTest : public GamepadsTest,
+                                    public ::testing::WithParamInterface<ListingCase> {};
+
+// A pad unplugged while the gamepads read SDL's list never moves another pad to another joystick:
+// neither on the first look, when none is open yet, nor on a later one, when all three are.
+TEST_P(PadUnpluggedWhileListedTest, JoystickBStaysB) {
+  VirtualPad first(kController);
+  VirtualPad second(kController);
+  VirtualPad third(kPlain);
+  const UnplugWhileListing unplug(*session_.gamepads(), first, GetParam().listing);
+  Gamepads pads(session_, clock_, unplug.calls());
+  pads.start(port_);
+  third.set_axis(0, 32767);
+  EXPECT_TRUE(testing::eventually(pads, [&] { return reads_high(axis(0)); }));
+  second.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  EXPECT_TRUE(testing::eventually(pads, [&] { return reads_low(axis(2)); }));
+  EXPECT_TRUE(reads_high(axis(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, PadUnpluggedWhileListedTest,
+                         ::testing::Values(ListingCase{1, "AsNoneIsOpenYet"},
+                                           ListingCase{2, "AsAllAreOpen"}),
+                         testing::ByName{});
+
 TEST_F(GamepadsTest, StopIsIdempotentAndStartResumes) {
   VirtualPad pad(kController);
   start();
