@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tests' own Wine, made once for every test that runs the Windows program: a private prefix
 # under the build folder (made by wineboot the first time, which is the slow part) and one Wine
-# server that every program of the run shares. Usage: wine-server.sh start|stop PREFIX [PROGRAM]
+# server that every program of the run shares. Usage: wine-server.sh start|stop|restart PREFIX
+# [PROGRAM]
 set -euo pipefail
 export WINEPREFIX="$2" WINEDEBUG=-all
 case "$1" in
@@ -26,8 +27,22 @@ case "$1" in
       if [[ $# -ge 3 && -f "$3" ]]; then
         script -qec "/usr/lib/wine/wine64 '$3' </dev/null" /dev/null </dev/null >/dev/null 2>&1 || true
       fi
+      # Making the prefix leaves Wine's desktop running without a display, and a window program
+      # started while it runs cannot open its window on a test's X server: the server that made
+      # the prefix ends, with all it started, and the run's server starts afresh.
+      /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+      /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+      /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
     fi
     ;;
   stop) /usr/lib/wine/wineserver -k || true ;;
-  *) echo "usage: $0 start|stop PREFIX [PROGRAM]" >&2; exit 2 ;;
+  # Every program of the server ends, Wine's desktop with them, and a new server starts: a window
+  # test does this first, as a desktop that a program without a display started (the console's
+  # tests) keeps every later window off the test's X server.
+  restart)
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+    exec "$0" start "$2"
+    ;;
+  *) echo "usage: $0 start|stop|restart PREFIX [PROGRAM]" >&2; exit 2 ;;
 esac

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ class WineWindow : public ::testing::Test {
     if (access(ZORBELLION_WINDOWS_BINARY, R_OK) != 0) {
       GTEST_SKIP() << "no Windows program: make windows builds " ZORBELLION_WINDOWS_BINARY;
     }
+    // Wine's desktop, if a program without a display left one running, would keep the window
+    // off this test's X server.
+    ASSERT_EQ(std::system(ZORBELLION_SOURCE_DIR
+                          "/tests/windows/wine-server.sh restart " ZORBELLION_WINE_PREFIX),
+              0);
     ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
     client_ = std::make_unique<XClient>(server_.display().c_str());
   }
