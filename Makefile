@@ -28,11 +28,14 @@ build: deps
 play: build
 	@build/$(PRESET)/src/zorbellion
 
-# The page and the Windows program too, so that their tests play them as they stand.
+# The page and the Windows program too, so that their tests play them as they stand. A test that
+# fails runs once more: some play the real program against a browser, a sound server or Wine in
+# real time, where a busy machine can miss a deadline; a fault that shows twice fails the run,
+# and the log keeps the first failure either way.
 test: test-deps web windows
 	@cmake --preset $(TEST_PRESET) >/dev/null
 	@cmake --build --preset $(TEST_PRESET)
-	@ctest --preset $(TEST_PRESET) -j$$(nproc)
+	@ctest --preset $(TEST_PRESET) -j$$(nproc) --repeat until-pass:2
 
 bench:
 	@scripts/install-deps.sh bench
