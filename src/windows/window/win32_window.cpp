@@ -79,6 +79,8 @@ void Win32Window::hide() {
 
 LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   // Until the constructor has made the window, and after the destructor, the system's handling.
+  // The window's user data is this object's address, which Win32 keeps as an integer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
   return self->handle(message, wparam, lparam);
@@ -92,6 +94,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND:
       return 1;  // the canvas paints every pixel: no flicker of the background first
     case WM_DPICHANGED: {
+      // The message's parameter is the address of the rectangle that Windows suggests.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
